@@ -473,7 +473,7 @@ TEST(PrintAndExportScenario, AnHtmlExportSpansTheColumnsShownAndAsksAboutTheFile
     const std::string database = ReadFile(p.DatabasePath());
     ChooseFromMenu(p, main, ViewMenuX, ShowTagsColumnSteps);
     ChooseFromMenu(p, main, FileMenuX, ExportToHtmlSteps);
-    ASSERT_TRUE(TypeFileName(p, "narrow"));
+    ASSERT_TRUE(TypeFileName(p, p.PathOf("narrow")));
     const std::string html = WrittenFile(p.PathOf("narrow.html"));
     EXPECT_EQ(Count(html, "<th "), 2u);
     EXPECT_EQ(Count(html, "colspan=\"4\""), 0u);
