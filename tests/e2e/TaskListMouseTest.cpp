@@ -644,7 +644,7 @@ TEST(TaskListMouseScenario, ADropOnAGroupsCaptionMovesTheTaskIntoItAndClicksNoth
     TProgram& p = sample.P;
     const TMainWindowParts& parts = sample.Parts;
     const TFoldPlaces& places = sample.Places;
-    // Work (four tasks) at 35, Home (three) at 172, Shop at 286.
+    // Work (four tasks) at 35, Home (three) at 172.
     const LONG work = 35, home = 172;
 
     // Fix the tap (Home) chosen, then dragged onto Work's caption in one move.
@@ -660,10 +660,9 @@ TEST(TaskListMouseScenario, ADropOnAGroupsCaptionMovesTheTaskIntoItAndClicksNoth
     Shot(p, sample.Main, "drag-onto-caption-work");
     EXPECT_EQ(SavedListOf(p, "Fix the tap"), "Work");
 
-    // Work has five tasks now: Home (two) at 195, Shop at 286. A right
-    // click on Home's caption, the menu closed: nothing folded (checked
-    // below).
-    const LONG homeNow = home + 23, shop = 286;
+    // Work has five tasks now, Home (two) comes 23 lower. A right click on
+    // Home's caption, the menu closed: nothing folded (checked below).
+    const LONG homeNow = home + 23;
     Pause();
     Click(p, places.CaptionAt(homeNow), true);
     EXPECT_TRUE(MenusShown(p, 1));
@@ -671,19 +670,21 @@ TEST(TaskListMouseScenario, ADropOnAGroupsCaptionMovesTheTaskIntoItAndClicksNoth
     EXPECT_TRUE(MenusShown(p, 0));
     Shot(p, sample.Main, "drag-onto-caption-right-click");
 
-    // Paint the fence, not chosen, dragged at an even pace onto Shop's
-    // caption, which is marked while the pointer is on it.
+    // Paint the fence, not chosen, dragged at an even pace onto Work's
+    // caption, which is marked while the pointer is on it. (Work's, at the
+    // top of a list that cannot scroll up: a caption by the list's bottom
+    // edge scrolls the list under a pointer resting there.)
     Pause();
-    PressAndGlide(p, places.TaskUnder(homeNow, 1), places.CaptionAt(shop));
-    Shot(p, sample.Main, "drag-onto-caption-over-shop");
-    ButtonUp(p, places.CaptionAt(shop));
+    PressAndGlide(p, places.TaskUnder(homeNow, 1), places.CaptionAt(work));
+    Shot(p, sample.Main, "drag-onto-caption-over-work");
+    ButtonUp(p, places.CaptionAt(work));
     EXPECT_EQ(parts.ChosenTask(), "Paint the fence");
-    EXPECT_EQ(SavedListOf(p, "Paint the fence"), "Shop");
+    EXPECT_EQ(SavedListOf(p, "Paint the fence"), "Work");
 
-    // Every group open: Home's one task comes after Work's five.
+    // Every group open: Home's one task comes after Work's six.
     Key(p, VK_HOME);
     EXPECT_EQ(parts.ChosenTask(), "Write report") << "Work folded";
-    for (int i = 0; i < 5; ++i) Key(p, VK_DOWN);
+    for (int i = 0; i < 6; ++i) Key(p, VK_DOWN);
     EXPECT_EQ(parts.ChosenTask(), "Water the plants") << "Home folded";
     Key(p, VK_END);
     EXPECT_NE(parts.ChosenTask(), "Water the plants") << "Shop folded";
@@ -692,7 +693,7 @@ TEST(TaskListMouseScenario, ADropOnAGroupsCaptionMovesTheTaskIntoItAndClicksNoth
     EXPECT_EQ(p.WaitExit(), 0);
     const std::string file = ReadFile(p.DatabasePath());
     EXPECT_EQ(ListOf(file, "Fix the tap"), "Work");
-    EXPECT_EQ(ListOf(file, "Paint the fence"), "Shop");
+    EXPECT_EQ(ListOf(file, "Paint the fence"), "Work");
     EXPECT_EQ(ListOf(file, "Water the plants"), "Home");
 }
 
