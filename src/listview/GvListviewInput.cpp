@@ -426,7 +426,8 @@ void TCustomGvListview::DragMove(TCommonKeyStates Keys, TPoint WindowPt) {
             FSelection->SetFocusedItem(item);
         }
         FStates |= gcsItemDragging;
-        if (FDragManager->GetDragType() == edtGCL) FStates |= gcsGclDragging;
+        const bool gclDrag = FDragManager->GetDragType() == edtGCL;
+        if (gclDrag) FStates |= gcsGclDragging;
         FStates &= static_cast<uint16_t>(~gcsItemDragPending);
         if (FEditManager) FEditManager->StopAutoEditTimer();
         const bool right = Keys.Contains(cksRButton) && !Keys.Contains(cksLButton);
@@ -434,7 +435,11 @@ void TCustomGvListview::DragMove(TCommonKeyStates Keys, TPoint WindowPt) {
         // library's drag goes on through CM_DRAG.
         gcl::TComponentRef<TCustomGvListview> alive(this);
         FDragManager->ExecuteDrag(WindowPt, Keys);
-        if (!alive || HasState(gcsGclDragging)) return;
+        // The class library's drag took the release in its loop, and its
+        // end cleared the states: a release sent now would reach OnMouseUp
+        // as a click where the drag started (the task list's marks open
+        // their menu or panel there).
+        if (!alive || gclDrag) return;
         if (right) FStates |= gcsSuppressContextMenu;
         SendMessageA(GetHandle(), right ? WM_RBUTTONUP : WM_LBUTTONUP, 0, MAKELPARAM(now.X, now.Y));
         return;

@@ -637,7 +637,9 @@ TEST(TaskListMouseScenario, AClickOnAGroupsCaptionOpensNoTasksMark) {
 // under the release: the group there folded, and the press on the chosen
 // task counted as a slow second click, whose title editor opened a moment
 // later. A right click on a caption folded or opened the group too:
-// folding belongs to the left button.
+// folding belongs to the left button. And a drag is no click where it
+// started: a drag from a task's priority mark opened the mark's menu
+// after the drop.
 TEST(TaskListMouseScenario, ADropOnAGroupsCaptionMovesTheTaskIntoItAndClicksNothing) {
     TFoldSample sample("drag-onto-caption");
     ASSERT_NE(sample.Main, nullptr);
@@ -681,17 +683,32 @@ TEST(TaskListMouseScenario, ADropOnAGroupsCaptionMovesTheTaskIntoItAndClicksNoth
     EXPECT_EQ(parts.ChosenTask(), "Paint the fence");
     EXPECT_EQ(SavedListOf(p, "Paint the fence"), "Work");
 
-    // Every group open: Home's one task comes after Work's six.
+    // Write report dragged by its priority mark straight down onto Home's
+    // caption (Work's six tasks above it). The drop was followed by a
+    // release of the list's own where the drag had started, on the row
+    // that then held Call the bank: its priority menu opened.
+    Pause();
+    const POINT mark{places.List.left + 24, places.TaskUnder(work, 0).y};
+    const POINT homeCaption{mark.x, places.List.top + home + 2 * 23};
+    PressAndGlide(p, mark, homeCaption);
+    Shot(p, sample.Main, "drag-onto-caption-by-the-mark");
+    ButtonUp(p, homeCaption);
+    EXPECT_TRUE(PopupMenus(p).empty()) << "a menu opened after the drop";
+    if (!PopupMenus(p).empty()) Key(p, VK_ESCAPE);
+    EXPECT_EQ(SavedListOf(p, "Write report"), "Home");
+
+    // Every group open: Home's tasks come after Work's five.
     Key(p, VK_HOME);
-    EXPECT_EQ(parts.ChosenTask(), "Write report") << "Work folded";
-    for (int i = 0; i < 6; ++i) Key(p, VK_DOWN);
-    EXPECT_EQ(parts.ChosenTask(), "Water the plants") << "Home folded";
+    EXPECT_EQ(parts.ChosenTask(), "Call the bank") << "Work folded";
+    for (int i = 0; i < 5; ++i) Key(p, VK_DOWN);
+    EXPECT_EQ(parts.ChosenTask(), "Write report") << "Home folded";
     Key(p, VK_END);
-    EXPECT_NE(parts.ChosenTask(), "Water the plants") << "Shop folded";
+    EXPECT_EQ(parts.ChosenTask(), "Order a lamp") << "Shop folded";
 
     Key(p, 'Q', Ctrl);
     EXPECT_EQ(p.WaitExit(), 0);
     const std::string file = ReadFile(p.DatabasePath());
+    EXPECT_EQ(ListOf(file, "Write report"), "Home");
     EXPECT_EQ(ListOf(file, "Fix the tap"), "Work");
     EXPECT_EQ(ListOf(file, "Paint the fence"), "Work");
     EXPECT_EQ(ListOf(file, "Water the plants"), "Home");

@@ -424,7 +424,8 @@ TEST_F(GvGclDragTest, DragBetweenGroupsFiresDragOverAndDragDropAndLeavesCleanSta
 // and the release follows it. The drag starts at once, with the item
 // pressed, and drops onto that group, which is marked while the pointer is
 // on its caption. Waiting for a move past the place of that first move
-// took the release for a click on the caption.
+// took the release for a click on the caption. The drag's loop takes the
+// release: the list hears of no other.
 TEST_F(GvGclDragTest, AMoveAlreadyPastThePressDragsThePressedItemOntoTheCaptionThere) {
     TGvOLEDragManager* drag = LV->GetDragManager();
     drag->SetEnabled(true);
@@ -437,6 +438,8 @@ TEST_F(GvGclDragTest, AMoveAlreadyPastThePressDragsThePressedItemOntoTheCaptionT
         TGvGroup* Marked = nullptr;
         TGvGroup* Dropped = nullptr;
         bool OnItem = false;
+        int Releases = 0;
+        void Up(gcl::TObject*, gcl::TMouseButton, gcl::TShiftState, int, int) { ++Releases; }
         void Over(gcl::TObject*, gcl::TObject*, int, int, gcl::TDragState, bool& Accept) {
             Accept = true;
             if (TGvGroup* group = Drag->GetDropTargetGroup(); group && group->GetDropTarget()) Marked = group;
@@ -448,6 +451,7 @@ TEST_F(GvGclDragTest, AMoveAlreadyPastThePressDragsThePressedItemOntoTheCaptionT
     } caption{drag};
     LV->OnDragOver = gcl::TDragOverEvent(&caption, &TCaptionDrop::Over);
     LV->OnDragDrop = gcl::TDragDropEvent(&caption, &TCaptionDrop::Drop);
+    LV->OnMouseUp = gcl::TMouseEvent(&caption, &TCaptionDrop::Up);
     const TPoint from = RowPoint(Item(0, 1), 10);
     const TRect top = Group(1)->MarginRectTop();
     ASSERT_GT(top.Height(), 0);
@@ -466,6 +470,8 @@ TEST_F(GvGclDragTest, AMoveAlreadyPastThePressDragsThePressedItemOntoTheCaptionT
     EXPECT_EQ(caption.Marked, Group(1)) << "the caption under the pointer was not marked";
     EXPECT_EQ(caption.Dropped, Group(1)) << "no drop onto the group";
     EXPECT_FALSE(caption.OnItem);
+    // The drag's loop took the release: none reached the list afterwards.
+    EXPECT_EQ(caption.Releases, 0);
     EXPECT_EQ(drag->GetDropTargetGroup(), nullptr);
     EXPECT_FALSE(Group(1)->GetDropTarget());
     EXPECT_TRUE(Group(0)->GetExpanded() && Group(1)->GetExpanded());
