@@ -1359,7 +1359,13 @@ void TMainForm::ListDragOver(gcl::TObject*, gcl::TObject* Source, int, int, gcl:
 }
 
 void TMainForm::ListDragDrop(gcl::TObject*, gcl::TObject*, int, int) {
-    const TuTask* target = TaskOf(List->GetDragManager()->GetDropTarget());
+    // A task row, or a group's caption: the task that opened the group
+    // stands for it.
+    const TGvOLEDragManager* drag = List->GetDragManager();
+    const TGvGroup* group = drag->GetDropTargetGroup();
+    const TuTask* target = drag->GetDropTarget() ? TaskOf(drag->GetDropTarget())
+                           : group              ? static_cast<const TuTask*>(group->GetData())
+                                                : nullptr;
     const std::vector<TuTask*> tasks = SelectedTasks();
     if (!target || tasks.empty() || LiveSettings.GroupMode == 0 || !Database) return;
     {
