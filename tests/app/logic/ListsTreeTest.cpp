@@ -5,6 +5,7 @@
 #include "AppLogicTest.h"
 #include "app/logic/ListsTree.h"
 #include "app/logic/MainShell.h"
+#include "gcl/rtl/Strings.h"
 
 namespace qelvo {
 namespace {
@@ -383,7 +384,9 @@ TEST(ListsTree, TagsOfAnyCodePageComeBackInTheirBytes) {
                 changedByTheRoundTrip += shown(pair) != pair || shown(lone) != lone;
             }
         // The double-byte code pages lose some of them on the way.
-        if (codePage >= 932 && codePage <= 950) EXPECT_GT(changedByTheRoundTrip, 0);
+        if (codePage >= 932 && codePage <= 950) {
+            EXPECT_GT(changedByTheRoundTrip, 0);
+        }
     }
 }
 #endif
