@@ -1423,7 +1423,8 @@ TEST(SideTreeScenario, NamesWrittenUnderAnotherCodePageKeepTheirBytes) {
     Key(p, VK_DOWN, Ctrl);
     EXPECT_TRUE(WaitUntil([&] { return Nodes(p, tree).size() == 3 && Nodes(p, tree)[1].Text == "Work"; }))
         << Texts(p, tree);
-    // The tags shown, the first one's editor left as it was, the lists again.
+    // The tags shown, the first one's editor left as it was, every tag
+    // chosen, the lists again.
     Key(p, VK_RIGHT, Ctrl);
     EXPECT_TRUE(WaitUntil([&] { return Nodes(p, tree).size() == 3 && Nodes(p, tree)[1].Text != "Work"; }))
         << Texts(p, tree);
@@ -1431,6 +1432,7 @@ TEST(SideTreeScenario, NamesWrittenUnderAnotherCodePageKeepTheirBytes) {
     Key(p, VK_RETURN);
     ASSERT_EQ(ClassOf(p.Focus()), "Edit") << "no name editor opened";
     Key(p, VK_RETURN);
+    Key(p, VK_HOME);  // "All": no tag filters the tasks
     Key(p, VK_LEFT, Ctrl);
     EXPECT_TRUE(WaitUntil([&] { return Nodes(p, tree).size() == 3 && Nodes(p, tree)[1].Text == "Work"; }))
         << Texts(p, tree);
