@@ -50,6 +50,12 @@ int AnsiCompareStr(const std::string& a, const std::string& b) { return CompareA
 
 bool IsLeadByte(char c) { return IsDBCSLeadByte(static_cast<BYTE>(c)) != FALSE; }
 
+size_t AnsiBufferSize(int count) {
+    CPINFO info{};
+    const size_t most = GetCPInfo(CP_ACP, &info) && info.MaxCharSize > 1 ? info.MaxCharSize : 1;
+    return static_cast<size_t>(std::max(count, 0)) * most + 1;
+}
+
 unsigned AnsiCodePage() { return GetACP(); }
 
 std::wstring AnsiToWide(const std::string& s, unsigned codePage) {
