@@ -87,7 +87,8 @@ private:
 // With QELVO_FILE_MOMENTS naming a prefix, the load and the save stop at
 // their moments for another writer (qelvo::TFileMoment) when a test made
 // the two events of that moment: "<prefix>-load-read-reached" and
-// "<prefix>-load-read-go" (and "-save-before-replace-" for the save). The
+// "<prefix>-load-read-go" (and "-save-before-replace-", "-save-replacing-"
+// for the save). The
 // program sets the first and waits, within a bound, for the second, which
 // the test sets once it has acted.
 class TEventFileMoments final : public qelvo::IFileMoments {
@@ -100,8 +101,9 @@ public:
     explicit TEventFileMoments(std::string prefix) : FPrefix(std::move(prefix)) {}
     bool Active() const { return !FPrefix.empty(); }
     void Reached(qelvo::TFileMoment moment, const std::string&) override {
-        const std::string name =
-            FPrefix + (moment == qelvo::TFileMoment::LoadRead ? "-load-read" : "-save-before-replace");
+        const std::string name = FPrefix + (moment == qelvo::TFileMoment::LoadRead            ? "-load-read"
+                                            : moment == qelvo::TFileMoment::SaveBeforeReplace ? "-save-before-replace"
+                                                                                              : "-save-replacing");
         HANDLE reached = OpenEventA(EVENT_MODIFY_STATE, FALSE, (name + "-reached").c_str());
         HANDLE go = OpenEventA(SYNCHRONIZE, FALSE, (name + "-go").c_str());
         if (reached && go && SetEvent(reached)) WaitForSingleObject(go, 60000);

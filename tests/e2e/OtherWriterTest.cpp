@@ -212,10 +212,25 @@ TEST(OtherWriterScenario, AVersionRenamedOverTheDatabaseWhileItIsLoadedOrSavedIs
     ASSERT_TRUE(Answer(p, changed, "&Yes"));
     EXPECT_TRUE(WaitUntil([&] { return TitlesIn(db) == TTitles{"Ours", "Mine"}; }));
 
+    // Their version comes in the save's last moment, once it has looked at
+    // the file the last time and the new file is about to take its name:
+    // asked, and Cancel keeps theirs.
+    AddTask(p, "Mine too");
+    {
+        TOtherWriter atEnd(prefix, "save-replacing", db, "Theirs at the save's end");
+        Key(p, 'S', Ctrl);
+        ASSERT_TRUE(atEnd.Acted()) << "the save never reached the moment before the new file takes the name";
+    }
+    ASSERT_TRUE(Answer(p, changed, "Cancel"));
+    EXPECT_EQ(TitlesIn(db), TTitles{"Theirs at the save's end"});
+    Key(p, 'S', Ctrl);
+    ASSERT_TRUE(Answer(p, changed, "&Yes"));
+    EXPECT_TRUE(WaitUntil([&] { return TitlesIn(db) == TTitles{"Ours", "Mine", "Mine too"}; }));
+
     // Their version comes once a save has written its new file beside the
     // old, right before the replace: asked again, and Cancel keeps theirs
     // and leaves nothing of the save behind.
-    AddTask(p, "Mine too");
+    AddTask(p, "Mine three");
     {
         TOtherWriter atSave(prefix, "save-before-replace", db, "Theirs during the save");
         Key(p, 'S', Ctrl);
@@ -232,7 +247,7 @@ TEST(OtherWriterScenario, AVersionRenamedOverTheDatabaseWhileItIsLoadedOrSavedIs
     Key(p, 'Q', Ctrl);
     ASSERT_TRUE(Answer(p, changed, "&Yes"));
     EXPECT_EQ(p.WaitExit(), 0);
-    EXPECT_EQ(TitlesIn(db), (TTitles{"Ours", "Mine", "Mine too"}));
+    EXPECT_EQ(TitlesIn(db), (TTitles{"Ours", "Mine", "Mine too", "Mine three"}));
 }
 
 // With auto-save every minute and the file changed by another program,

@@ -295,7 +295,9 @@ TSaveResult SaveDatabase(TuData& data, const std::string& fileName, double now, 
         [&] {
             if (answer() != TDiskState::Unchanged) return false;
             FileMoments->Reached(TFileMoment::SaveBeforeReplace, fileName);
-            return !expected || unchangedAtTheReplace();
+            if (expected && !unchangedAtTheReplace()) return false;
+            FileMoments->Reached(TFileMoment::SaveReplacing, fileName);
+            return true;
         });
     // A save that failed before the check was asked still takes its
     // answer: a file another writer changed comes first, as when the

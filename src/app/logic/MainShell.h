@@ -54,10 +54,12 @@ struct TFileStamp {
 };
 
 // The moments of a load and a save at which a change by another writer is
-// hardest to see: the load has read the file; the save has written the
-// new file beside it, which is about to replace it. A test acts there as
+// hardest to see: the load has read the file (LoadRead); the save has
+// written the new file beside it and found the old one unchanged
+// (SaveBeforeReplace), has looked at it the last time (SaveReplacing),
+// and the new file is about to take its name. A test acts there as
 // another writer would; in a user's run nothing happens.
-enum class TFileMoment { LoadRead, SaveBeforeReplace };
+enum class TFileMoment { LoadRead, SaveBeforeReplace, SaveReplacing };
 class IFileMoments {
 public:
     virtual ~IFileMoments() = default;

@@ -221,45 +221,49 @@ private:
 };
 
 // Another writer's version put in place of the database while the save
-// writes its own, however late: up to the moment the new file is about to
-// replace the old one, it is seen, and their file stays (the new one goes).
-// The same bytes put back in place (a synchronising tool writing the file
-// again) replace nobody's work: saved.
+// writes its own, however late: up to the moment the new file takes the
+// old one's name, after the save's last look at it, it is seen, and
+// their file stays (the new one goes). The same bytes put back in place
+// (a synchronising tool writing the file again) replace nobody's work:
+// saved.
 TEST(MainShell, ASaveSeesAnotherWriterUpToTheReplace) {
-    test::TProgramFolder app;
-    TuData data;
-    data.DbId = "d_id-0000000001";
-    for (int i = 0; i < 20000; ++i) test::AddTask(data, "Task " + std::to_string(i));
-    const std::string file = app.File("db.kpx");
-    TSaveResult r = SaveDatabase(data, file, At(9, 0, 0));
-    ASSERT_TRUE(r.Saved);
-    const TFileStamp mine = r.Stamp;
-    const std::string mineBytes = gcl::ReadFileBytes(file);
-    test::AddTask(data, "Mine");
-    data.Modified = true;
-    std::string theirs = mineBytes;
-    theirs[theirs.size() / 2] ^= 1;
-    const auto saveMeeting = [&](const std::string& version) {
-        TOtherWriterAt other(TFileMoment::SaveBeforeReplace, version);
-        gcl::ServiceOverride<IFileMoments> use(FileMoments, other);
-        const TSaveResult result = SaveDatabase(data, file, At(9, 1, 0), &mine);
-        EXPECT_TRUE(other.Acted);
-        return result;
-    };
-    r = saveMeeting(theirs);
-    EXPECT_FALSE(r.Saved);
-    EXPECT_TRUE(r.Conflict);
-    EXPECT_EQ("", r.Message);
-    EXPECT_TRUE(data.Modified);
-    EXPECT_TRUE(gcl::ReadFileBytes(file) == theirs);
-    EXPECT_EQ(test::FileNamesIn(app.Dir()), std::set<std::string>{"db.kpx"});
+    for (const TFileMoment moment : {TFileMoment::SaveBeforeReplace, TFileMoment::SaveReplacing}) {
+        SCOPED_TRACE(static_cast<int>(moment));
+        test::TProgramFolder app;
+        TuData data;
+        data.DbId = "d_id-0000000001";
+        for (int i = 0; i < 20000; ++i) test::AddTask(data, "Task " + std::to_string(i));
+        const std::string file = app.File("db.kpx");
+        TSaveResult r = SaveDatabase(data, file, At(9, 0, 0));
+        ASSERT_TRUE(r.Saved);
+        const TFileStamp mine = r.Stamp;
+        const std::string mineBytes = gcl::ReadFileBytes(file);
+        test::AddTask(data, "Mine");
+        data.Modified = true;
+        std::string theirs = mineBytes;
+        theirs[theirs.size() / 2] ^= 1;
+        const auto saveMeeting = [&](const std::string& version) {
+            TOtherWriterAt other(moment, version);
+            gcl::ServiceOverride<IFileMoments> use(FileMoments, other);
+            const TSaveResult result = SaveDatabase(data, file, At(9, 1, 0), &mine);
+            EXPECT_TRUE(other.Acted);
+            return result;
+        };
+        r = saveMeeting(theirs);
+        EXPECT_FALSE(r.Saved);
+        EXPECT_TRUE(r.Conflict);
+        EXPECT_EQ("", r.Message);
+        EXPECT_TRUE(data.Modified);
+        EXPECT_TRUE(gcl::ReadFileBytes(file) == theirs);
+        EXPECT_EQ(test::FileNamesIn(app.Dir()), std::set<std::string>{"db.kpx"});
 
-    ASSERT_TRUE(gcl::WriteFileAtomic(file, mineBytes.data(), mineBytes.size()));
-    r = saveMeeting(mineBytes);
-    EXPECT_TRUE(r.Saved);
-    EXPECT_FALSE(r.Conflict);
-    EXPECT_TRUE(gcl::ReadFileBytes(file) == data.GetFileText());
-    EXPECT_EQ(test::FileNamesIn(app.Dir()), std::set<std::string>{"db.kpx"});
+        ASSERT_TRUE(gcl::WriteFileAtomic(file, mineBytes.data(), mineBytes.size()));
+        r = saveMeeting(mineBytes);
+        EXPECT_TRUE(r.Saved);
+        EXPECT_FALSE(r.Conflict);
+        EXPECT_TRUE(gcl::ReadFileBytes(file) == data.GetFileText());
+        EXPECT_EQ(test::FileNamesIn(app.Dir()), std::set<std::string>{"db.kpx"});
+    }
 }
 
 // A load's stamp is of the bytes the load read (of a file in UTF-16 too,
