@@ -1,11 +1,10 @@
 #!/usr/bin/env python3
 # The other writer outside Wine for bench/other-writer.sh: armed by the
-# harness through FOLDER/arm ("save DELAY_MS": rename DELAY_MS after the
-# save's temporary file appears; "load UNIX_MS": rename at that moment),
-# it renames FOLDER/Data/theirs-pending.kpx over the database with
-# rename(2) and answers in FOLDER/acted with the Unix milliseconds of the
-# rename (0 when it failed). Ends when FOLDER/stop appears.
-import glob
+# harness through FOLDER/arm (a moment in Unix milliseconds), it renames
+# FOLDER/Data/theirs-pending.kpx over the database with rename(2) at that
+# moment and answers in FOLDER/acted with the Unix milliseconds before
+# and after the rename ("0 0" when it failed). Ends when FOLDER/stop
+# appears.
 import os
 import sys
 import time
@@ -31,20 +30,15 @@ while not os.path.exists(os.path.join(folder, "stop")):
         time.sleep(0.001)
         continue
     with open(arm) as f:
-        mode, value = f.read().split()
+        target = float(f.read().split()[0])
     os.remove(arm)
-    bound = time.time() + 60
-    if mode == "save":
-        while not glob.glob(db + ".*.tmp") and time.time() < bound:
-            pass
-        sleep_until(time.time() + float(value) / 1000)
-    else:
-        sleep_until(float(value) / 1000)
+    sleep_until(target / 1000)
+    before = time.time() * 1000
     try:
         os.replace(pending, db)
-        at = time.time() * 1000
+        after = time.time() * 1000
     except OSError:
-        at = 0
+        before = after = 0
     with open(acted + ".part", "w") as f:
-        f.write("%.3f\n" % at)
+        f.write("%.3f %.3f\n" % (before, after))
     os.replace(acted + ".part", acted)

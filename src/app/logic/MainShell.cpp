@@ -30,6 +30,22 @@ TNoFileMoments NoFileMoments;
 
 gcl::ServiceSlot<IFileMoments> FileMoments(&NoFileMoments);
 
+const char* FileMomentName(TFileMoment moment) {
+    switch (moment) {
+    case TFileMoment::LoadStarted: return "load-started";
+    case TFileMoment::LoadRead: return "load-read";
+    case TFileMoment::SaveStarted: return "save-started";
+    case TFileMoment::SaveTempWritten: return "save-temp-written";
+    case TFileMoment::SaveClosed: return "save-closed";
+    case TFileMoment::SaveBeforeReplace: return "save-before-replace";
+    case TFileMoment::SaveMovedAside: return "save-moved-aside";
+    case TFileMoment::SaveReplacing: return "save-replacing";
+    case TFileMoment::SaveWritten: return "save-written";
+    case TFileMoment::SaveNotWritten: return "save-not-written";
+    }
+    return "";
+}
+
 std::string FileCaption(const std::string& fileName) {
     return std::string(msg::MainCaption) + " - " + gcl::ExtractFileName(fileName);
 }
@@ -180,6 +196,7 @@ private:
 
 TLoadResult LoadDatabaseFile(TuData& data, const std::string& fileName) {
     TLoadResult result;
+    FileMoments->Reached(TFileMoment::LoadStarted, fileName);
     // Stamped from the bytes the load read, not from another read after it:
     // a version another writer puts in place meanwhile is a change.
     TStampHasher read;
@@ -236,8 +253,10 @@ TAutoSaveClock::TTick TAutoSaveClock::Tick(double now, const TOptions& options, 
 
 TSaveResult SaveDatabase(TuData& data, const std::string& fileName, double now, const TFileStamp* expected) {
     TSaveResult result;
+    FileMoments->Reached(TFileMoment::SaveStarted, fileName);
     // Stamped from the bytes written rather than read back.
     TStampHasher written;
+    bool firstWritten = true;
     // The check reads the old file on a thread kept for such jobs while
     // the new file is written. It starts with the first bytes written, so
     // that making the temporary file does not wait behind the reading of
@@ -289,16 +308,22 @@ TSaveResult SaveDatabase(TuData& data, const std::string& fileName, double now, 
     const bool saved = data.SaveToFile(
         fileName,
         [&](std::string_view piece) {
+            if (firstWritten) {
+                firstWritten = false;
+                FileMoments->Reached(TFileMoment::SaveTempWritten, fileName);
+            }
             startCheck();
             written.Add(piece.data(), piece.size());
         },
         [&] {
+            FileMoments->Reached(TFileMoment::SaveClosed, fileName);
             if (answer() != TDiskState::Unchanged) return false;
             FileMoments->Reached(TFileMoment::SaveBeforeReplace, fileName);
             if (expected && !unchangedAtTheReplace()) return false;
             FileMoments->Reached(TFileMoment::SaveReplacing, fileName);
             return true;
         });
+    FileMoments->Reached(saved ? TFileMoment::SaveWritten : TFileMoment::SaveNotWritten, fileName);
     // A save that failed before the check was asked still takes its
     // answer: a file another writer changed comes first, as when the
     // check came before the save.

@@ -53,13 +53,33 @@ struct TFileStamp {
     bool operator==(const TFileStamp&) const = default;
 };
 
-// The moments of a load and a save at which a change by another writer is
-// hardest to see: the load has read the file (LoadRead); the save has
-// written the new file beside it and found the old one unchanged
-// (SaveBeforeReplace), has looked at it the last time (SaveReplacing),
-// and the new file is about to take its name. A test acts there as
-// another writer would; in a user's run nothing happens.
-enum class TFileMoment { LoadRead, SaveBeforeReplace, SaveReplacing };
+// The moments of a load and a save, for tests that act there as another
+// writer would and for measures of where another writer's change came;
+// in a user's run nothing happens. Those where a change is hardest to
+// see: the load has read the file (LoadRead); the save has written the
+// new file beside it and found the old one unchanged (SaveBeforeReplace),
+// has moved the old one aside (SaveMovedAside), has found that one the
+// file it read and the new file is about to take its name
+// (SaveReplacing). And the marks of the steps: the load starts
+// (LoadStarted); the save starts (SaveStarted), has written the first
+// bytes of its temporary file (SaveTempWritten), has closed it
+// (SaveClosed), and ends with the file written (SaveWritten) or left
+// alone (SaveNotWritten).
+enum class TFileMoment {
+    LoadStarted,
+    LoadRead,
+    SaveStarted,
+    SaveTempWritten,
+    SaveClosed,
+    SaveBeforeReplace,
+    SaveMovedAside,
+    SaveReplacing,
+    SaveWritten,
+    SaveNotWritten,
+};
+// "load-started", "load-read", "save-started", ... (the moment's name in
+// lower case words joined by "-").
+const char* FileMomentName(TFileMoment moment);
 class IFileMoments {
 public:
     virtual ~IFileMoments() = default;
