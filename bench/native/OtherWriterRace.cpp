@@ -8,8 +8,10 @@
 // their version without a question (it landed before the read or after
 // the replace), or lost it without one. bench/other-writer-native.sh
 // builds it against a native build's libraries and runs it.
-//   save: the rename aimed at 0 to 120% of the save's own length
-//         (measured first), from the call of SaveDatabase;
+//   save: every second rename aimed at 0 to 120% of the save's own
+//         length (measured first), the others at its last part, from 2 ms
+//         before its temporary file is closed to 2 ms after its end, from
+//         the call of SaveDatabase;
 //   load: at -10% to 110% of the load's length, from the call of
 //         LoadDatabaseFile; then the save.
 //   other_writer_race OURS.kpx THEIRS.kpx FOLDER save|load TRIES SEED
@@ -85,7 +87,7 @@ int main(int argc, char** argv) {
     gcl::ServiceOverride<qelvo::IFileMoments> recording(qelvo::FileMoments, recorder);
 
     // The length of the step aimed at, from warm runs of it.
-    double length = 0;
+    double length = 0, closedAt = 0;
     for (int warm = 0; warm < 2; ++warm) {
         Copy(ours, db);
         qelvo::TuData data;
@@ -96,18 +98,23 @@ int main(int argc, char** argv) {
         qelvo::SaveDatabase(data, db, 0, &read.Stamp);
         const double t2 = NowMs();
         length = load ? t1 - t0 : t2 - t1;
-        recorder.Take();
+        closedAt = recorder.Take().Of("save-closed") - t1;
     }
-    std::printf("the %s takes %.1f ms; renames aimed at %s\n", load ? "load" : "save", length,
-                load ? "-10% to 110% of it from its call" : "0 to 120% of it from its call");
+    if (load)
+        std::printf("the load takes %.1f ms; renames aimed at -10%% to 110%% of it from its call\n", length);
+    else
+        std::printf("the save takes %.1f ms, its temporary file is closed at +%.1f ms; renames aimed at 0 to 120%% of "
+                    "it, and at +%.1f to +%.1f ms, from its call\n",
+                    length, closedAt, closedAt - 2, length + 2);
     otherwriter::TTally tally(load ? otherwriter::LoadWindows() : otherwriter::SaveWindows());
     for (int t = 0; t < tries; ++t) {
         Copy(ours, db);
         Copy(theirs, pending);
         qelvo::TuData data;
         qelvo::TFileStamp stamp;
-        const double aim = load ? std::uniform_real_distribution<double>(-0.1, 1.1)(random) * length
-                                : std::uniform_real_distribution<double>(0, 1.2)(random) * length;
+        const double aim = load       ? std::uniform_real_distribution<double>(-0.1, 1.1)(random) * length
+                           : t % 2 == 0 ? std::uniform_real_distribution<double>(0, 1.2)(random) * length
+                                        : std::uniform_real_distribution<double>(closedAt - 2, length + 2)(random);
         double landedFrom = otherwriter::None, landedTo = otherwriter::None, target = 0;
         const auto writer = [&] {
             SleepUntil(target);

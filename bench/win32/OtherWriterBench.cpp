@@ -13,8 +13,10 @@
 //   save: one start; the first save's file is "ours" from then on, and
 //         "theirs" is it with one more task, "Their extra task". Each try
 //         puts ours back, presses Ctrl+S and renames theirs over the
-//         file at 0 to 120% of the save's length (measured first) after
-//         the key; a question is answered Cancel.
+//         file after the key: every second try at 0 to 120% of the
+//         save's length (measured first), the others at its last part,
+//         from 5 ms before its temporary file is closed to 5 ms after its
+//         end; a question is answered Cancel.
 //   load: a start per try, with theirs (ours with the extra task) renamed
 //         over the file at -10% to 110% of the load's length (from the
 //         marks of a first start) after the load's start; once the
@@ -278,23 +280,27 @@ int main(int argc, char** argv) {
         TRun run;
         if (!Start(run) || !WaitMain(run)) return 1;
         // The program's own file, and its length of a save.
-        double length = 0;
+        double length = 0, closedAt = 0;
         for (int warm = 0; warm < 3; ++warm) {
             DeleteFileA(MarksFile().c_str());
+            const double keyAt = WallMs();
             CtrlS(run.Main);
             if (Outcome(run) != "saved") return 1;
             const TMarks marks = Marks();
-            length = std::max(length, marks.Of("save-end") - marks.Of("save-started"));
+            length = marks.Of("save-end") - keyAt;
+            closedAt = marks.Of("save-closed") - keyAt;
         }
         const std::string ours = ReadAll(Db());
         const std::string theirs = ours + ExtraTask;
-        std::printf("save: %zu bytes; a save takes up to %.1f ms from its start; renames aimed at 0 to 120%% of it after Ctrl+S\n",
-                    ours.size(), length);
+        std::printf("save: %zu bytes; a save ends %.1f ms after Ctrl+S, its temporary file closed at +%.1f ms; renames "
+                    "aimed at 0 to 120%% of it, and at +%.1f to +%.1f ms\n",
+                    ours.size(), length, closedAt, closedAt - 5, length + 5);
         for (int t = 0; t < tries; ++t) {
             WriteAll(Db() + ".part", ours);
             MoveFileExA((Db() + ".part").c_str(), Db().c_str(), MOVEFILE_REPLACE_EXISTING);
             WriteAll(Pending(), theirs);
-            const double aim = std::uniform_real_distribution<double>(0, 1.2)(random) * length;
+            const double aim = t % 2 == 0 ? std::uniform_real_distribution<double>(0, 1.2)(random) * length
+                                          : std::uniform_real_distribution<double>(closedAt - 5, length + 5)(random);
             TLanding landing;
             double keyAt = 0;
             const std::string outcome = SaveWithWriter(run, fromLinux, aim, landing, keyAt);
