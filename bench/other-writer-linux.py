@@ -18,11 +18,14 @@ acted = os.path.join(folder, "acted")
 
 
 def sleep_until(t):
+    # The last 30 ms spin: a sleep on a busy machine oversleeps by ten
+    # milliseconds and more, the length of the save's last part.
     while True:
         left = t - time.time()
         if left <= 0:
             return
-        time.sleep(left - 0.002 if left > 0.003 else 0)
+        if left > 0.03:
+            time.sleep(left - 0.03)
 
 
 while not os.path.exists(os.path.join(folder, "stop")):

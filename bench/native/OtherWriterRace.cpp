@@ -38,11 +38,10 @@ constexpr const char* Marker = "Their extra task";
 const TClock::time_point Origin = TClock::now();
 double NowMs() { return std::chrono::duration<double, std::milli>(TClock::now() - Origin).count(); }
 
-void SleepUntil(double ms) {
-    for (;;) {
-        const double left = ms - NowMs();
-        if (left <= 0) return;
-        if (left > 2) std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(left - 1));
+// Spins: a sleep on a busy machine oversleeps by ten milliseconds and
+// more, the length of the save's last part.
+void SpinUntil(double ms) {
+    while (NowMs() < ms) {
     }
 }
 
@@ -117,7 +116,7 @@ int main(int argc, char** argv) {
                                         : std::uniform_real_distribution<double>(closedAt - 2, length + 2)(random);
         double landedFrom = otherwriter::None, landedTo = otherwriter::None, target = 0;
         const auto writer = [&] {
-            SleepUntil(target);
+            SpinUntil(target);
             const double before = NowMs();
             if (std::rename(pending.c_str(), db.c_str()) == 0) {
                 landedTo = NowMs();
