@@ -180,9 +180,10 @@ struct TSaveResult {
 };
 // With Expected, the save replaces FileName only when ChangedOnDisk
 // (Expected, FileName) is false; the check reads the file while the new
-// content is made and written beside it, and looks at the file once more
-// right before the new one replaces it (another version put in place
-// meanwhile is a change too).
+// content is made and written beside it, and the file is replaced by a
+// guarded commit (gcl::TCommitGuard) that looks at it once more after it
+// has moved it aside: another version put in place at any moment is a
+// change too, and stays.
 TSaveResult SaveDatabase(TuData& data, const std::string& fileName, double now,
                          const TFileStamp* expected = nullptr);
 
@@ -221,6 +222,12 @@ TFileStamp StampBytes(std::string_view bytes);
 // for a missing one), taken before its bytes were read.
 enum class TDiskState { Unchanged, Changed, Unreadable };
 TDiskState DiskStateOf(const TFileStamp& stamp, const std::string& fileName, gcl::TFileVersion* seen = nullptr);
+// DiskStateOf, looked at again for a moment while the file cannot be
+// read: another program's rename holds it for milliseconds, and what it
+// put there is a change to tell of, not a file held open.
+TDiskState SettledDiskStateOf(const TFileStamp& stamp, const std::string& fileName,
+                              gcl::TFileVersion* seen = nullptr);
+inline constexpr int UnreadableLooks = 100;  // every 10 ms: a second
 // True when FileName may hold something other than Stamp recorded
 // (DiskStateOf is not Unchanged).
 bool ChangedOnDisk(const TFileStamp& stamp, const std::string& fileName);

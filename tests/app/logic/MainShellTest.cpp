@@ -8,6 +8,7 @@
 #include "gcl/rtl/Files.h"
 
 #include <set>
+#include <thread>
 
 #ifdef _WIN32
 #include "gcl/rtl/WinApi.h"
@@ -413,6 +414,43 @@ TEST(MainShell, AFileHeldOpenByAnotherProgramIsNotTakenForAChangedOne) {
     EXPECT_EQ(DiskStateOf(mine, file), TDiskState::Unchanged);
     r = SaveDatabase(data, file, At(9, 2, 0), &mine);
     EXPECT_TRUE(r.Saved);
+}
+#endif
+
+#ifdef _WIN32
+// Another program's rename over the database holds the file for a moment
+// (Windows' rename opens it, and one tried again while refused does so
+// again and again): a check that meets it looks again, and tells of the
+// change that came rather than of a file held open.
+TEST(MainShell, ASaveThatMeetsAnotherProgramsRenameAsksAboutItsChange) {
+    test::TProgramFolder app;
+    TuData data;
+    data.DbId = "d_id-0000000001";
+    for (int i = 0; i < 20000; ++i) test::AddTask(data, "Task " + std::to_string(i));
+    const std::string file = app.File("db.kpx");
+    TSaveResult r = SaveDatabase(data, file, At(9, 0, 0));
+    ASSERT_TRUE(r.Saved);
+    const TFileStamp mine = r.Stamp;
+    const std::string theirs = "d_id-0000000002\r\n<--<*&^Folders^&*>-->\r\n<--<*&^Tags^&*>-->\r\n";
+    ASSERT_TRUE(gcl::WriteFileAtomic(app.File("theirs.kpx"), theirs.data(), theirs.size()));
+    HANDLE held = CreateFileA(file.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    // Let go once the save has begun writing (its check starts then),
+    // with their version renamed in.
+    std::thread other([&] {
+        while (test::FileNamesIn(app.Dir()).size() < 3) Sleep(1);
+        Sleep(20);
+        CloseHandle(held);
+        EXPECT_TRUE(MoveFileExA(app.File("theirs.kpx").c_str(), file.c_str(), MOVEFILE_REPLACE_EXISTING));
+    });
+    data.Modified = true;
+    r = SaveDatabase(data, file, At(9, 1, 0), &mine);
+    other.join();
+    EXPECT_FALSE(r.Saved);
+    EXPECT_TRUE(r.Conflict);
+    EXPECT_EQ(r.Message, "");
+    EXPECT_TRUE(gcl::ReadFileBytes(file) == theirs);
+    EXPECT_EQ(test::FileNamesIn(app.Dir()), std::set<std::string>{"db.kpx"});
 }
 #endif
 
