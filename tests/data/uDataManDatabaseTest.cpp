@@ -701,6 +701,12 @@ TEST(uDataManFile, ADatabaseMovedAsideBySaveCutShortComesBack) {
     MakeOld(dir.File("db.kpx." + dead + "-0.aside"));
     ASSERT_TRUE(gcl::RenameFile(path, dir.File("db.kpx." + dead + "-1.aside")));
     WriteTestFile(dir.File("db.kpx." + dead + "-2.tmp"), "half a database");
+    // Held, it is a commit's that still runs (whatever its id): left.
+    const std::intptr_t held = gcl::detail::HoldFile(dir.File("db.kpx." + dead + "-1.aside"));
+    ASSERT_NE(held, -1);
+    EXPECT_FALSE(TuData().LoadFromFile(path));
+    EXPECT_FALSE(gcl::FileExists(path));
+    gcl::detail::ReleaseFile(held);
     TuData loaded;
     ASSERT_TRUE(loaded.LoadFromFile(path));
     EXPECT_EQ(loaded.Tasks->GetCount(), data.Tasks->GetCount());

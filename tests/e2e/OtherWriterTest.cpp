@@ -212,42 +212,37 @@ TEST(OtherWriterScenario, AVersionRenamedOverTheDatabaseWhileItIsLoadedOrSavedIs
     ASSERT_TRUE(Answer(p, changed, "&Yes"));
     EXPECT_TRUE(WaitUntil([&] { return TitlesIn(db) == TTitles{"Ours", "Mine"}; }));
 
-    // Their version comes in the save's last moment, once it has looked at
-    // the file the last time and the new file is about to take its name:
-    // asked, and Cancel keeps theirs.
-    AddTask(p, "Mine too");
-    {
-        TOtherWriter atEnd(prefix, "save-replacing", db, "Theirs at the save's end");
+    // Their version comes at a later moment of a save: once the save has
+    // written its new file beside the old, right before the replace; once
+    // it has moved the old file aside (their version takes the free
+    // name); once it has found the file moved aside the one it read, and
+    // its new file is about to take the name. Asked each time, Cancel
+    // keeps theirs and leaves nothing of the save behind; Yes saves.
+    TTitles mine = {"Ours", "Mine"};
+    for (const char* moment : {"save-replacing", "save-moved-aside", "save-before-replace"}) {
+        SCOPED_TRACE(moment);
+        mine.push_back(std::string("Mine at ") + moment);
+        AddTask(p, mine.back());
+        const std::string theirs = std::string("Theirs at ") + moment;
+        {
+            TOtherWriter other(prefix, moment, db, theirs);
+            Key(p, 'S', Ctrl);
+            ASSERT_TRUE(other.Acted()) << "the save never reached the moment";
+        }
+        ASSERT_TRUE(Answer(p, changed, "Cancel"));
+        EXPECT_EQ(TitlesIn(db), TTitles{theirs});
+        EXPECT_EQ(FolderFileNames(p.PathOf("Data")), TTitles{"ActualData.kpx"}) << "a save's leftovers stayed";
+        if (moment == std::string("save-before-replace")) break;
         Key(p, 'S', Ctrl);
-        ASSERT_TRUE(atEnd.Acted()) << "the save never reached the moment before the new file takes the name";
+        ASSERT_TRUE(Answer(p, changed, "&Yes"));
+        EXPECT_TRUE(WaitUntil([&] { return TitlesIn(db) == mine; }));
     }
-    ASSERT_TRUE(Answer(p, changed, "Cancel"));
-    EXPECT_EQ(TitlesIn(db), TTitles{"Theirs at the save's end"});
-    Key(p, 'S', Ctrl);
-    ASSERT_TRUE(Answer(p, changed, "&Yes"));
-    EXPECT_TRUE(WaitUntil([&] { return TitlesIn(db) == TTitles{"Ours", "Mine", "Mine too"}; }));
-
-    // Their version comes once a save has written its new file beside the
-    // old, right before the replace: asked again, and Cancel keeps theirs
-    // and leaves nothing of the save behind.
-    AddTask(p, "Mine three");
-    {
-        TOtherWriter atSave(prefix, "save-before-replace", db, "Theirs during the save");
-        Key(p, 'S', Ctrl);
-        ASSERT_TRUE(atSave.Acted()) << "the save never reached the moment before its replace";
-    }
-    ASSERT_TRUE(Answer(p, changed, "Cancel"));
-    EXPECT_EQ(TitlesIn(db), TTitles{"Theirs during the save"});
-    WIN32_FIND_DATAA found;
-    const HANDLE left = FindFirstFileA(p.PathOf("Data\\*.tmp").c_str(), &found);
-    EXPECT_EQ(left, INVALID_HANDLE_VALUE) << "left behind: " << found.cFileName;
-    if (left != INVALID_HANDLE_VALUE) FindClose(left);
 
     // The exit asks as well; Yes replaces their version with the tasks shown.
     Key(p, 'Q', Ctrl);
     ASSERT_TRUE(Answer(p, changed, "&Yes"));
     EXPECT_EQ(p.WaitExit(), 0);
-    EXPECT_EQ(TitlesIn(db), (TTitles{"Ours", "Mine", "Mine too", "Mine three"}));
+    EXPECT_EQ(TitlesIn(db), mine);
 }
 
 // With auto-save every minute and the file changed by another program,

@@ -301,14 +301,44 @@ TEST(SavingAndExitsScenario, AProgramKilledWhileSavingLeavesTheOldFileOrTheNewAn
         Key(p, 'S', Ctrl);
         killer.join();
         EXPECT_EQ(p.WaitExit(), 9);
+        // The next start opens the file, whatever the save left beside it
+        // (the old file moved aside for a moment it puts back first).
+        p.Start();
+        ASSERT_NE(p.Main(30000), nullptr);
+        EXPECT_TRUE(p.NoDialogFor(200)) << "killed " << delay << " ms into a save of " << saveMs << " ms";
         const TTitles titles = TitlesIn(p.DatabasePath());
         ASSERT_TRUE(titles.size() == size_t(count + saved) || titles.size() == size_t(count + saved + 1))
             << "killed " << delay << " ms into a save of " << saveMs << " ms: " << titles.size() << " tasks";
         saved = int(titles.size()) - count;
-        // The next start opens the file, whatever the save left beside it.
+    }
+    // Killed in the moment between the save's two moves: the old file is
+    // aside, the new one not yet in its place, and the folder has no
+    // database. The next start puts the old one back and opens it, with
+    // no word of a missing database.
+    {
+        p.Kill();
+        EXPECT_EQ(p.WaitExit(), 9);
+        const std::string prefix = "qelvo-e2e-killed-aside-" + std::to_string(GetCurrentProcessId());
+        HANDLE reached = CreateEventA(nullptr, FALSE, FALSE, (prefix + "-save-moved-aside-reached").c_str());
+        HANDLE go = CreateEventA(nullptr, FALSE, FALSE, (prefix + "-save-moved-aside-go").c_str());
+        {
+            TEnvironmentScope moments("QELVO_FILE_MOMENTS", prefix);
+            p.Start();
+        }
+        ASSERT_NE(p.Main(30000), nullptr);
+        AddTask(p, "Lost with the kill");
+        Key(p, 'S', Ctrl);
+        EXPECT_EQ(WaitForSingleObject(reached, WaitBound), WAIT_OBJECT_0) << "the save never moved the file aside";
+        p.Kill();
+        EXPECT_EQ(p.WaitExit(), 9);
+        CloseHandle(reached);
+        CloseHandle(go);
+        EXPECT_FALSE(FileExists(p.DatabasePath()));
         p.Start();
         ASSERT_NE(p.Main(30000), nullptr);
-        EXPECT_TRUE(p.NoDialogFor(200)) << "killed " << delay << " ms into a save of " << saveMs << " ms";
+        EXPECT_TRUE(p.NoDialogFor(200)) << "a word at the start after a kill between the save's moves";
+        EXPECT_EQ(TitlesIn(p.DatabasePath()).size(), size_t(count + saved));
+        EXPECT_EQ(FolderFileNames(p.PathOf("Data")), TTitles{"ActualData.kpx"});
     }
     AddTask(p, "Added last");
     Key(p, 'Q', Ctrl);

@@ -158,14 +158,17 @@ int RemoveStaleTempFiles(const std::string& fileName) noexcept {
         int removed = 0;
         auto aside = TempFilesOf(fileName, AsideSuffix);
         // A commit cut short after it moved the old file aside: the file
-        // takes its name again. Whoever moved it: a commit still running
-        // then finds the name taken and leaves the file, so nothing is
-        // lost either way, where a database left without its file would be.
+        // takes its name again, whatever process moved it (its id may be
+        // another process's by now), unless a running commit holds it.
+        // One caught in the moment before it holds it finds the name
+        // taken and leaves the file: nothing is lost either way, where a
+        // database left without its file would be.
         if (!aside.empty() && !FileExists(fileName) && !DirectoryExists(fileName)) {
             auto latest = aside.begin();
             for (auto a = aside.begin(); a != aside.end(); ++a)
                 if (FileVersionOf(a->first).WriteTime > FileVersionOf(latest->first).WriteTime) latest = a;
-            if (detail::MoveNoReplace(latest->first, fileName, true) == detail::TMoveResult::Moved) {
+            if (!detail::FileIsHeld(latest->first) &&
+                detail::MoveNoReplace(latest->first, fileName, true) == detail::TMoveResult::Moved) {
                 ++removed;
                 aside.erase(latest);
             }
@@ -188,6 +191,36 @@ int RemoveStaleTempFiles(const std::string& fileName) noexcept {
 namespace {
 
 std::atomic<unsigned> AsideCounter{0};
+
+// A file a commit has moved aside, held while it is aside (HoldFile).
+class TAsideFile {
+public:
+    TAsideFile() = default;
+    TAsideFile(const TAsideFile&) = delete;
+    TAsideFile& operator=(const TAsideFile&) = delete;
+    ~TAsideFile() { Release(); }
+    void Take(std::string path) {
+        Release();
+        FPath = std::move(path);
+        FHeld = detail::HoldFile(FPath);
+    }
+    const std::string& Path() const noexcept { return FPath; }
+    bool Empty() const noexcept { return FPath.empty(); }
+    // Lets go, for the commit's own move or removal of it.
+    void Release() noexcept {
+        if (FHeld != -1) detail::ReleaseFile(FHeld);
+        FHeld = -1;
+    }
+    void Remove() {
+        Release();
+        if (!FPath.empty()) DeleteFile(FPath);
+        FPath.clear();
+    }
+
+private:
+    std::string FPath;
+    std::intptr_t FHeld = -1;
+};
 
 } // namespace
 
@@ -221,24 +254,25 @@ bool TAtomicFileWriter::PutInPlaceGuarded(const TCommitGuard& guard) {
     // Another program's file that took the name while the one there was
     // aside replaced that one, as its own rename would have: the one
     // aside goes, the other stays.
-    const auto putBack = [this](const std::string& aside) {
-        if (detail::MoveNoReplaceRetried(aside, FFileName, true) == TMoveResult::TargetExists) DeleteFile(aside);
+    const auto putBack = [this](TAsideFile& aside) {
+        aside.Release();
+        if (detail::MoveNoReplaceRetried(aside.Path(), FFileName, true) == TMoveResult::TargetExists) aside.Remove();
         // (Held beyond the retries, it stays aside: the next load or save
         // puts it back.)
     };
     // A file moved aside and found expected, which a file that took the
     // name since has replaced.
-    std::string replaced;
+    TAsideFile replaced;
     for (int round = 0;; ++round) {
         // The file there goes aside under a name of this writer's own, in
         // one rename: whatever file has the name at that moment is moved.
-        std::string aside;
+        std::string asideName;
         TMoveResult moved = TMoveResult::TargetExists;
         for (int attempt = 0; attempt < 100 && moved == TMoveResult::TargetExists; ++attempt) {
-            aside = detail::AsideTempName(FFileName, detail::CurrentProcessId(), AsideCounter++);
-            moved = detail::MoveNoReplaceRetried(FFileName, aside, false);
+            asideName = detail::AsideTempName(FFileName, detail::CurrentProcessId(), AsideCounter++);
+            moved = detail::MoveNoReplaceRetried(FFileName, asideName, false);
         }
-        if (!replaced.empty()) DeleteFile(replaced);
+        replaced.Remove();
         // No file there: writing it again replaces nobody's work.
         const bool hadOld = moved == TMoveResult::Moved;
         if (!hadOld && moved != TMoveResult::SourceMissing) {
@@ -246,8 +280,10 @@ bool TAtomicFileWriter::PutInPlaceGuarded(const TCommitGuard& guard) {
             RemoveTemp();
             return false;
         }
+        TAsideFile aside;
+        if (hadOld) aside.Take(asideName);
         reached(TCommitStep::MovedAside);
-        if (hadOld && !guard.IsExpected(aside)) {
+        if (hadOld && !guard.IsExpected(asideName)) {
             putBack(aside);
             RemoveTemp();
             foundAnother();
@@ -261,18 +297,19 @@ bool TAtomicFileWriter::PutInPlaceGuarded(const TCommitGuard& guard) {
         if (put == TMoveResult::Moved) {
             FTemp.clear();
             reached(TCommitStep::InPlace);
-            if (hadOld) DeleteFile(aside);
+            aside.Remove();
             detail::SyncFolderOf(FFileName);
             return true;
         }
         if (put == TMoveResult::TargetExists && round < 2) {
-            replaced = hadOld ? aside : std::string();
+            aside.Release();
+            if (hadOld) replaced.Take(asideName);
             continue;
         }
         if (put != TMoveResult::TargetExists) {
             if (hadOld) putBack(aside);
         } else {
-            if (hadOld) DeleteFile(aside);
+            aside.Remove();
             foundAnother();
         }
         RemoveTemp();

@@ -208,8 +208,8 @@ private:
 // the old file aside and putting the new one in place leaves no file
 // FileName: the file moved aside (named as a temporary file, ending in
 // ".aside"; the latest written of them, should there be several) takes
-// the name again, whatever process moved it. Files moved aside are
-// removed as temporary files are. Returns how many files went (a file
+// the name again, whatever process moved it, unless a commit still holds
+// it (HoldFile). Files moved aside are removed as temporary files are. Returns how many files went (a file
 // put back counts); never raises.
 int RemoveStaleTempFiles(const std::string& fileName) noexcept;
 
@@ -258,6 +258,14 @@ TMoveResult MoveNoReplace(const std::string& from, const std::string& to, bool i
 TMoveResult MoveNoReplaceRetried(const std::string& from, const std::string& to, bool intoSharedName) noexcept;
 // Sets the system's error code to that of an operation cancelled.
 void SetCancelledError() noexcept;
+// Holds the file at Path against another process's move or removal of
+// it while a commit has it aside (Windows: open, sharing no deletion,
+// which refuses a rename or removal, though not a new link; natively: an
+// exclusive lock); -1 when it cannot. ReleaseFile lets go; FileIsHeld
+// tells whether another holds it.
+std::intptr_t HoldFile(const std::string& path) noexcept;
+void ReleaseFile(std::intptr_t held) noexcept;
+bool FileIsHeld(const std::string& path) noexcept;
 // The id of this process, a number for the temporary files' names.
 unsigned long CurrentProcessId() noexcept;
 // Makes the renames in FileName's folder durable (natively; Windows

@@ -15,6 +15,7 @@
 #include <fstream>
 #include <sstream>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -400,6 +401,28 @@ bool TempFileWriterMayRun(const std::string& path, unsigned long pid) noexcept {
 unsigned long LastSystemError() noexcept { return static_cast<unsigned long>(errno); }
 
 void SetCancelledError() noexcept { errno = ECANCELED; }
+
+std::intptr_t HoldFile(const std::string& path) noexcept {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+void ReleaseFile(std::intptr_t held) noexcept {
+    if (held != -1) close(static_cast<int>(held));
+}
+
+bool FileIsHeld(const std::string& path) noexcept {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool held = flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    close(fd);
+    return held;
+}
 
 unsigned long CurrentProcessId() noexcept { return static_cast<unsigned long>(getpid()); }
 

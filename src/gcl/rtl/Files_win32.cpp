@@ -359,6 +359,37 @@ unsigned long LastSystemError() noexcept { return GetLastError(); }
 
 void SetCancelledError() noexcept { SetLastError(ERROR_CANCELLED); }
 
+std::intptr_t HoldFile(const std::string& path) noexcept {
+    try {
+        const HANDLE h = CreateFileW(UnlimitedPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                     nullptr, OPEN_EXISTING, 0, nullptr);
+        return h == INVALID_HANDLE_VALUE ? -1 : reinterpret_cast<std::intptr_t>(h);
+    } catch (...) {
+        return -1;
+    }
+}
+
+void ReleaseFile(std::intptr_t held) noexcept {
+    if (held != -1) CloseHandle(reinterpret_cast<HANDLE>(held));
+}
+
+// (A new link to a held file is not refused, so a move into a shared name
+// asks first.)
+bool FileIsHeld(const std::string& path) noexcept {
+    try {
+        const HANDLE h = CreateFileW(UnlimitedPath(path).c_str(), DELETE,
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0,
+                                     nullptr);
+        if (h != INVALID_HANDLE_VALUE) {
+            CloseHandle(h);
+            return false;
+        }
+        return GetLastError() == ERROR_SHARING_VIOLATION;
+    } catch (...) {
+        return false;
+    }
+}
+
 unsigned long CurrentProcessId() noexcept { return GetCurrentProcessId(); }
 
 void SyncFolderOf(const std::string&) noexcept {}
