@@ -170,6 +170,26 @@ private:
     int FNeverLanded = 0;
 };
 
+// How late renames land after their aim (a writer's wake-up, a rename
+// that waits for the disk or is tried again while refused): the median
+// of the tries so far, by which the next aims are moved earlier, so that
+// the landings spread as the aims do.
+class TLag {
+public:
+    void Add(double late) {
+        if (!std::isnan(late)) FLate.push_back(late);
+    }
+    double Median() const {
+        if (FLate.empty()) return 0;
+        std::vector<double> sorted = FLate;
+        std::nth_element(sorted.begin(), sorted.begin() + static_cast<long>(sorted.size() / 2), sorted.end());
+        return sorted[sorted.size() / 2];
+    }
+
+private:
+    std::vector<double> FLate;
+};
+
 // Where in its window a rename landed, and the window's length (none for
 // an open end).
 inline void PlaceInWindow(const std::vector<TWindow>& windows, int window, const TMarks& marks, double landed,

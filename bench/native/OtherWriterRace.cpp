@@ -14,6 +14,7 @@
 //         the call of SaveDatabase;
 //   load: at -10% to 110% of the load's length, from the call of
 //         LoadDatabaseFile; then the save.
+// Each aim is moved earlier by the median lateness of the landings so far.
 //   other_writer_race OURS.kpx THEIRS.kpx FOLDER save|load TRIES SEED
 #include <chrono>
 #include <cstdio>
@@ -106,11 +107,13 @@ int main(int argc, char** argv) {
                     "it, and at +%.1f to +%.1f ms, from its call\n",
                     length, closedAt, closedAt - 2, length + 2);
     otherwriter::TTally tally(load ? otherwriter::LoadWindows() : otherwriter::SaveWindows());
+    otherwriter::TLag lag;
     for (int t = 0; t < tries; ++t) {
         Copy(ours, db);
         Copy(theirs, pending);
         qelvo::TuData data;
         qelvo::TFileStamp stamp;
+        const double correction = lag.Median();
         const double aim = load       ? std::uniform_real_distribution<double>(-0.1, 1.1)(random) * length
                            : t % 2 == 0 ? std::uniform_real_distribution<double>(0, 1.2)(random) * length
                                         : std::uniform_real_distribution<double>(closedAt - 2, length + 2)(random);
@@ -126,7 +129,7 @@ int main(int argc, char** argv) {
         recorder.Take();
         std::thread other;
         if (load) {
-            target = NowMs() + std::max(aim, 0.0);
+            target = NowMs() + std::max(aim - correction, 0.0);
             // An aim before the load's start: the rename comes first.
             if (aim < 0) writer();
             else other = std::thread(writer);
@@ -136,7 +139,7 @@ int main(int argc, char** argv) {
         } else {
             stamp = qelvo::LoadDatabaseFile(data, db).Stamp;
             recorder.Take();
-            target = NowMs() + aim;
+            target = NowMs() + aim - correction;
             other = std::thread(writer);
         }
         data.Modified = true;
@@ -154,6 +157,7 @@ int main(int argc, char** argv) {
         otherwriter::PlaceInWindow(windows, window, marks, landedTo, into, windowLength);
         tally.Add(window, outcome, into, windowLength);
         const double start = marks.Of(load ? "load-started" : "save-started");
+        if (aim >= 0) lag.Add(landedTo - target);
         std::printf("try %d: aimed %+.1f ms, landed %+.1f ms from the %s's start (%s): %s\n", t + 1, aim,
                     landedTo - start, load ? "load" : "save",
                     window >= 0 ? windows[static_cast<size_t>(window)].Name : window == -1 ? "across a mark" : "never",

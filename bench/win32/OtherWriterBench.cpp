@@ -21,6 +21,8 @@
 //         over the file at -10% to 110% of the load's length (from the
 //         marks of a first start) after the load's start; once the
 //         window is up, Ctrl+S.
+// Each aim is moved earlier by the median lateness of the landings so
+// far (a writer's wake-up, a rename tried again while refused).
 // The windows writer is this harness (MoveFileEx, tried again every
 // millisecond while the program holds the file); the linux writer is a
 // process outside Wine (bench/other-writer.sh starts it, it renames with
@@ -249,6 +251,7 @@ int main(int argc, char** argv) {
     SetEnvironmentVariableA("QELVO_FILE_MARKS", MarksFile().c_str());
     const auto& windows = load ? otherwriter::LoadWindows() : otherwriter::SaveWindows();
     otherwriter::TTally tally(windows);
+    otherwriter::TLag lag;
     int unended = 0;
 
     const auto count = [&](int t, const std::string& outcome, const TLanding& landing, double aim, double origin) {
@@ -303,7 +306,9 @@ int main(int argc, char** argv) {
                                           : std::uniform_real_distribution<double>(closedAt - 5, length + 5)(random);
             TLanding landing;
             double keyAt = 0;
-            const std::string outcome = SaveWithWriter(run, fromLinux, aim, landing, keyAt);
+            const double correction = lag.Median();
+            const std::string outcome = SaveWithWriter(run, fromLinux, aim - correction, landing, keyAt);
+            lag.Add(landing.To - (keyAt + aim - correction));
             count(t, outcome, landing, aim, keyAt);
             if (outcome.empty()) break;
         }
@@ -337,7 +342,8 @@ int main(int argc, char** argv) {
             FILETIME created, exited, kernel, user;
             GetProcessTimes(run.Pi.hProcess, &created, &exited, &kernel, &user);
             const double made = double((unsigned long long)created.dwHighDateTime << 32 | created.dwLowDateTime) / 1e4;
-            const double target = made + startAfter + aim;
+            const double correction = aim >= 0 ? lag.Median() : 0;
+            const double target = made + startAfter + aim - correction;
             TLanding landing;
             std::thread windowsWriter;
             if (fromLinux)
@@ -355,6 +361,7 @@ int main(int argc, char** argv) {
             // The load's marks stay; the save's come after them.
             CtrlS(run.Main);
             const std::string outcome = Outcome(run);
+            if (aim >= 0) lag.Add(landing.To - target);
             count(t, outcome, landing, aim, made + startAfter);
             End(run);
         }
