@@ -194,19 +194,6 @@ std::string LargeDatabase(int count) {
     return text;
 }
 
-// The names of the files in a folder.
-std::vector<std::string> FolderFileNames(const std::string& folder) {
-    std::vector<std::string> names;
-    WIN32_FIND_DATAA found;
-    HANDLE h = FindFirstFileA((folder + "\\*").c_str(), &found);
-    if (h == INVALID_HANDLE_VALUE) return names;
-    do {
-        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(found.cFileName);
-    } while (FindNextFileA(h, &found));
-    FindClose(h);
-    return names;
-}
-
 } // namespace
 
 TEST(SavingAndExitsScenario, TheSessionEndingWithAQuestionOpenKeepsTheChangesTheNoteAndTheLayout) {

@@ -23,6 +23,16 @@ double At(int h, int m, int s) {
     return gcl::EncodeDate(2025, 3, 5) + gcl::EncodeTime(h, m, s, 0);
 }
 
+// Data as a database of 20,000 tasks (a save long enough for another
+// writer to act in), saved to File: the stamp of what the save wrote.
+TFileStamp SaveManyTasks(TuData& data, const std::string& file) {
+    data.DbId = "d_id-0000000001";
+    for (int i = 0; i < 20000; ++i) test::AddTask(data, "Task " + std::to_string(i));
+    const TSaveResult r = SaveDatabase(data, file, At(9, 0, 0));
+    EXPECT_TRUE(r.Saved);
+    return r.Stamp;
+}
+
 TEST(MainShell, Captions) {
     const std::string file = std::string("C:") + gcl::PathDelim + "Data" + gcl::PathDelim + "ActualData.kpx";
     EXPECT_EQ("Qelvo v1.1 - ActualData.kpx", FileCaption(file));
@@ -232,12 +242,9 @@ TEST(MainShell, ASaveSeesAnotherWriterUpToTheReplace) {
         SCOPED_TRACE(static_cast<int>(moment));
         test::TProgramFolder app;
         TuData data;
-        data.DbId = "d_id-0000000001";
-        for (int i = 0; i < 20000; ++i) test::AddTask(data, "Task " + std::to_string(i));
         const std::string file = app.File("db.kpx");
-        TSaveResult r = SaveDatabase(data, file, At(9, 0, 0));
-        ASSERT_TRUE(r.Saved);
-        const TFileStamp mine = r.Stamp;
+        const TFileStamp mine = SaveManyTasks(data, file);
+        TSaveResult r;
         const std::string mineBytes = gcl::ReadFileBytes(file);
         test::AddTask(data, "Mine");
         data.Modified = true;
@@ -425,12 +432,9 @@ TEST(MainShell, AFileHeldOpenByAnotherProgramIsNotTakenForAChangedOne) {
 TEST(MainShell, ASaveThatMeetsAnotherProgramsRenameAsksAboutItsChange) {
     test::TProgramFolder app;
     TuData data;
-    data.DbId = "d_id-0000000001";
-    for (int i = 0; i < 20000; ++i) test::AddTask(data, "Task " + std::to_string(i));
     const std::string file = app.File("db.kpx");
-    TSaveResult r = SaveDatabase(data, file, At(9, 0, 0));
-    ASSERT_TRUE(r.Saved);
-    const TFileStamp mine = r.Stamp;
+    const TFileStamp mine = SaveManyTasks(data, file);
+    TSaveResult r;
     const std::string theirs = "d_id-0000000002\r\n<--<*&^Folders^&*>-->\r\n<--<*&^Tags^&*>-->\r\n";
     ASSERT_TRUE(gcl::WriteFileAtomic(app.File("theirs.kpx"), theirs.data(), theirs.size()));
     HANDLE held = CreateFileA(file.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
