@@ -415,8 +415,9 @@ TMoveResult MoveNoReplace(const std::string& from, const std::string& to, bool i
         const std::wstring source = UnlimitedPath(from), target = UnlimitedPath(to);
         if (intoSharedName) {
             // The link is refused by the file system itself when the name
-            // has a file; a file system without links (FAT, some shares)
-            // takes the rename below, which Windows refuses in one step too.
+            // has a file; a file system without links (FAT, shares that
+            // refuse them) takes the rename below, which Windows refuses
+            // in one step too.
             if (CreateHardLinkW(target.c_str(), source.c_str(), nullptr)) {
                 // (Held by another program, the name stays until the next
                 // save or load removes it: it is the same file.)
@@ -424,7 +425,7 @@ TMoveResult MoveNoReplace(const std::string& from, const std::string& to, bool i
                 return TMoveResult::Moved;
             }
             const TMoveResult linked = MoveResultOf(GetLastError());
-            if (linked != TMoveResult::Failed) return linked;
+            if (linked == TMoveResult::TargetExists || linked == TMoveResult::SourceMissing) return linked;
         }
         if (MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH)) return TMoveResult::Moved;
         return MoveResultOf(GetLastError());
