@@ -153,7 +153,9 @@ public:
     TOtherWriter(const std::string& prefix, const std::string& moment, const std::string& path,
                  const std::string& theirs)
         : FReached(CreateEventA(nullptr, FALSE, FALSE, (prefix + "-" + moment + "-reached").c_str())),
-          FGo(CreateEventA(nullptr, FALSE, FALSE, (prefix + "-" + moment + "-go").c_str())) {
+          // Stays set once set: a save that comes to the moment again
+          // (a second round of its commit) goes on at once.
+          FGo(CreateEventA(nullptr, TRUE, FALSE, (prefix + "-" + moment + "-go").c_str())) {
         const std::string side = path + ".theirs";
         WriteWorkDatabase(side, {theirs});
         FThread = std::thread([this, side, path] {

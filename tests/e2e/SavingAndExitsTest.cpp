@@ -314,9 +314,12 @@ TEST(SavingAndExitsScenario, AProgramKilledWhileSavingLeavesTheOldFileOrTheNewAn
         }
         ASSERT_NE(p.Main(30000), nullptr);
         AddTask(p, "Lost with the kill");
+        std::thread killer([&] {
+            EXPECT_EQ(WaitForSingleObject(reached, WaitBound), WAIT_OBJECT_0) << "the save never moved the file aside";
+            p.Kill();
+        });
         Key(p, 'S', Ctrl);
-        EXPECT_EQ(WaitForSingleObject(reached, WaitBound), WAIT_OBJECT_0) << "the save never moved the file aside";
-        p.Kill();
+        killer.join();
         EXPECT_EQ(p.WaitExit(), 9);
         CloseHandle(reached);
         CloseHandle(go);
