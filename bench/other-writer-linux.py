@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 # The other writer outside Wine for bench/other-writer.sh: armed by the
-# harness through FOLDER/arm (a moment in Unix milliseconds), it renames
+# harness through FOLDER/arm (a moment in Unix milliseconds, or "closed
+# DELAY": DELAY milliseconds after the program's mark "save-closed" in
+# FOLDER/marks.txt, whose clock counts from 1601), it renames
 # FOLDER/Data/theirs-pending.kpx over the database with rename(2) at that
 # moment and answers in FOLDER/acted with the Unix milliseconds before
 # and after the rename ("0 0" when it failed). Ends when FOLDER/stop
@@ -15,6 +17,8 @@ db = os.path.join(data, "ActualData.kpx")
 pending = os.path.join(data, "theirs-pending.kpx")
 arm = os.path.join(folder, "arm")
 acted = os.path.join(folder, "acted")
+marks = os.path.join(folder, "marks.txt")
+UNIX_EPOCH_MS = 11644473600000.0  # 1970 on the marks' clock
 
 
 def sleep_until(t):
@@ -33,8 +37,23 @@ while not os.path.exists(os.path.join(folder, "stop")):
         time.sleep(0.001)
         continue
     with open(arm) as f:
-        target = float(f.read().split()[0])
+        words = f.read().split()
     os.remove(arm)
+    if words[0] == "closed":
+        closed = None
+        bound = time.time() + 60
+        while closed is None and time.time() < bound:
+            try:
+                with open(marks) as f:
+                    for line in f:
+                        at, name = line.split()
+                        if name == "save-closed":
+                            closed = float(at) - UNIX_EPOCH_MS
+            except (OSError, ValueError):
+                pass
+        target = (closed or 0) + float(words[1])
+    else:
+        target = float(words[0])
     sleep_until(target / 1000)
     before = time.time() * 1000
     try:

@@ -9,14 +9,16 @@
 // the replace), or lost it without one. bench/other-writer-native.sh
 // builds it against a native build's libraries and runs it.
 //   save: every second rename aimed at 0 to 120% of the save's own
-//         length (measured first), the others at its last part, from 2 ms
-//         before its temporary file is closed to 2 ms after its end, from
-//         the call of SaveDatabase;
+//         length (measured first) from the call of SaveDatabase, the
+//         others at its last part: 0 to 120% of the time from its mark
+//         "save-closed" to its end, after that mark;
 //   load: at -10% to 110% of the load's length, from the call of
 //         LoadDatabaseFile; then the save.
 // Each aim is moved earlier by the median lateness of the landings so far.
 //   other_writer_race OURS.kpx THEIRS.kpx FOLDER save|load TRIES SEED
 #include <chrono>
+#include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -53,6 +55,14 @@ public:
         const double at = NowMs();
         std::lock_guard lock(FMutex);
         FMarks.Add(qelvo::FileMomentName(moment), at);
+        FChanged.notify_all();
+    }
+    // The moment of the mark Name once the program reached it (none when
+    // it did not within a minute).
+    double WaitFor(const std::string& name) {
+        std::unique_lock lock(FMutex);
+        FChanged.wait_for(lock, std::chrono::minutes(1), [&] { return !std::isnan(FMarks.Of(name)); });
+        return FMarks.Of(name);
     }
     TMarks Take() {
         std::lock_guard lock(FMutex);
@@ -63,6 +73,7 @@ public:
 
 private:
     std::mutex FMutex;
+    std::condition_variable FChanged;
     TMarks FMarks;
 };
 
@@ -87,7 +98,7 @@ int main(int argc, char** argv) {
     gcl::ServiceOverride<qelvo::IFileMoments> recording(qelvo::FileMoments, recorder);
 
     // The length of the step aimed at, from warm runs of it.
-    double length = 0, closedAt = 0;
+    double length = 0, closedAt = 0, lastPart = 0;
     for (int warm = 0; warm < 2; ++warm) {
         Copy(ours, db);
         qelvo::TuData data;
@@ -98,14 +109,16 @@ int main(int argc, char** argv) {
         qelvo::SaveDatabase(data, db, 0, &read.Stamp);
         const double t2 = NowMs();
         length = load ? t1 - t0 : t2 - t1;
-        closedAt = recorder.Take().Of("save-closed") - t1;
+        const TMarks marks = recorder.Take();
+        closedAt = marks.Of("save-closed") - t1;
+        lastPart = marks.Of("save-end") - marks.Of("save-closed");
     }
     if (load)
         std::printf("the load takes %.1f ms; renames aimed at -10%% to 110%% of it from its call\n", length);
     else
         std::printf("the save takes %.1f ms, its temporary file is closed at +%.1f ms; renames aimed at 0 to 120%% of "
-                    "it, and at +%.1f to +%.1f ms, from its call\n",
-                    length, closedAt, closedAt - 2, length + 2);
+                    "it from its call, and at 0 to %.1f ms after its close\n",
+                    length, closedAt, 1.2 * lastPart);
     otherwriter::TTally tally(load ? otherwriter::LoadWindows() : otherwriter::SaveWindows());
     otherwriter::TLag lag;
     for (int t = 0; t < tries; ++t) {
@@ -114,11 +127,14 @@ int main(int argc, char** argv) {
         qelvo::TuData data;
         qelvo::TFileStamp stamp;
         const double correction = lag.Median();
-        const double aim = load       ? std::uniform_real_distribution<double>(-0.1, 1.1)(random) * length
-                           : t % 2 == 0 ? std::uniform_real_distribution<double>(0, 1.2)(random) * length
-                                        : std::uniform_real_distribution<double>(closedAt - 2, length + 2)(random);
+        // The save's last part is aimed at from its own mark.
+        const bool fromClose = !load && t % 2 == 1;
+        const double aim = load        ? std::uniform_real_distribution<double>(-0.1, 1.1)(random) * length
+                           : fromClose ? std::uniform_real_distribution<double>(0, 1.2)(random) * lastPart
+                                       : std::uniform_real_distribution<double>(0, 1.2)(random) * length;
         double landedFrom = otherwriter::None, landedTo = otherwriter::None, target = 0;
         const auto writer = [&] {
+            if (fromClose) target = recorder.WaitFor("save-closed") + std::max(aim - correction, 0.0);
             SpinUntil(target);
             const double before = NowMs();
             if (std::rename(pending.c_str(), db.c_str()) == 0) {
@@ -156,10 +172,10 @@ int main(int argc, char** argv) {
         double into = 0, windowLength = 0;
         otherwriter::PlaceInWindow(windows, window, marks, landedTo, into, windowLength);
         tally.Add(window, outcome, into, windowLength);
-        const double start = marks.Of(load ? "load-started" : "save-started");
+        const double start = marks.Of(load ? "load-started" : fromClose ? "save-closed" : "save-started");
         if (aim >= 0) lag.Add(landedTo - target);
-        std::printf("try %d: aimed %+.1f ms, landed %+.1f ms from the %s's start (%s): %s\n", t + 1, aim,
-                    landedTo - start, load ? "load" : "save",
+        std::printf("try %d: aimed %+.1f ms, landed %+.1f ms from the %s (%s): %s\n", t + 1, aim, landedTo - start,
+                    load ? "load's start" : fromClose ? "save's close" : "save's start",
                     window >= 0 ? windows[static_cast<size_t>(window)].Name : window == -1 ? "across a mark" : "never",
                     otherwriter::OutcomeText(outcome));
     }

@@ -13,10 +13,10 @@
 //   save: one start; the first save's file is "ours" from then on, and
 //         "theirs" is it with one more task, "Their extra task". Each try
 //         puts ours back, presses Ctrl+S and renames theirs over the
-//         file after the key: every second try at 0 to 120% of the
-//         save's length (measured first), the others at its last part,
-//         from 5 ms before its temporary file is closed to 5 ms after its
-//         end; a question is answered Cancel.
+//         file: every second try at 0 to 120% of the save's length
+//         (measured first) after the key, the others at its last part, 0
+//         to 120% of the time from its mark "save-closed" to its end,
+//         after that mark; a question is answered Cancel.
 //   load: a start per try, with theirs (ours with the extra task) renamed
 //         over the file at -10% to 110% of the load's length (from the
 //         marks of a first start) after the load's start; once the
@@ -102,11 +102,24 @@ struct TLanding {
     double To = otherwriter::None;
 };
 
+// The moment of the mark Name in the marks file, once it is there (none
+// after a minute).
+double WaitForMark(const char* name) {
+    const double bound = WallMs() + 60000;
+    for (;;) {
+        const double at = TMarks::Parse(ReadAll(MarksFile())).Of(name);
+        if (!std::isnan(at) || WallMs() > bound) return at;
+        Sleep(0);
+    }
+}
+
 // The windows writer: renames the pending version over the database at
-// Target on the wall clock; retries every millisecond while that fails.
-TLanding WindowsWriter(double target) {
+// Target on the wall clock (with FromClose, Target after the save's mark
+// "save-closed"); retries every millisecond while that fails.
+TLanding WindowsWriter(double target, bool fromClose = false) {
     TLanding landed;
     const double bound = WallMs() + 60000;
+    if (fromClose) target += WaitForMark("save-closed");
     SleepUntilWall(target);
     for (;;) {
         const double before = WallMs();
@@ -121,11 +134,14 @@ TLanding WindowsWriter(double target) {
 }
 
 // The linux writer, armed through FOLDER\arm with its target in Unix
-// milliseconds; it answers in FOLDER\acted with the Unix milliseconds
-// before and after its rename (0 0: it failed).
-void ArmLinuxWriter(double target) {
+// milliseconds (with FromClose, milliseconds after the save's mark
+// "save-closed", which it reads from the marks file); it answers in
+// FOLDER\acted with the Unix milliseconds before and after its rename
+// (0 0: it failed).
+void ArmLinuxWriter(double target, bool fromClose = false) {
     DeleteFileA((RunFolder + "\\acted").c_str());
-    WriteAll(RunFolder + "\\arm.part", std::to_string(target - UnixEpochMs) + "\n");
+    WriteAll(RunFolder + "\\arm.part",
+             fromClose ? "closed " + std::to_string(target) + "\n" : std::to_string(target - UnixEpochMs) + "\n");
     MoveFileExA((RunFolder + "\\arm.part").c_str(), (RunFolder + "\\arm").c_str(), MOVEFILE_REPLACE_EXISTING);
 }
 TLanding LinuxWriterActed() {
@@ -218,17 +234,18 @@ void End(TRun& run) {
     CloseHandle(run.Pi.hThread);
 }
 
-// One save of a try: Ctrl+S with the writer aimed at Aim ms after it.
+// One save of a try: Ctrl+S with the writer aimed at Aim ms after it
+// (FromClose: after the save's mark "save-closed").
 // Returns the outcome; Landing and the marks are the try's.
-std::string SaveWithWriter(TRun& run, bool fromLinux, double aim, TLanding& landing, double& keyAt) {
+std::string SaveWithWriter(TRun& run, bool fromLinux, double aim, bool fromClose, TLanding& landing, double& keyAt) {
     DeleteFileA(MarksFile().c_str());
     keyAt = WallMs();
-    const double target = keyAt + aim;
+    const double target = fromClose ? aim : keyAt + aim;
     std::thread windows;
     if (fromLinux)
-        ArmLinuxWriter(target);
+        ArmLinuxWriter(target, fromClose);
     else
-        windows = std::thread([&] { landing = WindowsWriter(target); });
+        windows = std::thread([&] { landing = WindowsWriter(target, fromClose); });
     CtrlS(run.Main);
     const std::string outcome = Outcome(run);
     if (windows.joinable()) windows.join();
@@ -293,23 +310,26 @@ int main(int argc, char** argv) {
             length = marks.Of("save-end") - keyAt;
             closedAt = marks.Of("save-closed") - keyAt;
         }
+        const double lastPart = length - closedAt;
         const std::string ours = ReadAll(Db());
         const std::string theirs = ours + ExtraTask;
         std::printf("save: %zu bytes; a save ends %.1f ms after Ctrl+S, its temporary file closed at +%.1f ms; renames "
-                    "aimed at 0 to 120%% of it, and at +%.1f to +%.1f ms\n",
-                    ours.size(), length, closedAt, closedAt - 5, length + 5);
+                    "aimed at 0 to 120%% of it after the key, and at 0 to %.1f ms after the close\n",
+                    ours.size(), length, closedAt, 1.2 * lastPart);
         for (int t = 0; t < tries; ++t) {
             WriteAll(Db() + ".part", ours);
             MoveFileExA((Db() + ".part").c_str(), Db().c_str(), MOVEFILE_REPLACE_EXISTING);
             WriteAll(Pending(), theirs);
-            const double aim = t % 2 == 0 ? std::uniform_real_distribution<double>(0, 1.2)(random) * length
-                                          : std::uniform_real_distribution<double>(closedAt - 5, length + 5)(random);
+            const bool fromClose = t % 2 == 1;
+            const double aim = std::uniform_real_distribution<double>(0, 1.2)(random) * (fromClose ? lastPart : length);
             TLanding landing;
             double keyAt = 0;
             const double correction = lag.Median();
-            const std::string outcome = SaveWithWriter(run, fromLinux, aim - correction, landing, keyAt);
-            lag.Add(landing.To - (keyAt + aim - correction));
-            count(t, outcome, landing, aim, keyAt);
+            const std::string outcome =
+                SaveWithWriter(run, fromLinux, std::max(aim - correction, 0.0), fromClose, landing, keyAt);
+            const double origin = fromClose ? Marks().Of("save-closed") : keyAt;
+            lag.Add(landing.To - (origin + std::max(aim - correction, 0.0)));
+            count(t, outcome, landing, aim, origin);
             if (outcome.empty()) break;
         }
         End(run);
