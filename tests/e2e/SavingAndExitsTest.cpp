@@ -359,12 +359,34 @@ TEST(SavingAndExitsScenario, ADatabaseHeldOpenByAnotherProgramIsNotCalledChanged
     EXPECT_TRUE(p.NoDialogFor(300));
     EXPECT_TRUE(p.Running());
     CloseHandle(lock);
-    EXPECT_EQ(TitlesIn(p.DatabasePath()), TTitles{"Old"});
+    const std::string db = p.DatabasePath();
+    EXPECT_EQ(TitlesIn(db), TTitles{"Old"});
     EXPECT_EQ(FolderFileNames(p.PathOf("Data")), TTitles{"ActualData.kpx"});
-    // Let go: the exit saves without a question.
+    // Let go: Ctrl+S saves without a question.
+    Key(p, 'S', Ctrl);
+    EXPECT_TRUE(WaitUntil([&] { return TitlesIn(db) == TTitles{"Old", "Kept while locked"}; }));
+    EXPECT_TRUE(p.NoDialogFor(300));
+    // Held again by a program that then renames its own version over the
+    // file and lets go: the save that met the file held says so, and the
+    // next Ctrl+S asks about the change rather than writing over it.
+    lock = CreateFileA(db.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                       nullptr);
+    ASSERT_NE(lock, INVALID_HANDLE_VALUE);
+    AddTask(p, "Added while held again");
+    Key(p, 'S', Ctrl);
+    ASSERT_TRUE(Answer(p, "another program may be holding it open", "OK"));
+    CloseHandle(lock);
+    WriteWorkDatabase(db + ".theirs", {"Theirs"});
+    ASSERT_TRUE(MoveFileExA((db + ".theirs").c_str(), db.c_str(), MOVEFILE_REPLACE_EXISTING));
+    const char* changed = "was changed by another program";
+    Key(p, 'S', Ctrl);
+    ASSERT_TRUE(Answer(p, changed, "Cancel"));
+    EXPECT_EQ(TitlesIn(db), TTitles{"Theirs"});
+    // The exit asks as well; Yes saves the tasks shown.
     Key(p, 'Q', Ctrl);
+    ASSERT_TRUE(Answer(p, changed, "&Yes"));
     EXPECT_EQ(p.WaitExit(), 0);
-    EXPECT_EQ(TitlesIn(p.DatabasePath()), (TTitles{"Old", "Kept while locked"}));
+    EXPECT_EQ(TitlesIn(db), (TTitles{"Old", "Kept while locked", "Added while held again"}));
 }
 
 TEST(SavingAndExitsScenario, TheDatabasesFolderRenamedUnderTheProgramCostsNoTask) {
