@@ -1,24 +1,34 @@
 // Another writer against the real program, run under Wine: it renames its
 // own version of the database over the file at a random moment of a save
-// or of the start's load, and the harness counts how often the program
-// asked before it replaced that version, and how often the version was
-// lost without a question.
+// or of the start's load. Each try records the program's own marks (the
+// marks file QELVO_FILE_MARKS names: the load started and read the file,
+// the save wrote its temporary file, closed it and ended) and when the
+// rename really landed, and is counted in the window between two marks
+// where it landed: asked (the question about another program's change),
+// kept without a question (it landed before the read or after the
+// replace), or lost without one.
 //   other_writer_bench FOLDER save|load windows|linux TRIES SEED
-// FOLDER (bench/other-writer.sh makes it) holds qelvo.exe, its settings,
-// ours.kpx (the database each try starts from) and theirs.kpx (ours with
-// one more task, "Their extra task").
-//   save: once the window is up, Ctrl+S; the other version is renamed over
-//         the database 5-25 ms after the save's temporary file appears.
-//   load: the other version is renamed over the database 0-50 ms after
-//         the start-up log's "FormCreate: layout and theme" (the moment
-//         is found from an earlier start's log, and each try's own log
-//         gives the rename's real distance from it); once the window is
-//         up, Ctrl+S.
-// The windows writer is this harness (MoveFileEx, retried every
+// FOLDER (bench/other-writer.sh makes it) holds qelvo.exe, its settings
+// (auto-save off) and ours.kpx (the database each try starts from).
+//   save: one start; the first save's file is "ours" from then on, and
+//         "theirs" is it with one more task, "Their extra task". Each try
+//         puts ours back, presses Ctrl+S and renames theirs over the
+//         file: every second try at 0 to 120% of the save's length
+//         (measured first) after the key, the others at its last part, 0
+//         to 120% of the time from its mark "save-closed" to its end,
+//         after that mark; a question is answered Cancel.
+//   load: a start per try, with theirs (ours with the extra task) renamed
+//         over the file at -10% to 110% of the load's length (from the
+//         marks of a first start) after the load's start; once the
+//         window is up, Ctrl+S.
+// Each aim is moved earlier by the median lateness of the landings so
+// far (a writer's wake-up, a rename tried again while refused).
+// The windows writer is this harness (MoveFileEx, tried again every
 // millisecond while the program holds the file); the linux writer is a
-// process outside Wine (bench/other-writer.sh starts it), which this
-// harness arms through the file FOLDER\arm and hears from through
-// FOLDER\acted: it renames with rename(2), which nothing holds up.
+// process outside Wine (bench/other-writer.sh starts it, it renames with
+// rename(2)), which this harness arms through FOLDER\arm and hears from
+// through FOLDER\acted. Both report the clock before the rename that
+// succeeded and after it; the program's marks are on the same clock.
 #include "gcl/rtl/WinApi.h"
 
 #include <cstdio>
@@ -29,23 +39,33 @@
 #include <string>
 #include <thread>
 
+#include "../OtherWriterTally.h"
 #include "ProcessWindows.h"
 
 namespace {
 
+using otherwriter::TMarks;
+using otherwriter::TOutcome;
+
 constexpr const char* Marker = "Their extra task";
-constexpr const char* LoadMark = "FormCreate: layout and theme";
+constexpr const char* ExtraTask = "Their extra task\xF7--\xF7" "9999999999\xF7\xF7" "1/2/2025\xF7\xF7\r\n";
 
 std::string RunFolder;
 std::string Db() { return RunFolder + "\\Data\\ActualData.kpx"; }
 std::string Pending() { return RunFolder + "\\Data\\theirs-pending.kpx"; }
-std::string Log() { return RunFolder + "\\startup.log"; }
+std::string MarksFile() { return RunFolder + "\\marks.txt"; }
 
-// The wall clock in milliseconds since 1601 (the clock Linux's time()
-// shows too, from another origin).
+// The wall clock in milliseconds since 1601, as precise as the system
+// keeps it (the program's marks use the same).
 double WallMs() {
+    using TPrecise = void(WINAPI*)(LPFILETIME);
+    static const auto precise = reinterpret_cast<TPrecise>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "GetSystemTimePreciseAsFileTime")));
     FILETIME t;
-    GetSystemTimeAsFileTime(&t);
+    if (precise)
+        precise(&t);
+    else
+        GetSystemTimeAsFileTime(&t);
     return double((unsigned long long)t.dwHighDateTime << 32 | t.dwLowDateTime) / 1e4;
 }
 constexpr double UnixEpochMs = 11644473600000.0;  // 1970 on that clock
@@ -66,80 +86,77 @@ std::string ReadAll(const std::string& path) {
     return s.str();
 }
 
+void WriteAll(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
 bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
-bool TempFileThere() {
-    WIN32_FIND_DATAA found;
-    const HANDLE h = FindFirstFileA((Db() + ".*.tmp").c_str(), &found);
-    if (h == INVALID_HANDLE_VALUE) return false;
-    FindClose(h);
-    return true;
-}
+TMarks Marks() { return TMarks::Parse(ReadAll(MarksFile())); }
 
-void RemoveTempFiles() {
-    WIN32_FIND_DATAA found;
-    const HANDLE h = FindFirstFileA((Db() + ".*.tmp").c_str(), &found);
-    if (h == INVALID_HANDLE_VALUE) return;
-    do DeleteFileA((RunFolder + "\\Data\\" + found.cFileName).c_str());
-    while (FindNextFileA(h, &found));
-    FindClose(h);
-}
+// When the rename landed: between From and To on the wall clock (none
+// when it never came).
+struct TLanding {
+    double From = otherwriter::None;
+    double To = otherwriter::None;
+};
 
-// The milliseconds since the process was made at which the start-up log
-// marks the moment before the load; -1 when absent.
-double MarkInLog() {
-    std::istringstream lines(ReadAll(Log()));
-    std::string line;
-    while (std::getline(lines, line))
-        if (line.find(LoadMark) != std::string::npos) return std::atof(line.c_str());
-    return -1;
-}
-
-double CreatedWallMs(HANDLE process) {
-    FILETIME created, exited, kernel, user;
-    GetProcessTimes(process, &created, &exited, &kernel, &user);
-    return double((unsigned long long)created.dwHighDateTime << 32 | created.dwLowDateTime) / 1e4;
+// The moment of the mark Name in the marks file, once it is there (none
+// after a minute).
+double WaitForMark(const char* name) {
+    const double bound = WallMs() + 60000;
+    for (;;) {
+        const double at = TMarks::Parse(ReadAll(MarksFile())).Of(name);
+        if (!std::isnan(at) || WallMs() > bound) return at;
+        Sleep(0);
+    }
 }
 
 // The windows writer: renames the pending version over the database at
-// Target on the wall clock, or (Target 0) DelayMs after the save's
-// temporary file appears; retries every millisecond while that fails.
-// Returns the wall time of the rename, 0 when it never came.
-double WindowsWriter(double target, double delayMs) {
+// Target on the wall clock (with FromClose, Target after the save's mark
+// "save-closed"); retries every millisecond while that fails.
+TLanding WindowsWriter(double target, bool fromClose = false) {
+    TLanding landed;
     const double bound = WallMs() + 60000;
-    if (target == 0) {
-        while (!TempFileThere())
-            if (WallMs() > bound) return 0;
-        target = WallMs() + delayMs;
-    }
+    if (fromClose) target += WaitForMark("save-closed");
     SleepUntilWall(target);
-    while (!MoveFileExA(Pending().c_str(), Db().c_str(), MOVEFILE_REPLACE_EXISTING)) {
-        if (WallMs() > bound) return 0;
+    for (;;) {
+        const double before = WallMs();
+        if (MoveFileExA(Pending().c_str(), Db().c_str(), MOVEFILE_REPLACE_EXISTING)) {
+            landed.To = WallMs();
+            landed.From = before;
+            return landed;
+        }
+        if (WallMs() > bound) return landed;
         Sleep(1);
     }
-    return WallMs();
 }
 
-// The linux writer, armed through FOLDER\arm: "save DELAY" or "load
-// TARGET" (TARGET in Unix milliseconds); it answers in FOLDER\acted with
-// the Unix milliseconds of its rename (0: it failed).
-void ArmLinuxWriter(const std::string& arm) {
+// The linux writer, armed through FOLDER\arm with its target in Unix
+// milliseconds (with FromClose, milliseconds after the save's mark
+// "save-closed", which it reads from the marks file); it answers in
+// FOLDER\acted with the Unix milliseconds before and after its rename
+// (0 0: it failed).
+void ArmLinuxWriter(double target, bool fromClose = false) {
     DeleteFileA((RunFolder + "\\acted").c_str());
-    {
-        std::ofstream out(RunFolder + "\\arm.part");
-        out << arm << "\n";
-    }
+    WriteAll(RunFolder + "\\arm.part",
+             fromClose ? "closed " + std::to_string(target) + "\n" : std::to_string(target - UnixEpochMs) + "\n");
     MoveFileExA((RunFolder + "\\arm.part").c_str(), (RunFolder + "\\arm").c_str(), MOVEFILE_REPLACE_EXISTING);
 }
-// The wall time of its rename; 0 when it never came.
-double LinuxWriterActed() {
+TLanding LinuxWriterActed() {
+    TLanding landed;
     const double bound = WallMs() + 60000;
     while (!Exists(RunFolder + "\\acted"))
-        if (WallMs() > bound) return 0;
+        if (WallMs() > bound) return landed;
         else Sleep(1);
-    Sleep(5);
-    const double at = std::atof(ReadAll(RunFolder + "\\acted").c_str());
-    return at > 0 ? at + UnixEpochMs : 0;
+    std::istringstream text(ReadAll(RunFolder + "\\acted"));
+    double from = 0, to = 0;
+    if (text >> from >> to && from > 0 && to > 0) {
+        landed.From = from + UnixEpochMs;
+        landed.To = to + UnixEpochMs;
+    }
+    return landed;
 }
 
 struct TRun {
@@ -151,9 +168,8 @@ bool Start(TRun& run) {
     STARTUPINFOA si{};
     si.cb = sizeof si;
     std::string command = "\"" + RunFolder + "\\qelvo.exe\"";
-    if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, RunFolder.c_str(), &si, &run.Pi))
-        return false;
-    return true;
+    return CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, RunFolder.c_str(), &si,
+                          &run.Pi) != 0;
 }
 
 // Waits for the main window, shown, painted and taking input.
@@ -167,41 +183,48 @@ bool WaitMain(TRun& run) {
     return SendMessageTimeoutA(run.Main, WM_NULL, 0, 0, SMTO_NORMAL, 60000, &answer) != 0;
 }
 
+void SendKeys(std::initializer_list<std::pair<WORD, bool>> keys) {
+    for (const auto& [vk, up] : keys) {
+        INPUT k{};
+        k.type = INPUT_KEYBOARD;
+        k.ki.wVk = vk;
+        k.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+        SendInput(1, &k, sizeof(INPUT));
+    }
+}
+
 void CtrlS(HWND main) {
     SetForegroundWindow(main);
-    INPUT keys[4] = {};
-    for (INPUT& k : keys) k.type = INPUT_KEYBOARD;
-    keys[0].ki.wVk = VK_CONTROL;
-    keys[1].ki.wVk = 'S';
-    keys[2].ki.wVk = 'S';
-    keys[2].ki.dwFlags = KEYEVENTF_KEYUP;
-    keys[3].ki.wVk = VK_CONTROL;
-    keys[3].ki.dwFlags = KEYEVENTF_KEYUP;
-    SendInput(4, keys, sizeof(INPUT));
+    SendKeys({{VK_CONTROL, false}, {'S', false}, {'S', true}, {VK_CONTROL, true}});
 }
 
-std::string CaptionOf(HWND w) {
-    char text[512] = "";
-    GetWindowTextA(w, text, sizeof text);
-    return text;
-}
-
-// What came of Ctrl+S: "asked" (the question about another program's
-// change), "saved" (the caption tells of the save), "failed" (another
-// message) or "none" (nothing within the bound).
+// What came of a save: it ended with the file written (Saved), or left
+// the file and showed a box: the question about another program's change
+// (answered Cancel) or another message (answered Enter). Empty when the
+// save did not end within the bound.
 std::string Outcome(TRun& run) {
     const double bound = WallMs() + 120000;
     while (WallMs() < bound) {
-        if (HWND box = ShownWindow(run.Pi.dwProcessId, "#32770")) {
-            char text[2048] = "";
-            HWND label = FindWindowExA(box, nullptr, "Static", nullptr);
-            while (label && !GetWindowTextA(label, text, sizeof text)) label = FindWindowExA(box, label, "Static", nullptr);
-            return std::string(text).find("changed by another program") != std::string::npos ? "asked" : "failed";
-        }
-        if (CaptionOf(run.Main).find("[Last Save at") != std::string::npos) return "saved";
+        const TMarks marks = Marks();
+        if (!std::isnan(marks.Of("save-written"))) return "saved";
+        if (!std::isnan(marks.Of("save-not-written")))
+            if (HWND box = ShownWindow(run.Pi.dwProcessId, "#32770")) {
+                std::string said;
+                for (HWND label = FindWindowExA(box, nullptr, "Static", nullptr); label;
+                     label = FindWindowExA(box, label, "Static", nullptr)) {
+                    char text[2048] = "";
+                    GetWindowTextA(label, text, sizeof text);
+                    said += text;
+                }
+                const bool asked = said.find("changed by another program") != std::string::npos;
+                SetForegroundWindow(box);
+                SendKeys({{WORD(asked ? VK_ESCAPE : VK_RETURN), false}, {WORD(asked ? VK_ESCAPE : VK_RETURN), true}});
+                while (IsWindow(box) && WallMs() < bound) Sleep(2);
+                return asked ? "asked" : "failed: " + said;
+            }
         Sleep(2);
     }
-    return "none";
+    return "";
 }
 
 void End(TRun& run) {
@@ -209,6 +232,25 @@ void End(TRun& run) {
     WaitForSingleObject(run.Pi.hProcess, 30000);
     CloseHandle(run.Pi.hProcess);
     CloseHandle(run.Pi.hThread);
+}
+
+// One save of a try: Ctrl+S with the writer aimed at Aim ms after it
+// (FromClose: after the save's mark "save-closed").
+// Returns the outcome; Landing and the marks are the try's.
+std::string SaveWithWriter(TRun& run, bool fromLinux, double aim, bool fromClose, TLanding& landing, double& keyAt) {
+    DeleteFileA(MarksFile().c_str());
+    keyAt = WallMs();
+    const double target = fromClose ? aim : keyAt + aim;
+    std::thread windows;
+    if (fromLinux)
+        ArmLinuxWriter(target, fromClose);
+    else
+        windows = std::thread([&] { landing = WindowsWriter(target, fromClose); });
+    CtrlS(run.Main);
+    const std::string outcome = Outcome(run);
+    if (windows.joinable()) windows.join();
+    if (fromLinux) landing = LinuxWriterActed();
+    return outcome;
 }
 
 } // namespace
@@ -222,87 +264,130 @@ int main(int argc, char** argv) {
     const std::string mode = argv[2], writer = argv[3];
     const int tries = std::atoi(argv[4]);
     std::mt19937 random(unsigned(std::atoi(argv[5])));
-    const bool load = mode == "load";
-    SetEnvironmentVariableA("QELVO_STARTUP_LOG", Log().c_str());
+    const bool load = mode == "load", fromLinux = writer == "linux";
+    SetEnvironmentVariableA("QELVO_FILE_MARKS", MarksFile().c_str());
+    const auto& windows = load ? otherwriter::LoadWindows() : otherwriter::SaveWindows();
+    otherwriter::TTally tally(windows);
+    otherwriter::TLag lag;
+    int unended = 0;
 
-    // Where the load begins, from a start of its own.
-    double markMs = 0;
-    if (load) {
+    const auto count = [&](int t, const std::string& outcome, const TLanding& landing, double aim, double origin) {
+        const TMarks marks = Marks();
+        const bool theirsThere = ReadAll(Db()).find(Marker) != std::string::npos;
+        const TOutcome o = outcome == "asked"  ? TOutcome::Asked
+                           : outcome != "saved" ? TOutcome::Other
+                           : theirsThere        ? TOutcome::Kept
+                                                : TOutcome::Lost;
+        const int window = otherwriter::WindowOf(windows, marks, landing.From, landing.To);
+        double into = 0, length = 0;
+        otherwriter::PlaceInWindow(windows, window, marks, landing.To, into, length);
+        if (outcome.empty())
+            ++unended;
+        else
+            tally.Add(window, o, into, length);
+        const char* where = window >= 0 ? windows[size_t(window)].Name : window == -1 ? "across a mark" : "never renamed";
+        std::printf("try %d: aimed %+.1f ms, landed %+.1f..%+.1f ms (%s), marks", t + 1, aim, landing.From - origin,
+                    landing.To - origin, where);
+        for (const char* mark : {"load-started", "load-read", "save-temp-written", "save-closed", "save-end"})
+            if (!std::isnan(marks.Of(mark))) std::printf(" %s %+.1f", mark, marks.Of(mark) - origin);
+        std::printf(": %s%s\n", outcome.empty() ? "the save did not end" : otherwriter::OutcomeText(o),
+                    o == TOutcome::Other ? (" (" + outcome + ")").c_str() : "");
+        std::fflush(stdout);
+    };
+
+    if (!load) {
         CopyFileA((RunFolder + "\\ours.kpx").c_str(), Db().c_str(), FALSE);
-        DeleteFileA(Log().c_str());
         TRun run;
         if (!Start(run) || !WaitMain(run)) return 1;
+        // The program's own file, and its length of a save.
+        double length = 0, closedAt = 0;
+        for (int warm = 0; warm < 3; ++warm) {
+            DeleteFileA(MarksFile().c_str());
+            const double keyAt = WallMs();
+            CtrlS(run.Main);
+            if (Outcome(run) != "saved") return 1;
+            const TMarks marks = Marks();
+            length = marks.Of("save-end") - keyAt;
+            closedAt = marks.Of("save-closed") - keyAt;
+        }
+        const double lastPart = length - closedAt;
+        const std::string ours = ReadAll(Db());
+        const std::string theirs = ours + ExtraTask;
+        std::printf("save: %zu bytes; a save ends %.1f ms after Ctrl+S, its temporary file closed at +%.1f ms; renames "
+                    "aimed at 0 to 120%% of it after the key, and at 0 to %.1f ms after the close\n",
+                    ours.size(), length, closedAt, 1.2 * lastPart);
+        for (int t = 0; t < tries; ++t) {
+            WriteAll(Db() + ".part", ours);
+            MoveFileExA((Db() + ".part").c_str(), Db().c_str(), MOVEFILE_REPLACE_EXISTING);
+            WriteAll(Pending(), theirs);
+            const bool fromClose = t % 2 == 1;
+            const double aim = std::uniform_real_distribution<double>(0, 1.2)(random) * (fromClose ? lastPart : length);
+            TLanding landing;
+            double keyAt = 0;
+            const double correction = lag.Median();
+            const std::string outcome =
+                SaveWithWriter(run, fromLinux, std::max(aim - correction, 0.0), fromClose, landing, keyAt);
+            const double origin = fromClose ? Marks().Of("save-closed") : keyAt;
+            lag.Add(landing.To - (origin + std::max(aim - correction, 0.0)));
+            count(t, outcome, landing, aim, origin);
+            if (outcome.empty()) break;
+        }
         End(run);
-        markMs = MarkInLog();
-        std::printf("calibration: the load begins %.1f ms after the process is made\n", markMs);
-    }
-
-    int asked = 0, lost = 0, kept = 0, other = 0;
-    for (int t = 0; t < tries; ++t) {
-        RemoveTempFiles();
+    } else {
+        // The length of the load, from a start of its own.
         CopyFileA((RunFolder + "\\ours.kpx").c_str(), Db().c_str(), FALSE);
-        CopyFileA((RunFolder + "\\theirs.kpx").c_str(), Pending().c_str(), FALSE);
-        DeleteFileA(Log().c_str());
-        const double delay = load ? std::uniform_real_distribution<double>(0, 50)(random)
-                                  : std::uniform_real_distribution<double>(5, 25)(random);
-        TRun run;
-        if (!Start(run)) return 1;
-        const double created = CreatedWallMs(run.Pi.hProcess);
-        double renamed = 0;
-        std::thread windows;
-        const bool fromLinux = writer == "linux";
-        if (load) {
-            const double target = created + markMs + delay;
-            if (fromLinux)
-                ArmLinuxWriter("load " + std::to_string(target - UnixEpochMs));
-            else
-                windows = std::thread([&] { renamed = WindowsWriter(target, 0); });
-        }
-        if (!WaitMain(run)) {
-            std::printf("try %d: the window did not come\n", t + 1);
-            if (windows.joinable()) windows.join();
+        WriteAll(RunFolder + "\\theirs.kpx", ReadAll(RunFolder + "\\ours.kpx") + ExtraTask);
+        DeleteFileA(MarksFile().c_str());
+        double length = 0, startAfter = 0;
+        {
+            TRun run;
+            if (!Start(run) || !WaitMain(run)) return 1;
+            FILETIME created, exited, kernel, user;
+            GetProcessTimes(run.Pi.hProcess, &created, &exited, &kernel, &user);
+            const double made = double((unsigned long long)created.dwHighDateTime << 32 | created.dwLowDateTime) / 1e4;
             End(run);
-            continue;
+            const TMarks marks = Marks();
+            length = marks.Of("load-read") - marks.Of("load-started");
+            startAfter = marks.Of("load-started") - made;
         }
-        if (!load) {
-            // Armed first: it waits for the save's temporary file.
+        std::printf("load: the load starts %.1f ms after the process is made and takes %.1f ms; renames aimed at -10%% to 110%% of it\n",
+                    startAfter, length);
+        for (int t = 0; t < tries; ++t) {
+            CopyFileA((RunFolder + "\\ours.kpx").c_str(), Db().c_str(), FALSE);
+            CopyFileA((RunFolder + "\\theirs.kpx").c_str(), Pending().c_str(), FALSE);
+            DeleteFileA(MarksFile().c_str());
+            const double aim = std::uniform_real_distribution<double>(-0.1, 1.1)(random) * length;
+            TRun run;
+            if (!Start(run)) return 1;
+            FILETIME created, exited, kernel, user;
+            GetProcessTimes(run.Pi.hProcess, &created, &exited, &kernel, &user);
+            const double made = double((unsigned long long)created.dwHighDateTime << 32 | created.dwLowDateTime) / 1e4;
+            const double correction = aim >= 0 ? lag.Median() : 0;
+            const double target = made + startAfter + aim - correction;
+            TLanding landing;
+            std::thread windowsWriter;
             if (fromLinux)
-                ArmLinuxWriter("save " + std::to_string(delay));
+                ArmLinuxWriter(target);
             else
-                windows = std::thread([&] { renamed = WindowsWriter(0, delay); });
+                windowsWriter = std::thread([&] { landing = WindowsWriter(target); });
+            const bool up = WaitMain(run);
+            if (windowsWriter.joinable()) windowsWriter.join();
+            if (fromLinux) landing = LinuxWriterActed();
+            if (!up) {
+                std::printf("try %d: the window did not come\n", t + 1);
+                End(run);
+                continue;
+            }
+            // The load's marks stay; the save's come after them.
+            CtrlS(run.Main);
+            const std::string outcome = Outcome(run);
+            if (aim >= 0) lag.Add(landing.To - target);
+            count(t, outcome, landing, aim, made + startAfter);
+            End(run);
         }
-        CtrlS(run.Main);
-        if (windows.joinable()) windows.join();
-        if (fromLinux) renamed = LinuxWriterActed();
-        const std::string outcome = Outcome(run);
-        const bool theirsThere = ReadAll(Db()).find(Marker) != std::string::npos;
-        End(run);
-        std::string line = "try " + std::to_string(t + 1) + ": ";
-        char figure[128];
-        if (load) {
-            const double mark = created + MarkInLog();
-            std::snprintf(figure, sizeof figure, "renamed %+.1f ms from the mark (aimed %+.1f)", renamed - mark, delay);
-        } else {
-            std::snprintf(figure, sizeof figure, "renamed %.1f ms after the temporary file", delay);
-        }
-        line += renamed ? figure : "never renamed";
-        if (outcome == "asked") {
-            ++asked;
-            line += ": asked";
-        } else if (outcome == "saved" && theirsThere) {
-            ++kept;
-            line += ": no question, their version kept (renamed before the read or after the replace)";
-        } else if (outcome == "saved") {
-            ++lost;
-            line += ": no question, their version LOST";
-        } else {
-            ++other;
-            line += ": " + outcome;
-        }
-        std::printf("%s\n", line.c_str());
-        std::fflush(stdout);
     }
-    std::printf("%s, %s writer: %d tries, %d asked, %d lost, %d kept without a question, %d other\n", mode.c_str(),
-                writer.c_str(), tries, asked, lost, kept, other);
+    tally.Print(mode + ", " + writer + " writer" +
+                (fromLinux ? " (rename(2) outside Wine):" : " (MoveFileEx inside Wine, tried again while refused):"));
+    if (unended) std::printf("  %d saves did not end within the bound\n", unended);
     return 0;
 }

@@ -4,6 +4,7 @@
 // message loop.
 #include "gcl/rtl/WinApi.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 
@@ -86,22 +87,44 @@ private:
 
 // With QELVO_FILE_MOMENTS naming a prefix, the load and the save stop at
 // their moments for another writer (qelvo::TFileMoment) when a test made
-// the two events of that moment: "<prefix>-load-read-reached" and
-// "<prefix>-load-read-go" (and "-save-before-replace-" for the save). The
-// program sets the first and waits, within a bound, for the second, which
-// the test sets once it has acted.
+// the two events of that moment: "<prefix>-<moment>-reached" and
+// "<prefix>-<moment>-go" (qelvo::FileMomentName: "load-read",
+// "save-before-replace", ...). The program sets the first and waits,
+// within a bound, for the second, which the test sets once it has acted.
+// With QELVO_FILE_MARKS naming a file, each moment appends a line to it:
+// the wall clock in milliseconds since 1601 and the moment's name (the
+// other-writer benchmark tells by them where another writer's rename
+// landed).
 class TEventFileMoments final : public qelvo::IFileMoments {
 public:
-    static std::string Prefix() {
-        char text[128];
-        const DWORD n = GetEnvironmentVariableA("QELVO_FILE_MOMENTS", text, sizeof text);
+    static std::string Setting(const char* name) {
+        char text[MAX_PATH];
+        const DWORD n = GetEnvironmentVariableA(name, text, sizeof text);
         return n == 0 || n >= sizeof text ? std::string() : std::string(text, n);
     }
-    explicit TEventFileMoments(std::string prefix) : FPrefix(std::move(prefix)) {}
-    bool Active() const { return !FPrefix.empty(); }
+    TEventFileMoments() : FPrefix(Setting("QELVO_FILE_MOMENTS")), FMarks(Setting("QELVO_FILE_MARKS")) {}
+    bool Active() const { return !FPrefix.empty() || !FMarks.empty(); }
     void Reached(qelvo::TFileMoment moment, const std::string&) override {
-        const std::string name =
-            FPrefix + (moment == qelvo::TFileMoment::LoadRead ? "-load-read" : "-save-before-replace");
+        const char* what = qelvo::FileMomentName(moment);
+        if (!FMarks.empty()) {
+            // (Windows 8 and later keep it precise to the microsecond.)
+            using TPrecise = void(WINAPI*)(LPFILETIME);
+            static const auto precise = reinterpret_cast<TPrecise>(reinterpret_cast<void*>(
+                GetProcAddress(GetModuleHandleA("kernel32.dll"), "GetSystemTimePreciseAsFileTime")));
+            FILETIME now;
+            if (precise)
+                precise(&now);
+            else
+                GetSystemTimeAsFileTime(&now);
+            if (std::FILE* f = std::fopen(FMarks.c_str(), "a")) {
+                std::fprintf(f, "%.3f %s\n",
+                             double((static_cast<unsigned long long>(now.dwHighDateTime) << 32) | now.dwLowDateTime) / 1e4,
+                             what);
+                std::fclose(f);
+            }
+        }
+        if (FPrefix.empty()) return;
+        const std::string name = FPrefix + "-" + what;
         HANDLE reached = OpenEventA(EVENT_MODIFY_STATE, FALSE, (name + "-reached").c_str());
         HANDLE go = OpenEventA(SYNCHRONIZE, FALSE, (name + "-go").c_str());
         if (reached && go && SetEvent(reached)) WaitForSingleObject(go, 60000);
@@ -111,6 +134,7 @@ public:
 
 private:
     std::string FPrefix;
+    std::string FMarks;
 };
 
 } // namespace
@@ -123,7 +147,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
         TRecordingShell recordingShell(TRecordingShell::RecordFile());
         std::optional<gcl::ServiceOverride<gcl::IShell>> shellScope;
         if (recordingShell.Recording()) shellScope.emplace(gcl::Shell, recordingShell);
-        TEventFileMoments fileMoments(TEventFileMoments::Prefix());
+        TEventFileMoments fileMoments;
         std::optional<gcl::ServiceOverride<qelvo::IFileMoments>> momentsScope;
         if (fileMoments.Active()) momentsScope.emplace(qelvo::FileMoments, fileMoments);
         // A second start in this folder brings the running copy forward.

@@ -2280,6 +2280,13 @@ bool TuData::SaveToFile(const std::string& fileName, std::string* written) {
 
 bool TuData::SaveToFile(const std::string& fileName, const TWrittenBytes& written,
                         const std::function<bool()>& mayReplace, const TSaveSplit& split) {
+    gcl::TCommitGuard guard;
+    guard.MayReplace = mayReplace;
+    return SaveToFile(fileName, written, guard, split);
+}
+
+bool TuData::SaveToFile(const std::string& fileName, const TWrittenBytes& written, const gcl::TCommitGuard& guard,
+                        const TSaveSplit& split) {
     try {
         const int helpers = split.Helpers < 0 ? DefaultSaveHelpers() : split.Helpers;
         TSavePipeline pipeline(*this, written, split.TasksPerPiece, helpers + 3);
@@ -2315,7 +2322,7 @@ bool TuData::SaveToFile(const std::string& fileName, const TWrittenBytes& writte
             }
             if (!jobs.Wait()) pipeline.Fail();
         }
-        if (pipeline.Failed() || !file->Commit(mayReplace)) return false;
+        if (pipeline.Failed() || !file->Commit(guard)) return false;
         Modified.Saved();
         return true;
     } catch (...) {

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "data/uDataManText.h"
+#include "gcl/rtl/Files.h"
 #include "gcl/rtl/Lists.h"
 #include "gcl/rtl/Objects.h"
 
@@ -344,6 +345,10 @@ public:
     using TWrittenBytes = std::function<void(std::string_view)>;
     bool SaveToFile(const std::string& fileName, const TWrittenBytes& written,
                     const std::function<bool()>& mayReplace, const TSaveSplit& split = TSaveSplit());
+    // The same, with the new file put in place as Guard says (a guarded
+    // commit checks the file it replaces after it has moved it aside).
+    bool SaveToFile(const std::string& fileName, const TWrittenBytes& written, const gcl::TCommitGuard& guard,
+                    const TSaveSplit& split = TSaveSplit());
     // Reads a database file. On success the content is replaced, FileName
     // set and Modified cleared; on failure (missing file, fewer than three
     // lines, a missing marker, a read error) the database is left exactly

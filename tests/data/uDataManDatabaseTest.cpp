@@ -682,6 +682,46 @@ TEST(uDataManFile, LeftoversOfInterruptedSavesGo) {
     EXPECT_EQ(deepEntries(), std::set<std::string>{deepName});
 }
 
+// A save cut short after it moved the database aside, before the new file
+// took its name, leaves no database: the next load (a start) puts the
+// file moved aside back, the latest of them should there be several. One
+// moved aside while the name has a file again (the new one, or another
+// program's) goes, once its process has ended.
+TEST(uDataManFile, ADatabaseMovedAsideBySaveCutShortComesBack) {
+    TempDir dir;
+    TuData data;
+    BuildKpxSample(data);
+    const std::string path = dir.File("db.kpx");
+    ASSERT_TRUE(data.SaveToFile(path));
+    const std::string saved = ReadTestFile(path);
+    const std::string dead = std::to_string(EndedProcessId());
+    const std::string me = std::to_string(CurrentProcessId());
+    ASSERT_NE(dead, "0");
+    WriteTestFile(dir.File("db.kpx." + dead + "-0.aside"), "an older version");
+    MakeOld(dir.File("db.kpx." + dead + "-0.aside"));
+    ASSERT_TRUE(gcl::RenameFile(path, dir.File("db.kpx." + dead + "-1.aside")));
+    WriteTestFile(dir.File("db.kpx." + dead + "-2.tmp"), "half a database");
+    // Held, it is a commit's that still runs (whatever its id): left.
+    const std::intptr_t held = gcl::detail::HoldFile(dir.File("db.kpx." + dead + "-1.aside"));
+    ASSERT_NE(held, -1);
+    EXPECT_FALSE(TuData().LoadFromFile(path));
+    EXPECT_FALSE(gcl::FileExists(path));
+    gcl::detail::ReleaseFile(held);
+    TuData loaded;
+    ASSERT_TRUE(loaded.LoadFromFile(path));
+    EXPECT_EQ(loaded.Tasks->GetCount(), data.Tasks->GetCount());
+    EXPECT_TRUE(ReadTestFile(path) == saved);
+    EXPECT_EQ(FileNamesIn(dir.Path()), std::set<std::string>{"db.kpx"});
+
+    // With the name taken: an ended process's file moved aside goes, a
+    // running one's stays (it removes it itself).
+    WriteTestFile(dir.File("db.kpx." + dead + "-3.aside"), "superseded");
+    WriteTestFile(dir.File("db.kpx." + me + "-4.aside"), "being put in place");
+    ASSERT_TRUE(loaded.SaveToFile(path));
+    EXPECT_EQ(FileNamesIn(dir.Path()), (std::set<std::string>{"db.kpx", "db.kpx." + me + "-4.aside"}));
+    EXPECT_TRUE(ReadTestFile(path) == saved);
+}
+
 TEST(uDataManDatabase, RenameAndDeleteLists) {
     TuData data;
     data.Folders->Add("Work" + F + "0" + F);

@@ -57,6 +57,19 @@ inline bool Holds(const TTitles& titles, const std::string& title) {
     return std::find(titles.begin(), titles.end(), title) != titles.end();
 }
 
+// The names of the files in a folder.
+inline std::vector<std::string> FolderFileNames(const std::string& folder) {
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA found;
+    HANDLE h = FindFirstFileA((folder + "\\*").c_str(), &found);
+    if (h == INVALID_HANDLE_VALUE) return names;
+    do {
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(found.cFileName);
+    } while (FindNextFileA(h, &found));
+    FindClose(h);
+    return names;
+}
+
 // The task titles of a database file, in file order; {"<unreadable>"}
 // when it cannot be read.
 inline std::vector<std::string> TitlesIn(const std::string& path) {

@@ -153,7 +153,9 @@ public:
     TOtherWriter(const std::string& prefix, const std::string& moment, const std::string& path,
                  const std::string& theirs)
         : FReached(CreateEventA(nullptr, FALSE, FALSE, (prefix + "-" + moment + "-reached").c_str())),
-          FGo(CreateEventA(nullptr, FALSE, FALSE, (prefix + "-" + moment + "-go").c_str())) {
+          // Stays set once set: a save that comes to the moment again
+          // (a second round of its commit) goes on at once.
+          FGo(CreateEventA(nullptr, TRUE, FALSE, (prefix + "-" + moment + "-go").c_str())) {
         const std::string side = path + ".theirs";
         WriteWorkDatabase(side, {theirs});
         FThread = std::thread([this, side, path] {
@@ -212,27 +214,37 @@ TEST(OtherWriterScenario, AVersionRenamedOverTheDatabaseWhileItIsLoadedOrSavedIs
     ASSERT_TRUE(Answer(p, changed, "&Yes"));
     EXPECT_TRUE(WaitUntil([&] { return TitlesIn(db) == TTitles{"Ours", "Mine"}; }));
 
-    // Their version comes once a save has written its new file beside the
-    // old, right before the replace: asked again, and Cancel keeps theirs
-    // and leaves nothing of the save behind.
-    AddTask(p, "Mine too");
-    {
-        TOtherWriter atSave(prefix, "save-before-replace", db, "Theirs during the save");
+    // Their version comes at a later moment of a save: once the save has
+    // written its new file beside the old, right before the replace; once
+    // it has moved the old file aside (their version takes the free
+    // name); once it has found the file moved aside the one it read, and
+    // its new file is about to take the name. Asked each time, Cancel
+    // keeps theirs and leaves nothing of the save behind; Yes saves.
+    TTitles mine = {"Ours", "Mine"};
+    for (const char* moment : {"save-replacing", "save-moved-aside", "save-before-replace"}) {
+        SCOPED_TRACE(moment);
+        mine.push_back(std::string("Mine at ") + moment);
+        AddTask(p, mine.back());
+        const std::string theirs = std::string("Theirs at ") + moment;
+        {
+            TOtherWriter other(prefix, moment, db, theirs);
+            Key(p, 'S', Ctrl);
+            ASSERT_TRUE(other.Acted()) << "the save never reached the moment";
+        }
+        ASSERT_TRUE(Answer(p, changed, "Cancel"));
+        EXPECT_EQ(TitlesIn(db), TTitles{theirs});
+        EXPECT_EQ(FolderFileNames(p.PathOf("Data")), TTitles{"ActualData.kpx"}) << "a save's leftovers stayed";
+        if (moment == std::string("save-before-replace")) break;
         Key(p, 'S', Ctrl);
-        ASSERT_TRUE(atSave.Acted()) << "the save never reached the moment before its replace";
+        ASSERT_TRUE(Answer(p, changed, "&Yes"));
+        EXPECT_TRUE(WaitUntil([&] { return TitlesIn(db) == mine; }));
     }
-    ASSERT_TRUE(Answer(p, changed, "Cancel"));
-    EXPECT_EQ(TitlesIn(db), TTitles{"Theirs during the save"});
-    WIN32_FIND_DATAA found;
-    const HANDLE left = FindFirstFileA(p.PathOf("Data\\*.tmp").c_str(), &found);
-    EXPECT_EQ(left, INVALID_HANDLE_VALUE) << "left behind: " << found.cFileName;
-    if (left != INVALID_HANDLE_VALUE) FindClose(left);
 
     // The exit asks as well; Yes replaces their version with the tasks shown.
     Key(p, 'Q', Ctrl);
     ASSERT_TRUE(Answer(p, changed, "&Yes"));
     EXPECT_EQ(p.WaitExit(), 0);
-    EXPECT_EQ(TitlesIn(db), (TTitles{"Ours", "Mine", "Mine too"}));
+    EXPECT_EQ(TitlesIn(db), mine);
 }
 
 // With auto-save every minute and the file changed by another program,

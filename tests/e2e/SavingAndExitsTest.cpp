@@ -194,19 +194,6 @@ std::string LargeDatabase(int count) {
     return text;
 }
 
-// The names of the files in a folder.
-std::vector<std::string> FolderFileNames(const std::string& folder) {
-    std::vector<std::string> names;
-    WIN32_FIND_DATAA found;
-    HANDLE h = FindFirstFileA((folder + "\\*").c_str(), &found);
-    if (h == INVALID_HANDLE_VALUE) return names;
-    do {
-        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(found.cFileName);
-    } while (FindNextFileA(h, &found));
-    FindClose(h);
-    return names;
-}
-
 } // namespace
 
 TEST(SavingAndExitsScenario, TheSessionEndingWithAQuestionOpenKeepsTheChangesTheNoteAndTheLayout) {
@@ -301,14 +288,47 @@ TEST(SavingAndExitsScenario, AProgramKilledWhileSavingLeavesTheOldFileOrTheNewAn
         Key(p, 'S', Ctrl);
         killer.join();
         EXPECT_EQ(p.WaitExit(), 9);
+        // The next start opens the file, whatever the save left beside it
+        // (the old file moved aside for a moment it puts back first).
+        p.Start();
+        ASSERT_NE(p.Main(30000), nullptr);
+        EXPECT_TRUE(p.NoDialogFor(200)) << "killed " << delay << " ms into a save of " << saveMs << " ms";
         const TTitles titles = TitlesIn(p.DatabasePath());
         ASSERT_TRUE(titles.size() == size_t(count + saved) || titles.size() == size_t(count + saved + 1))
             << "killed " << delay << " ms into a save of " << saveMs << " ms: " << titles.size() << " tasks";
         saved = int(titles.size()) - count;
-        // The next start opens the file, whatever the save left beside it.
+    }
+    // Killed in the moment between the save's two moves: the old file is
+    // aside, the new one not yet in its place, and the folder has no
+    // database. The next start puts the old one back and opens it, with
+    // no word of a missing database.
+    {
+        p.Kill();
+        EXPECT_EQ(p.WaitExit(), 9);
+        const std::string prefix = "qelvo-e2e-killed-aside-" + std::to_string(GetCurrentProcessId());
+        HANDLE reached = CreateEventA(nullptr, FALSE, FALSE, (prefix + "-save-moved-aside-reached").c_str());
+        HANDLE go = CreateEventA(nullptr, FALSE, FALSE, (prefix + "-save-moved-aside-go").c_str());
+        {
+            TEnvironmentScope moments("QELVO_FILE_MOMENTS", prefix);
+            p.Start();
+        }
+        ASSERT_NE(p.Main(30000), nullptr);
+        AddTask(p, "Lost with the kill");
+        std::thread killer([&] {
+            EXPECT_EQ(WaitForSingleObject(reached, WaitBound), WAIT_OBJECT_0) << "the save never moved the file aside";
+            p.Kill();
+        });
+        Key(p, 'S', Ctrl);
+        killer.join();
+        EXPECT_EQ(p.WaitExit(), 9);
+        CloseHandle(reached);
+        CloseHandle(go);
+        EXPECT_FALSE(FileExists(p.DatabasePath()));
         p.Start();
         ASSERT_NE(p.Main(30000), nullptr);
-        EXPECT_TRUE(p.NoDialogFor(200)) << "killed " << delay << " ms into a save of " << saveMs << " ms";
+        EXPECT_TRUE(p.NoDialogFor(200)) << "a word at the start after a kill between the save's moves";
+        EXPECT_EQ(TitlesIn(p.DatabasePath()).size(), size_t(count + saved));
+        EXPECT_EQ(FolderFileNames(p.PathOf("Data")), TTitles{"ActualData.kpx"});
     }
     AddTask(p, "Added last");
     Key(p, 'Q', Ctrl);
@@ -339,12 +359,34 @@ TEST(SavingAndExitsScenario, ADatabaseHeldOpenByAnotherProgramIsNotCalledChanged
     EXPECT_TRUE(p.NoDialogFor(300));
     EXPECT_TRUE(p.Running());
     CloseHandle(lock);
-    EXPECT_EQ(TitlesIn(p.DatabasePath()), TTitles{"Old"});
+    const std::string db = p.DatabasePath();
+    EXPECT_EQ(TitlesIn(db), TTitles{"Old"});
     EXPECT_EQ(FolderFileNames(p.PathOf("Data")), TTitles{"ActualData.kpx"});
-    // Let go: the exit saves without a question.
+    // Let go: Ctrl+S saves without a question.
+    Key(p, 'S', Ctrl);
+    EXPECT_TRUE(WaitUntil([&] { return TitlesIn(db) == TTitles{"Old", "Kept while locked"}; }));
+    EXPECT_TRUE(p.NoDialogFor(300));
+    // Held again by a program that then renames its own version over the
+    // file and lets go: the save that met the file held says so, and the
+    // next Ctrl+S asks about the change rather than writing over it.
+    lock = CreateFileA(db.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                       nullptr);
+    ASSERT_NE(lock, INVALID_HANDLE_VALUE);
+    AddTask(p, "Added while held again");
+    Key(p, 'S', Ctrl);
+    ASSERT_TRUE(Answer(p, "another program may be holding it open", "OK"));
+    CloseHandle(lock);
+    WriteWorkDatabase(db + ".theirs", {"Theirs"});
+    ASSERT_TRUE(MoveFileExA((db + ".theirs").c_str(), db.c_str(), MOVEFILE_REPLACE_EXISTING));
+    const char* changed = "was changed by another program";
+    Key(p, 'S', Ctrl);
+    ASSERT_TRUE(Answer(p, changed, "Cancel"));
+    EXPECT_EQ(TitlesIn(db), TTitles{"Theirs"});
+    // The exit asks as well; Yes saves the tasks shown.
     Key(p, 'Q', Ctrl);
+    ASSERT_TRUE(Answer(p, changed, "&Yes"));
     EXPECT_EQ(p.WaitExit(), 0);
-    EXPECT_EQ(TitlesIn(p.DatabasePath()), (TTitles{"Old", "Kept while locked"}));
+    EXPECT_EQ(TitlesIn(db), (TTitles{"Old", "Kept while locked", "Added while held again"}));
 }
 
 TEST(SavingAndExitsScenario, TheDatabasesFolderRenamedUnderTheProgramCostsNoTask) {

@@ -60,8 +60,13 @@ std::string DefaultDatabaseFileName() {
 }
 
 std::string StartupDatabaseFileName(const std::string& defaultDatabase) {
+    // A save cut short may have left the database moved aside: it takes
+    // its name again before the start looks for it.
+    if (!defaultDatabase.empty()) gcl::RemoveStaleTempFiles(defaultDatabase);
     if (!defaultDatabase.empty() && gcl::FileExists(defaultDatabase)) return defaultDatabase;
-    return DefaultDatabaseFileName();
+    const std::string standard = DefaultDatabaseFileName();
+    gcl::RemoveStaleTempFiles(standard);
+    return standard;
 }
 
 std::string StartupDatabaseFileName() {

@@ -44,7 +44,8 @@ std::string ColumnsFileName();
 // folder first when it is missing.
 std::string DefaultDatabaseFileName();
 // DefaultDatabase (an option) when that file exists, else
-// DefaultDatabaseFileName.
+// DefaultDatabaseFileName. A database a save cut short left moved aside
+// is put back first (gcl::RemoveStaleTempFiles).
 std::string StartupDatabaseFileName(const std::string& defaultDatabase);
 // The same for the program's options (Options.DefaultDatabase).
 std::string StartupDatabaseFileName();

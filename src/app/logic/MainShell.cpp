@@ -2,9 +2,11 @@
 #include "app/logic/MainShell.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "app/logic/AppMessages.h"
@@ -30,6 +32,22 @@ TNoFileMoments NoFileMoments;
 } // namespace
 
 gcl::ServiceSlot<IFileMoments> FileMoments(&NoFileMoments);
+
+const char* FileMomentName(TFileMoment moment) {
+    switch (moment) {
+    case TFileMoment::LoadStarted: return "load-started";
+    case TFileMoment::LoadRead: return "load-read";
+    case TFileMoment::SaveStarted: return "save-started";
+    case TFileMoment::SaveTempWritten: return "save-temp-written";
+    case TFileMoment::SaveClosed: return "save-closed";
+    case TFileMoment::SaveBeforeReplace: return "save-before-replace";
+    case TFileMoment::SaveMovedAside: return "save-moved-aside";
+    case TFileMoment::SaveReplacing: return "save-replacing";
+    case TFileMoment::SaveWritten: return "save-written";
+    case TFileMoment::SaveNotWritten: return "save-not-written";
+    }
+    return "";
+}
 
 std::string FileCaption(const std::string& fileName) {
     // A database away from the program's folder (another drive, the folder
@@ -185,6 +203,7 @@ private:
 
 TLoadResult LoadDatabaseFile(TuData& data, const std::string& fileName) {
     TLoadResult result;
+    FileMoments->Reached(TFileMoment::LoadStarted, fileName);
     // Stamped from the bytes the load read, not from another read after it:
     // a version another writer puts in place meanwhile is a change.
     TStampHasher read;
@@ -241,8 +260,10 @@ TAutoSaveClock::TTick TAutoSaveClock::Tick(double now, const TOptions& options, 
 
 TSaveResult SaveDatabase(TuData& data, const std::string& fileName, double now, const TFileStamp* expected) {
     TSaveResult result;
+    FileMoments->Reached(TFileMoment::SaveStarted, fileName);
     // Stamped from the bytes written rather than read back.
     TStampHasher written;
+    bool firstWritten = true;
     // The check reads the old file on a thread kept for such jobs while
     // the new file is written. It starts with the first bytes written, so
     // that making the temporary file does not wait behind the reading of
@@ -252,7 +273,7 @@ TSaveResult SaveDatabase(TuData& data, const std::string& fileName, double now, 
     gcl::TFileVersion seen;  // of the file the check read
     const auto check = [&state, &seen, expected, &fileName]() noexcept {
         try {
-            state = DiskStateOf(*expected, fileName, &seen);
+            state = SettledDiskStateOf(*expected, fileName, &seen);
         } catch (...) {
             state = TDiskState::Unreadable;
         }
@@ -276,32 +297,46 @@ TSaveResult SaveDatabase(TuData& data, const std::string& fileName, double now, 
         }
         return state;
     };
-    // Right before the replace the file is looked at once more, since
-    // another writer may have put another file in its place, or written
-    // it, while the new one was written. Its version tells without a
-    // read; only a version that moved has its bytes compared again (a
-    // tool may have written the same bytes back), and a file that moves
-    // under every look is taken for changed.
-    const auto unchangedAtTheReplace = [&] {
-        for (int look = 0; look < 3; ++look) {
-            if (gcl::FileVersionOf(fileName) == seen) return true;
-            check();
-            if (state != TDiskState::Unchanged) return false;
-        }
-        state = TDiskState::Changed;
-        return false;
+    // The file is never replaced in one step: the commit moves the file
+    // there aside and asks whether it is the one the check found as this
+    // run left it; only then the new file takes the name, by a rename
+    // that a file put there meanwhile refuses. The version tells without
+    // a read; only a version that moved has its bytes compared again (a
+    // tool may have written the same bytes back).
+    bool foundAnother = false;
+    gcl::TCommitGuard guard;
+    guard.MayReplace = [&] {
+        FileMoments->Reached(TFileMoment::SaveClosed, fileName);
+        if (answer() != TDiskState::Unchanged) return false;
+        FileMoments->Reached(TFileMoment::SaveBeforeReplace, fileName);
+        return true;
     };
+    if (expected)
+        guard.IsExpected = [&](const std::string& aside) {
+            if (gcl::FileVersionOf(aside) == seen) return true;
+            state = SettledDiskStateOf(*expected, aside);
+            return state == TDiskState::Unchanged;
+        };
+    guard.Reached = [&fileName](gcl::TCommitStep step) {
+        if (step == gcl::TCommitStep::MovedAside) FileMoments->Reached(TFileMoment::SaveMovedAside, fileName);
+        if (step == gcl::TCommitStep::Checked) FileMoments->Reached(TFileMoment::SaveReplacing, fileName);
+    };
+    guard.FoundAnother = &foundAnother;
     const bool saved = data.SaveToFile(
         fileName,
         [&](std::string_view piece) {
+            if (firstWritten) {
+                firstWritten = false;
+                FileMoments->Reached(TFileMoment::SaveTempWritten, fileName);
+            }
             startCheck();
             written.Add(piece.data(), piece.size());
         },
-        [&] {
-            if (answer() != TDiskState::Unchanged) return false;
-            FileMoments->Reached(TFileMoment::SaveBeforeReplace, fileName);
-            return !expected || unchangedAtTheReplace();
-        });
+        guard);
+    FileMoments->Reached(saved ? TFileMoment::SaveWritten : TFileMoment::SaveNotWritten, fileName);
+    // Another file that took the name while the new one was put in place
+    // is another writer's change as well.
+    if (foundAnother && state == TDiskState::Unchanged) state = TDiskState::Changed;
     // A save that failed before the check was asked still takes its
     // answer: a file another writer changed comes first, as when the
     // check came before the save.
@@ -386,6 +421,15 @@ TDiskState DiskStateOf(const TFileStamp& stamp, const std::string& fileName, gcl
     // the reading) is not taken for unchanged.
     if (!now.Exists) return TDiskState::Changed;
     return now == stamp ? TDiskState::Unchanged : TDiskState::Changed;
+}
+
+TDiskState SettledDiskStateOf(const TFileStamp& stamp, const std::string& fileName, gcl::TFileVersion* seen) {
+    TDiskState state = DiskStateOf(stamp, fileName, seen);
+    for (int look = 0; state == TDiskState::Unreadable && look < UnreadableLooks; ++look) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        state = DiskStateOf(stamp, fileName, seen);
+    }
+    return state;
 }
 
 bool ChangedOnDisk(const TFileStamp& stamp, const std::string& fileName) {

@@ -54,11 +54,33 @@ struct TFileStamp {
     bool operator==(const TFileStamp&) const = default;
 };
 
-// The moments of a load and a save at which a change by another writer is
-// hardest to see: the load has read the file; the save has written the
-// new file beside it, which is about to replace it. A test acts there as
-// another writer would; in a user's run nothing happens.
-enum class TFileMoment { LoadRead, SaveBeforeReplace };
+// The moments of a load and a save, for tests that act there as another
+// writer would and for measures of where another writer's change came;
+// in a user's run nothing happens. Those where a change is hardest to
+// see: the load has read the file (LoadRead); the save has written the
+// new file beside it and found the old one unchanged (SaveBeforeReplace),
+// has moved the old one aside (SaveMovedAside), has found that one the
+// file it read and the new file is about to take its name
+// (SaveReplacing). And the marks of the steps: the load starts
+// (LoadStarted); the save starts (SaveStarted), has written the first
+// bytes of its temporary file (SaveTempWritten), has closed it
+// (SaveClosed), and ends with the file written (SaveWritten) or left
+// alone (SaveNotWritten).
+enum class TFileMoment {
+    LoadStarted,
+    LoadRead,
+    SaveStarted,
+    SaveTempWritten,
+    SaveClosed,
+    SaveBeforeReplace,
+    SaveMovedAside,
+    SaveReplacing,
+    SaveWritten,
+    SaveNotWritten,
+};
+// "load-started", "load-read", "save-started", ... (the moment's name in
+// lower case words joined by "-").
+const char* FileMomentName(TFileMoment moment);
 class IFileMoments {
 public:
     virtual ~IFileMoments() = default;
@@ -159,9 +181,10 @@ struct TSaveResult {
 };
 // With Expected, the save replaces FileName only when ChangedOnDisk
 // (Expected, FileName) is false; the check reads the file while the new
-// content is made and written beside it, and looks at the file once more
-// right before the new one replaces it (another version put in place
-// meanwhile is a change too).
+// content is made and written beside it, and the file is replaced by a
+// guarded commit (gcl::TCommitGuard) that looks at it once more after it
+// has moved it aside: another version put in place at any moment is a
+// change too, and stays.
 TSaveResult SaveDatabase(TuData& data, const std::string& fileName, double now,
                          const TFileStamp* expected = nullptr);
 
@@ -200,6 +223,12 @@ TFileStamp StampBytes(std::string_view bytes);
 // for a missing one), taken before its bytes were read.
 enum class TDiskState { Unchanged, Changed, Unreadable };
 TDiskState DiskStateOf(const TFileStamp& stamp, const std::string& fileName, gcl::TFileVersion* seen = nullptr);
+// DiskStateOf, looked at again for a moment while the file cannot be
+// read: another program's rename holds it for milliseconds, and what it
+// put there is a change to tell of, not a file held open.
+TDiskState SettledDiskStateOf(const TFileStamp& stamp, const std::string& fileName,
+                              gcl::TFileVersion* seen = nullptr);
+inline constexpr int UnreadableLooks = 100;  // every 10 ms: a second
 // True when FileName may hold something other than Stamp recorded
 // (DiskStateOf is not Unchanged).
 bool ChangedOnDisk(const TFileStamp& stamp, const std::string& fileName);

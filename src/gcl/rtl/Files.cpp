@@ -4,6 +4,8 @@
 #include "gcl/rtl/Exceptions.h"
 #include "gcl/rtl/Strings.h"
 
+#include <chrono>
+#include <thread>
 #include <vector>
 
 namespace gcl {
@@ -102,10 +104,12 @@ bool ForceDirectories(const std::string& directory) {
 
 namespace {
 
-// The process id of a name Base + "." + digits + "-" + digits + ".tmp"
+constexpr const char* TempSuffix = ".tmp";
+constexpr const char* AsideSuffix = ".aside";
+
+// The process id of a name Base + "." + digits + "-" + digits + Suffix
 // (the name compared ignoring case on Windows, whose names are), or 0.
-unsigned long TempNameProcess(const std::string& name, const std::string& base) {
-    const std::string suffix = ".tmp";
+unsigned long TempNameProcess(const std::string& name, const std::string& base, const std::string& suffix) {
     if (name.size() < base.size() + 1 + 1 + 1 + 1 + suffix.size()) return 0;
 #ifdef _WIN32
     if (!SameText(name.substr(0, base.size()), base) || !SameText(name.substr(name.size() - suffix.size()), suffix))
@@ -130,23 +134,52 @@ unsigned long TempNameProcess(const std::string& name, const std::string& base) 
     return pid > 0 && pid <= 0xFFFFFFFFull ? static_cast<unsigned long>(pid) : 0;
 }
 
+// The files of FileName's folder named as temporary files of FileName
+// with Suffix, with their process ids.
+std::vector<std::pair<std::string, unsigned long>> TempFilesOf(const std::string& fileName, const std::string& suffix) {
+    const std::string folder = ExtractFilePath(fileName);
+    const std::string base = ExtractFileName(fileName);
+    std::vector<std::pair<std::string, unsigned long>> found;
+    TSearchRec f;
+    if (FindFirst(folder + base + ".*" + suffix, 0, f) == 0) {
+        do {
+            if (const unsigned long pid = TempNameProcess(f.Name, base, suffix)) found.emplace_back(folder + f.Name, pid);
+        } while (FindNext(f) == 0);
+        FindClose(f);
+    }
+    return found;
+}
+
 } // namespace
 
 int RemoveStaleTempFiles(const std::string& fileName) noexcept {
     try {
-        const std::string folder = ExtractFilePath(fileName);
-        const std::string base = ExtractFileName(fileName);
-        if (base.empty()) return 0;
-        std::vector<std::string> stale;
-        TSearchRec f;
-        if (FindFirst(folder + base + ".*.tmp", 0, f) == 0) {
-            do {
-                const unsigned long pid = TempNameProcess(f.Name, base);
-                if (pid != 0 && !detail::TempFileWriterMayRun(folder + f.Name, pid)) stale.push_back(folder + f.Name);
-            } while (FindNext(f) == 0);
-            FindClose(f);
-        }
+        if (ExtractFileName(fileName).empty()) return 0;
         int removed = 0;
+        auto aside = TempFilesOf(fileName, AsideSuffix);
+        // A commit cut short after it moved the old file aside: the file
+        // takes its name again, whatever process moved it (its id may be
+        // another process's by now), unless a running commit holds it.
+        // One caught in the moment before it holds it finds the name
+        // taken and leaves the file: nothing is lost either way, where a
+        // database left without its file would be.
+        if (!aside.empty() && !FileExists(fileName) && !DirectoryExists(fileName)) {
+            auto latest = aside.begin();
+            for (auto a = aside.begin(); a != aside.end(); ++a)
+                if (FileVersionOf(a->first).WriteTime > FileVersionOf(latest->first).WriteTime) latest = a;
+            if (!detail::FileIsHeld(latest->first) &&
+                detail::MoveNoReplace(latest->first, fileName, true) == detail::TMoveResult::Moved) {
+                ++removed;
+                aside.erase(latest);
+            }
+        }
+        std::vector<std::string> stale;
+        for (const auto& [path, pid] : TempFilesOf(fileName, TempSuffix))
+            if (!detail::TempFileWriterMayRun(path, pid)) stale.push_back(path);
+        // A file moved aside goes only while the name has a file again.
+        if (FileExists(fileName))
+            for (const auto& [path, pid] : aside)
+                if (!detail::TempFileWriterMayRun(path, pid)) stale.push_back(path);
         for (const std::string& path : stale)
             if (DeleteFile(path)) ++removed;
         return removed;
@@ -154,6 +187,147 @@ int RemoveStaleTempFiles(const std::string& fileName) noexcept {
         return 0;
     }
 }
+
+namespace {
+
+std::atomic<unsigned> AsideCounter{0};
+
+// A file a commit has moved aside, held while it is aside (HoldFile).
+class TAsideFile {
+public:
+    TAsideFile() = default;
+    TAsideFile(const TAsideFile&) = delete;
+    TAsideFile& operator=(const TAsideFile&) = delete;
+    ~TAsideFile() { Release(); }
+    void Take(std::string path) {
+        Release();
+        FPath = std::move(path);
+        FHeld = detail::HoldFile(FPath);
+    }
+    const std::string& Path() const noexcept { return FPath; }
+    bool Empty() const noexcept { return FPath.empty(); }
+    // Lets go, for the commit's own move or removal of it.
+    void Release() noexcept {
+        if (FHeld != -1) detail::ReleaseFile(FHeld);
+        FHeld = -1;
+    }
+    void Remove() {
+        Release();
+        if (!FPath.empty()) DeleteFile(FPath);
+        FPath.clear();
+    }
+
+private:
+    std::string FPath;
+    std::intptr_t FHeld = -1;
+};
+
+} // namespace
+
+bool TAtomicFileWriter::Commit(const std::function<bool()>& mayReplace) {
+    TCommitGuard guard;
+    guard.MayReplace = mayReplace;
+    return Commit(guard);
+}
+
+bool TAtomicFileWriter::Commit(const TCommitGuard& guard) {
+    if (guard.FoundAnother) *guard.FoundAnother = false;
+    if (!Close()) return false;
+    if (guard.MayReplace && !guard.MayReplace()) {
+        RemoveTemp();
+        detail::SetCancelledError();
+        return false;
+    }
+    if (guard.Reached) guard.Reached(TCommitStep::Closed);
+    return guard.IsExpected ? PutInPlaceGuarded(guard) : Replace();
+}
+
+bool TAtomicFileWriter::PutInPlaceGuarded(const TCommitGuard& guard) {
+    using detail::TMoveResult;
+    const auto reached = [&guard](TCommitStep step) {
+        if (guard.Reached) guard.Reached(step);
+    };
+    const auto foundAnother = [&guard] {
+        if (guard.FoundAnother) *guard.FoundAnother = true;
+        detail::SetCancelledError();
+    };
+    // Another program's file that took the name while the one there was
+    // aside replaced that one, as its own rename would have: the one
+    // aside goes, the other stays.
+    const auto putBack = [this](TAsideFile& aside) {
+        aside.Release();
+        if (detail::MoveNoReplaceRetried(aside.Path(), FFileName, true) == TMoveResult::TargetExists) aside.Remove();
+        // (Held beyond the retries, it stays aside: the next load or save
+        // puts it back.)
+    };
+    // A file moved aside and found expected, which a file that took the
+    // name since has replaced.
+    TAsideFile replaced;
+    for (int round = 0;; ++round) {
+        // The file there goes aside under a name of this writer's own, in
+        // one rename: whatever file has the name at that moment is moved.
+        std::string asideName;
+        TMoveResult moved = TMoveResult::TargetExists;
+        for (int attempt = 0; attempt < 100 && moved == TMoveResult::TargetExists; ++attempt) {
+            asideName = detail::AsideTempName(FFileName, detail::CurrentProcessId(), AsideCounter++);
+            moved = detail::MoveNoReplaceRetried(FFileName, asideName, false);
+        }
+        replaced.Remove();
+        // No file there: writing it again replaces nobody's work.
+        const bool hadOld = moved == TMoveResult::Moved;
+        if (!hadOld && moved != TMoveResult::SourceMissing) {
+            if (round > 0) foundAnother();
+            RemoveTemp();
+            return false;
+        }
+        TAsideFile aside;
+        if (hadOld) aside.Take(asideName);
+        reached(TCommitStep::MovedAside);
+        if (hadOld && !guard.IsExpected(asideName)) {
+            putBack(aside);
+            RemoveTemp();
+            foundAnother();
+            return false;
+        }
+        reached(TCommitStep::Checked);
+        // Refused when a file has the name again: one put there since the
+        // old one went aside, which is looked at as the old one was (a
+        // tool may have put the same bytes back), a few times over.
+        const TMoveResult put = detail::MoveNoReplaceRetried(FTemp, FFileName, true);
+        if (put == TMoveResult::Moved) {
+            FTemp.clear();
+            reached(TCommitStep::InPlace);
+            aside.Remove();
+            detail::SyncFolderOf(FFileName);
+            return true;
+        }
+        if (put == TMoveResult::TargetExists && round < 2) {
+            aside.Release();
+            if (hadOld) replaced.Take(asideName);
+            continue;
+        }
+        if (put != TMoveResult::TargetExists) {
+            if (hadOld) putBack(aside);
+        } else {
+            aside.Remove();
+            foundAnother();
+        }
+        RemoveTemp();
+        return false;
+    }
+}
+
+namespace detail {
+
+TMoveResult MoveNoReplaceRetried(const std::string& from, const std::string& to, bool intoSharedName) noexcept {
+    for (int attempt = 0;; ++attempt) {
+        const TMoveResult result = MoveNoReplace(from, to, intoSharedName);
+        if (result != TMoveResult::Refused || attempt == 200) return result;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+} // namespace detail
 
 void TAtomicFileWriter::Fail(unsigned long code) noexcept {
     unsigned long none = 0;
@@ -169,7 +343,11 @@ bool WriteFileAtomic(const std::string& fileName, const void* data, size_t size)
 namespace detail {
 
 std::string AtomicTempName(const std::string& fileName, unsigned long pid, unsigned n) {
-    return fileName + "." + std::to_string(pid) + "-" + std::to_string(n) + ".tmp";
+    return fileName + "." + std::to_string(pid) + "-" + std::to_string(n) + TempSuffix;
+}
+
+std::string AsideTempName(const std::string& fileName, unsigned long pid, unsigned n) {
+    return fileName + "." + std::to_string(pid) + "-" + std::to_string(n) + AsideSuffix;
 }
 
 std::string TrimSystemText(const std::string& text) {

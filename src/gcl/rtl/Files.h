@@ -102,6 +102,45 @@ std::string ReadFileBytes(const std::string& fileName);
 // A read-only target counts as a failure and is left alone.
 bool WriteFileAtomic(const std::string& fileName, const void* data, size_t size);
 
+// The steps of a guarded commit (TCommitGuard), at which a test acts as
+// another writer would.
+enum class TCommitStep {
+    Closed,      // the temporary file is complete, on the disk and closed
+    MovedAside,  // the file FileName named is under the aside name now
+    Checked,     // it was the one expected; the new file is about to take the name
+    InPlace,     // the new file has the name; the aside file is about to go
+};
+
+// How TAtomicFileWriter::Commit puts the new file in place.
+//
+// With IsExpected, FileName is never replaced in one step, so that a file
+// another program renames over it at any moment is never lost unasked:
+// the file FileName names is moved aside (one rename to a name of the
+// writer's own, AsideTempName), IsExpected is asked whether the file
+// moved aside is the one the caller read, and only then the temporary
+// file takes the name, by a rename that is refused when a file of that
+// name is there again. Another file found moved aside goes back under
+// its name, and the commit fails with FoundAnother set. A file found in
+// place of the new one's name replaced the one moved aside, as the other
+// program's own rename would have: that one goes, and the file found is
+// moved aside and asked about in turn (a tool may have put the same bytes
+// back), up to three rounds. A start that finds FileName missing puts the
+// file moved aside back (RemoveStaleTempFiles).
+struct TCommitGuard {
+    // Asked first, once the temporary file is complete, on the disk and
+    // closed: False removes it and leaves FileName as it was.
+    std::function<bool()> MayReplace;
+    // Given the name the file FileName named was moved to: whether it is
+    // the file the caller expects to replace (a missing FileName is not
+    // asked about: writing it again replaces nobody's work).
+    std::function<bool(const std::string& aside)> IsExpected;
+    // Told of each step reached (tests).
+    std::function<void(TCommitStep)> Reached;
+    // Set (when given) to whether the commit failed because another file
+    // than the expected one had the name, or took it meanwhile.
+    bool* FoundAnother = nullptr;
+};
+
 // WriteFileAtomic for content written in pieces: Write appends to the
 // temporary file beside FileName, Commit flushes it to the disk and puts
 // it in place of FileName in one step. A writer that is not committed
@@ -131,6 +170,8 @@ public:
     // closed when it is asked, right before it would replace FileName:
     // False removes it and leaves FileName as it was (the result False).
     bool Commit(const std::function<bool()>& mayReplace = nullptr);
+    // Commit as the guard says (see TCommitGuard).
+    bool Commit(const TCommitGuard& guard);
     // Removes the temporary file; FileName stays as it was.
     void Abort() noexcept;
 
@@ -139,6 +180,15 @@ private:
     // Write or Flush failed with Code: the writer takes no more (the
     // handle stays for Commit or Abort to close).
     void Fail(unsigned long code) noexcept;
+    // Flushes and closes the temporary file (Commit's first step).
+    bool Close() noexcept;
+    // Puts the closed temporary file in place of FileName in one step
+    // (an unguarded commit).
+    bool Replace() noexcept;
+    // The guarded commit's steps after MayReplace.
+    bool PutInPlaceGuarded(const TCommitGuard& guard);
+    // Removes the temporary file (closed), keeping the system's error code.
+    void RemoveTemp() noexcept;
     std::string FFileName;
     std::string FTemp;
     intptr_t FHandle = NoHandle;
@@ -154,7 +204,13 @@ private:
 // process id, "-", a number and ".tmp" whose process no longer runs (or,
 // where the system tells, whose process id now belongs to a process that
 // started after the file was last written). Files of running processes
-// and every other file stay. Returns how many files went; never raises.
+// and every other file stay. A guarded commit cut short between moving
+// the old file aside and putting the new one in place leaves no file
+// FileName: the file moved aside (named as a temporary file, ending in
+// ".aside"; the latest written of them, should there be several) takes
+// the name again, whatever process moved it, unless a commit still holds
+// it (HoldFile). Files moved aside are removed as temporary files are. Returns how many files went (a file
+// put back counts); never raises.
 int RemoveStaleTempFiles(const std::string& fileName) noexcept;
 
 // Directory searches.
@@ -185,8 +241,36 @@ void FindClose(TSearchRec& f);
 
 namespace detail {
 // The temporary file WriteFileAtomic writes for FileName: FileName, ".",
-// the process id, "-", N, ".tmp".
+// the process id, "-", N, ".tmp"; and the name a guarded commit moves the
+// old file to: the same with ".aside".
 std::string AtomicTempName(const std::string& fileName, unsigned long pid, unsigned n);
+std::string AsideTempName(const std::string& fileName, unsigned long pid, unsigned n);
+// Renames From to To, refused when To exists. With IntoSharedName, To is
+// a name other programs may give a file at any moment, and From a name
+// of the caller's own: the refusal is then the file system's own, in the
+// same step as the move (a new link To for the file, From removed after
+// it, where a rename would look for To first and then move: Wine's does).
+// Without it To is a name of the caller's own.
+enum class TMoveResult { Moved, TargetExists, SourceMissing, Refused, Failed };
+TMoveResult MoveNoReplace(const std::string& from, const std::string& to, bool intoSharedName) noexcept;
+// MoveNoReplace, tried again for a moment while another program holds
+// either file (Refused): a rename holds a file for milliseconds.
+TMoveResult MoveNoReplaceRetried(const std::string& from, const std::string& to, bool intoSharedName) noexcept;
+// Sets the system's error code to that of an operation cancelled.
+void SetCancelledError() noexcept;
+// Holds the file at Path against another process's move or removal of
+// it while a commit has it aside (Windows: open, sharing no deletion,
+// which refuses a rename or removal, though not a new link; natively: an
+// exclusive lock); -1 when it cannot. ReleaseFile lets go; FileIsHeld
+// tells whether another holds it.
+std::intptr_t HoldFile(const std::string& path) noexcept;
+void ReleaseFile(std::intptr_t held) noexcept;
+bool FileIsHeld(const std::string& path) noexcept;
+// The id of this process, a number for the temporary files' names.
+unsigned long CurrentProcessId() noexcept;
+// Makes the renames in FileName's folder durable (natively; Windows
+// writes them through).
+void SyncFolderOf(const std::string& fileName) noexcept;
 // False only when process Pid certainly did not write the file at Path
 // and cannot write it any more: no such process runs, or it started after
 // the file was last written.

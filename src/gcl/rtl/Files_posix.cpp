@@ -15,6 +15,7 @@
 #include <fstream>
 #include <sstream>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -277,7 +278,7 @@ bool TAtomicFileWriter::Flush() {
     return false;
 }
 
-bool TAtomicFileWriter::Commit(const std::function<bool()>& mayReplace) {
+bool TAtomicFileWriter::Close() noexcept {
     if (FHandle != NoHandle && FFailed) {
         Abort();
         errno = FError == ~0ul ? EIO : static_cast<int>(FError);
@@ -289,29 +290,25 @@ bool TAtomicFileWriter::Commit(const std::function<bool()>& mayReplace) {
     if (FHadOld) fchmod(fd, FMode);  // keep the previous permissions
     bool ok = fsync(fd) == 0;
     ok = close(fd) == 0 && ok;
-    if (ok && mayReplace && !mayReplace()) {
-        unlink(FTemp.c_str());
-        FTemp.clear();
-        errno = ECANCELED;
-        return false;
-    }
-    ok = ok && rename(FTemp.c_str(), FFileName.c_str()) == 0;
-    if (!ok) {
-        int saved = errno;
-        unlink(FTemp.c_str());
-        errno = saved;
-        FTemp.clear();
+    if (!ok) RemoveTemp();
+    return ok;
+}
+
+bool TAtomicFileWriter::Replace() noexcept {
+    if (rename(FTemp.c_str(), FFileName.c_str()) != 0) {
+        RemoveTemp();
         return false;
     }
     FTemp.clear();
-    // Make the rename itself durable.
-    std::string dir = ExtractFileDir(ExpandFileName(FFileName));
-    int dfd = open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        fsync(dfd);
-        close(dfd);
-    }
+    detail::SyncFolderOf(FFileName);
     return true;
+}
+
+void TAtomicFileWriter::RemoveTemp() noexcept {
+    const int saved = errno;
+    if (!FTemp.empty()) unlink(FTemp.c_str());
+    FTemp.clear();
+    errno = saved;
 }
 
 void TAtomicFileWriter::Abort() noexcept {
@@ -402,6 +399,76 @@ bool TempFileWriterMayRun(const std::string& path, unsigned long pid) noexcept {
 }
 
 unsigned long LastSystemError() noexcept { return static_cast<unsigned long>(errno); }
+
+void SetCancelledError() noexcept { errno = ECANCELED; }
+
+std::intptr_t HoldFile(const std::string& path) noexcept {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+void ReleaseFile(std::intptr_t held) noexcept {
+    if (held != -1) close(static_cast<int>(held));
+}
+
+bool FileIsHeld(const std::string& path) noexcept {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool held = flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    close(fd);
+    return held;
+}
+
+unsigned long CurrentProcessId() noexcept { return static_cast<unsigned long>(getpid()); }
+
+void SyncFolderOf(const std::string& fileName) noexcept {
+    try {
+        const std::string dir = ExtractFileDir(ExpandFileName(fileName));
+        const int dfd = open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dfd >= 0) {
+            fsync(dfd);
+            close(dfd);
+        }
+    } catch (...) {
+    }
+}
+
+namespace {
+
+TMoveResult MoveResultOf(int error, const std::string& from) noexcept {
+    struct stat st {};
+    switch (error) {
+    case EEXIST:
+    case ENOTEMPTY: return TMoveResult::TargetExists;
+    case ENOENT: return lstat(from.c_str(), &st) != 0 ? TMoveResult::SourceMissing : TMoveResult::Failed;
+    case EBUSY:
+    case ETXTBSY: return TMoveResult::Refused;
+    default: return TMoveResult::Failed;
+    }
+}
+
+} // namespace
+
+TMoveResult MoveNoReplace(const std::string& from, const std::string& to, bool intoSharedName) noexcept {
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return TMoveResult::Moved;
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return MoveResultOf(errno, from);
+    // A file system without the refusing rename: a new link is refused as
+    // well when the name has a file (From is the caller's own, removed
+    // after it); into a name of the caller's own a rename will do.
+    if (intoSharedName) {
+        if (link(from.c_str(), to.c_str()) != 0) return MoveResultOf(errno, from);
+        unlink(from.c_str());
+        return TMoveResult::Moved;
+    }
+    struct stat st {};
+    if (lstat(to.c_str(), &st) == 0) return TMoveResult::TargetExists;
+    return rename(from.c_str(), to.c_str()) == 0 ? TMoveResult::Moved : MoveResultOf(errno, from);
+}
 
 } // namespace detail
 

@@ -269,7 +269,7 @@ bool TAtomicFileWriter::Flush() {
     return false;
 }
 
-bool TAtomicFileWriter::Commit(const std::function<bool()>& mayReplace) {
+bool TAtomicFileWriter::Close() noexcept {
     if (FHandle != NoHandle && FFailed) {
         Abort();
         SetLastError(FError == ~0ul ? ERROR_WRITE_FAULT : DWORD(FError));
@@ -280,21 +280,23 @@ bool TAtomicFileWriter::Commit(const std::function<bool()>& mayReplace) {
     FHandle = NoHandle;
     bool ok = FlushFileBuffers(h);
     ok = CloseHandle(h) && ok;
-    if (ok && mayReplace && !mayReplace()) {
-        ::DeleteFileW(UnlimitedPath(FTemp).c_str());
-        FTemp.clear();
-        SetLastError(ERROR_CANCELLED);
-        return false;
-    }
-    ok = ok && MoveFileExW(UnlimitedPath(FTemp).c_str(), UnlimitedPath(FFileName).c_str(),
-                           MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-    if (!ok) {
-        DWORD saved = GetLastError();
-        ::DeleteFileW(UnlimitedPath(FTemp).c_str());
-        SetLastError(saved);
-    }
+    if (!ok) RemoveTemp();
+    return ok;
+}
+
+bool TAtomicFileWriter::Replace() noexcept {
+    const bool ok = MoveFileExW(UnlimitedPath(FTemp).c_str(), UnlimitedPath(FFileName).c_str(),
+                                MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    if (!ok) RemoveTemp();
     FTemp.clear();
     return ok;
+}
+
+void TAtomicFileWriter::RemoveTemp() noexcept {
+    const DWORD saved = GetLastError();
+    if (!FTemp.empty()) ::DeleteFileW(UnlimitedPath(FTemp).c_str());
+    FTemp.clear();
+    SetLastError(saved);
 }
 
 void TAtomicFileWriter::Abort() noexcept {
@@ -354,6 +356,83 @@ bool TempFileWriterMayRun(const std::string& path, unsigned long pid) noexcept {
 }
 
 unsigned long LastSystemError() noexcept { return GetLastError(); }
+
+void SetCancelledError() noexcept { SetLastError(ERROR_CANCELLED); }
+
+std::intptr_t HoldFile(const std::string& path) noexcept {
+    try {
+        const HANDLE h = CreateFileW(UnlimitedPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                     nullptr, OPEN_EXISTING, 0, nullptr);
+        return h == INVALID_HANDLE_VALUE ? -1 : reinterpret_cast<std::intptr_t>(h);
+    } catch (...) {
+        return -1;
+    }
+}
+
+void ReleaseFile(std::intptr_t held) noexcept {
+    if (held != -1) CloseHandle(reinterpret_cast<HANDLE>(held));
+}
+
+// (A new link to a held file is not refused, so a move into a shared name
+// asks first.)
+bool FileIsHeld(const std::string& path) noexcept {
+    try {
+        const HANDLE h = CreateFileW(UnlimitedPath(path).c_str(), DELETE,
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0,
+                                     nullptr);
+        if (h != INVALID_HANDLE_VALUE) {
+            CloseHandle(h);
+            return false;
+        }
+        return GetLastError() == ERROR_SHARING_VIOLATION;
+    } catch (...) {
+        return false;
+    }
+}
+
+unsigned long CurrentProcessId() noexcept { return GetCurrentProcessId(); }
+
+void SyncFolderOf(const std::string&) noexcept {}
+
+namespace {
+
+TMoveResult MoveResultOf(DWORD error) noexcept {
+    switch (error) {
+    case ERROR_ALREADY_EXISTS:
+    case ERROR_FILE_EXISTS: return TMoveResult::TargetExists;
+    case ERROR_FILE_NOT_FOUND: return TMoveResult::SourceMissing;
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_ACCESS_DENIED: return TMoveResult::Refused;
+    default: return TMoveResult::Failed;
+    }
+}
+
+} // namespace
+
+TMoveResult MoveNoReplace(const std::string& from, const std::string& to, bool intoSharedName) noexcept {
+    try {
+        const std::wstring source = UnlimitedPath(from), target = UnlimitedPath(to);
+        if (intoSharedName) {
+            // The link is refused by the file system itself when the name
+            // has a file; a file system without links (FAT, shares that
+            // refuse them) takes the rename below, which Windows refuses
+            // in one step too.
+            if (CreateHardLinkW(target.c_str(), source.c_str(), nullptr)) {
+                // (Held by another program, the name stays until the next
+                // save or load removes it: it is the same file.)
+                ::DeleteFileW(source.c_str());
+                return TMoveResult::Moved;
+            }
+            const TMoveResult linked = MoveResultOf(GetLastError());
+            if (linked == TMoveResult::TargetExists || linked == TMoveResult::SourceMissing) return linked;
+        }
+        if (MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH)) return TMoveResult::Moved;
+        return MoveResultOf(GetLastError());
+    } catch (...) {
+        return TMoveResult::Failed;
+    }
+}
 
 } // namespace detail
 

@@ -8,6 +8,7 @@
 #include "gcl/rtl/Files.h"
 
 #include <set>
+#include <thread>
 
 #ifdef _WIN32
 #include "gcl/rtl/WinApi.h"
@@ -20,6 +21,16 @@ namespace {
 
 double At(int h, int m, int s) {
     return gcl::EncodeDate(2025, 3, 5) + gcl::EncodeTime(h, m, s, 0);
+}
+
+// Data as a database of 20,000 tasks (a save long enough for another
+// writer to act in), saved to File: the stamp of what the save wrote.
+TFileStamp SaveManyTasks(TuData& data, const std::string& file) {
+    data.DbId = "d_id-0000000001";
+    for (int i = 0; i < 20000; ++i) test::AddTask(data, "Task " + std::to_string(i));
+    const TSaveResult r = SaveDatabase(data, file, At(9, 0, 0));
+    EXPECT_TRUE(r.Saved);
+    return r.Stamp;
 }
 
 TEST(MainShell, Captions) {
@@ -227,45 +238,46 @@ private:
 };
 
 // Another writer's version put in place of the database while the save
-// writes its own, however late: up to the moment the new file is about to
-// replace the old one, it is seen, and their file stays (the new one goes).
-// The same bytes put back in place (a synchronising tool writing the file
-// again) replace nobody's work: saved.
+// writes its own, however late: up to the moment the new file takes the
+// old one's name, after the save's last look at it, it is seen, and
+// their file stays (the new one goes). The same bytes put back in place
+// (a synchronising tool writing the file again) replace nobody's work:
+// saved.
 TEST(MainShell, ASaveSeesAnotherWriterUpToTheReplace) {
-    test::TProgramFolder app;
-    TuData data;
-    data.DbId = "d_id-0000000001";
-    for (int i = 0; i < 20000; ++i) test::AddTask(data, "Task " + std::to_string(i));
-    const std::string file = app.File("db.kpx");
-    TSaveResult r = SaveDatabase(data, file, At(9, 0, 0));
-    ASSERT_TRUE(r.Saved);
-    const TFileStamp mine = r.Stamp;
-    const std::string mineBytes = gcl::ReadFileBytes(file);
-    test::AddTask(data, "Mine");
-    data.Modified = true;
-    std::string theirs = mineBytes;
-    theirs[theirs.size() / 2] ^= 1;
-    const auto saveMeeting = [&](const std::string& version) {
-        TOtherWriterAt other(TFileMoment::SaveBeforeReplace, version);
-        gcl::ServiceOverride<IFileMoments> use(FileMoments, other);
-        const TSaveResult result = SaveDatabase(data, file, At(9, 1, 0), &mine);
-        EXPECT_TRUE(other.Acted);
-        return result;
-    };
-    r = saveMeeting(theirs);
-    EXPECT_FALSE(r.Saved);
-    EXPECT_TRUE(r.Conflict);
-    EXPECT_EQ("", r.Message);
-    EXPECT_TRUE(data.Modified);
-    EXPECT_TRUE(gcl::ReadFileBytes(file) == theirs);
-    EXPECT_EQ(test::FileNamesIn(app.Dir()), std::set<std::string>{"db.kpx"});
+    for (const TFileMoment moment : {TFileMoment::SaveBeforeReplace, TFileMoment::SaveReplacing}) {
+        SCOPED_TRACE(static_cast<int>(moment));
+        test::TProgramFolder app;
+        TuData data;
+        const std::string file = app.File("db.kpx");
+        const TFileStamp mine = SaveManyTasks(data, file);
+        TSaveResult r;
+        const std::string mineBytes = gcl::ReadFileBytes(file);
+        test::AddTask(data, "Mine");
+        data.Modified = true;
+        std::string theirs = mineBytes;
+        theirs[theirs.size() / 2] ^= 1;
+        const auto saveMeeting = [&](const std::string& version) {
+            TOtherWriterAt other(moment, version);
+            gcl::ServiceOverride<IFileMoments> use(FileMoments, other);
+            const TSaveResult result = SaveDatabase(data, file, At(9, 1, 0), &mine);
+            EXPECT_TRUE(other.Acted);
+            return result;
+        };
+        r = saveMeeting(theirs);
+        EXPECT_FALSE(r.Saved);
+        EXPECT_TRUE(r.Conflict);
+        EXPECT_EQ("", r.Message);
+        EXPECT_TRUE(data.Modified);
+        EXPECT_TRUE(gcl::ReadFileBytes(file) == theirs);
+        EXPECT_EQ(test::FileNamesIn(app.Dir()), std::set<std::string>{"db.kpx"});
 
-    ASSERT_TRUE(gcl::WriteFileAtomic(file, mineBytes.data(), mineBytes.size()));
-    r = saveMeeting(mineBytes);
-    EXPECT_TRUE(r.Saved);
-    EXPECT_FALSE(r.Conflict);
-    EXPECT_TRUE(gcl::ReadFileBytes(file) == data.GetFileText());
-    EXPECT_EQ(test::FileNamesIn(app.Dir()), std::set<std::string>{"db.kpx"});
+        ASSERT_TRUE(gcl::WriteFileAtomic(file, mineBytes.data(), mineBytes.size()));
+        r = saveMeeting(mineBytes);
+        EXPECT_TRUE(r.Saved);
+        EXPECT_FALSE(r.Conflict);
+        EXPECT_TRUE(gcl::ReadFileBytes(file) == data.GetFileText());
+        EXPECT_EQ(test::FileNamesIn(app.Dir()), std::set<std::string>{"db.kpx"});
+    }
 }
 
 // A load's stamp is of the bytes the load read (of a file in UTF-16 too,
@@ -415,6 +427,40 @@ TEST(MainShell, AFileHeldOpenByAnotherProgramIsNotTakenForAChangedOne) {
     EXPECT_EQ(DiskStateOf(mine, file), TDiskState::Unchanged);
     r = SaveDatabase(data, file, At(9, 2, 0), &mine);
     EXPECT_TRUE(r.Saved);
+}
+#endif
+
+#ifdef _WIN32
+// Another program's rename over the database holds the file for a moment
+// (Windows' rename opens it, and one tried again while refused does so
+// again and again): a check that meets it looks again, and tells of the
+// change that came rather than of a file held open.
+TEST(MainShell, ASaveThatMeetsAnotherProgramsRenameAsksAboutItsChange) {
+    test::TProgramFolder app;
+    TuData data;
+    const std::string file = app.File("db.kpx");
+    const TFileStamp mine = SaveManyTasks(data, file);
+    TSaveResult r;
+    const std::string theirs = "d_id-0000000002\r\n<--<*&^Folders^&*>-->\r\n<--<*&^Tags^&*>-->\r\n";
+    ASSERT_TRUE(gcl::WriteFileAtomic(app.File("theirs.kpx"), theirs.data(), theirs.size()));
+    HANDLE held = CreateFileA(file.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    // Let go once the save has begun writing (its check starts then),
+    // with their version renamed in.
+    std::thread other([&] {
+        while (test::FileNamesIn(app.Dir()).size() < 3) Sleep(1);
+        Sleep(20);
+        CloseHandle(held);
+        EXPECT_TRUE(MoveFileExA(app.File("theirs.kpx").c_str(), file.c_str(), MOVEFILE_REPLACE_EXISTING));
+    });
+    data.Modified = true;
+    r = SaveDatabase(data, file, At(9, 1, 0), &mine);
+    other.join();
+    EXPECT_FALSE(r.Saved);
+    EXPECT_TRUE(r.Conflict);
+    EXPECT_EQ(r.Message, "");
+    EXPECT_TRUE(gcl::ReadFileBytes(file) == theirs);
+    EXPECT_EQ(test::FileNamesIn(app.Dir()), std::set<std::string>{"db.kpx"});
 }
 #endif
 

@@ -413,6 +413,93 @@ TEST(FilesTest, AtomicFileWriterAsksLastAndFileVersionsTellChanges) {
     EXPECT_EQ(FileVersionOf(dir.File("missing.kpx")), TFileVersion{});
 }
 
+// A guarded commit never replaces the file in one step: another file
+// renamed over it at any step stays, and the commit says so. Before the
+// old file goes aside, theirs is what goes aside, is not the one expected
+// and comes back; once the old one is aside, theirs takes the free name,
+// the new file is refused it, and theirs, moved aside and asked about in
+// turn, comes back; once the new file has the name, theirs replaces it as
+// any later writer's would. Nothing of the commit is left.
+TEST(FilesTest, AGuardedCommitNeverReplacesAnotherWritersFile) {
+    qelvo::test::TempDir dir;
+    const std::string target = dir.File("tasks.kpx");
+    for (const TCommitStep step :
+         {TCommitStep::Closed, TCommitStep::MovedAside, TCommitStep::Checked, TCommitStep::InPlace}) {
+        SCOPED_TRACE(static_cast<int>(step));
+        ASSERT_TRUE(WriteFileAtomic(target, "old", 3));
+        std::vector<std::string> asked;
+        std::vector<TCommitStep> reached;
+        bool foundAnother = false;
+        TCommitGuard guard;
+        guard.IsExpected = [&](const std::string& aside) {
+            asked.push_back(ReadFileBytes(aside));
+            // Aside under a name of the writer's own; the name is free.
+            EXPECT_NE(aside, target);
+            EXPECT_FALSE(FileExists(target) && ReadFileBytes(target) == asked.back());
+            return asked.back() == "old";
+        };
+        guard.Reached = [&](TCommitStep at) {
+            reached.push_back(at);
+            if (at == step && std::count(reached.begin(), reached.end(), step) == 1) {
+                ASSERT_TRUE(WriteFileAtomic(target, "theirs", 6));
+            }
+        };
+        guard.FoundAnother = &foundAnother;
+        TAtomicFileWriter file(target);
+        ASSERT_TRUE(file.Write("new", 3));
+        const bool committed = file.Commit(guard);
+        EXPECT_EQ(ReadFileBytes(target), "theirs");
+        EXPECT_EQ(Entries(dir.Path()), std::set<std::string>{"tasks.kpx"});
+        EXPECT_EQ(committed, step == TCommitStep::InPlace);
+        EXPECT_EQ(foundAnother, step != TCommitStep::InPlace);
+        const std::vector<std::string> expected = step == TCommitStep::Closed    ? std::vector<std::string>{"theirs"}
+                                                  : step == TCommitStep::InPlace ? std::vector<std::string>{"old"}
+                                                                                 : std::vector<std::string>{"old", "theirs"};
+        EXPECT_EQ(asked, expected);
+        EXPECT_EQ(reached.back(), step == TCommitStep::InPlace ? step : TCommitStep::MovedAside);
+    }
+
+    // Nothing in between: the new file in place, each step reached once.
+    ASSERT_TRUE(WriteFileAtomic(target, "old", 3));
+    std::vector<TCommitStep> reached;
+    bool foundAnother = true;
+    TCommitGuard guard;
+    guard.IsExpected = [](const std::string& aside) { return ReadFileBytes(aside) == "old"; };
+    guard.Reached = [&](TCommitStep at) { reached.push_back(at); };
+    guard.FoundAnother = &foundAnother;
+    {
+        TAtomicFileWriter file(target);
+        ASSERT_TRUE(file.Write("new", 3));
+        EXPECT_TRUE(file.Commit(guard));
+    }
+    EXPECT_FALSE(foundAnother);
+    EXPECT_EQ(reached, (std::vector<TCommitStep>{TCommitStep::Closed, TCommitStep::MovedAside, TCommitStep::Checked,
+                                                 TCommitStep::InPlace}));
+    EXPECT_EQ(ReadFileBytes(target), "new");
+    EXPECT_EQ(Entries(dir.Path()), std::set<std::string>{"tasks.kpx"});
+    // No file to move aside: nothing to ask about, the new file takes the
+    // name; MayReplace's No still leaves everything as it was.
+    ASSERT_TRUE(DeleteFile(target));
+    guard.IsExpected = [](const std::string&) {
+        ADD_FAILURE() << "asked about a file that was not there";
+        return false;
+    };
+    {
+        TAtomicFileWriter file(target);
+        ASSERT_TRUE(file.Write("first", 5));
+        EXPECT_TRUE(file.Commit(guard));
+    }
+    EXPECT_EQ(ReadFileBytes(target), "first");
+    guard.MayReplace = [] { return false; };
+    {
+        TAtomicFileWriter file(target);
+        ASSERT_TRUE(file.Write("no", 2));
+        EXPECT_FALSE(file.Commit(guard));
+    }
+    EXPECT_EQ(ReadFileBytes(target), "first");
+    EXPECT_EQ(Entries(dir.Path()), std::set<std::string>{"tasks.kpx"});
+}
+
 // One thread writes while another flushes what is written so far: the
 // file is whole at the commit, and not there before.
 TEST(FilesTest, AtomicFileWriterFlushesBesideTheWriter) {
