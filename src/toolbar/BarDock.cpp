@@ -1240,17 +1240,20 @@ void TBarCustomDockableWindow::HookProc(TThreadHookCode Code, HWND Wnd, WPARAM W
         break;
     case thcWindowPosChanged: {
         auto* pos = reinterpret_cast<WINDOWPOS*>(LParam);
-        if (!pos || !(pos->flags & (SWP_SHOWWINDOW | SWP_HIDEWINDOW | SWP_FRAMECHANGED))) break;
+        if (!pos) break;
+        const bool shownOrHidden = (pos->flags & (SWP_SHOWWINDOW | SWP_HIDEWINDOW | SWP_FRAMECHANGED)) != 0;
+        const bool restacked = !(pos->flags & SWP_NOZORDER);
+        if (!shownOrHidden && !restacked) break;
         for (TBarCustomDockableWindow* w : list) {
             if (!alive(w) || w->FFloatingMode != fmOnTopOfParentForm) continue;
             auto* fp = dynamic_cast<TBarFloatingWindowParent*>(w->GetParent());
-            if (fp && fp->FParentForm && fp->FParentForm->HandleAllocated() &&
-                (fp->FParentForm->GetHandle() == Wnd || IsChild(Wnd, fp->FParentForm->GetHandle()))) {
-                w->UpdateVisibility();
-                // So may a form shown again (the floating window shows
-                // with it, in its old place in the window order).
-                if (alive(w)) w->KeepAboveForm(Wnd);
-            }
+            if (!fp || !fp->FParentForm || !fp->FParentForm->HandleAllocated()) continue;
+            const HWND form = fp->FParentForm->GetHandle();
+            if (shownOrHidden && (form == Wnd || IsChild(Wnd, form))) w->UpdateVisibility();
+            // So may a form shown again (the floating window shows with
+            // it, in its old place in the window order) or raised without
+            // the windows it owns (a restore raises it so).
+            if (alive(w)) w->KeepAboveForm(Wnd);
         }
         break;
     }

@@ -500,6 +500,7 @@ TEST(WindowLayoutScenario, AListClickedInTheFloatingPanelThenLeftForTheQuickEntr
         PostMessageA(main, WM_SYSCOMMAND, SC_RESTORE, 0);
         ASSERT_TRUE(WaitUntil([&] { return !IsIconic(main) && IsWindowVisible(main); }));
         EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(floating) != FALSE; })) << "the floating panel stayed away";
+        EXPECT_TRUE(ShowsOnTop(floating, all, part, shown)) << "the floating panel came back under the window";
     }
     {
         SCOPED_TRACE("hidden by the hot key and brought back");
