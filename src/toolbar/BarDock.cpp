@@ -11,6 +11,12 @@
 
 namespace qelvo {
 
+namespace {
+// Set on a floating window whose form was activated or shown
+// (KeepAboveForm, StayAboveOwner).
+constexpr UINT_PTR StayAboveOwnerTimer = 0x5AB0;
+} // namespace
+
 using gcl::TPoint;
 using gcl::TRect;
 
@@ -1188,6 +1194,16 @@ void TBarCustomDockableWindow::ApplyShowing() {
     SetWindowPos(GetHandle(), nullptr, 0, 0, 0, 0, flags | (show ? SWP_SHOWWINDOW : SWP_HIDEWINDOW));
 }
 
+void TBarCustomDockableWindow::KeepAboveForm(HWND Form) {
+    auto* fp = dynamic_cast<TBarFloatingWindowParent*>(GetParent());
+    if (!fp || !fp->HandleAllocated() || !fp->FParentForm || !fp->FParentForm->HandleAllocated() ||
+        fp->FParentForm->GetHandle() != Form)
+        return;
+    // Once the activation or show is done: its last steps can still move
+    // the form.
+    SetTimer(fp->GetHandle(), StayAboveOwnerTimer, USER_TIMER_MINIMUM, nullptr);
+}
+
 void TBarCustomDockableWindow::UpdateCaptionState() {
     auto* fp = dynamic_cast<TBarFloatingWindowParent*>(GetParent());
     if (!fp) return;
@@ -1215,18 +1231,29 @@ void TBarCustomDockableWindow::HookProc(TThreadHookCode Code, HWND Wnd, WPARAM W
     switch (Code) {
     case thcActivate:
     case thcActivateApp:
-        for (TBarCustomDockableWindow* w : list)
-            if (alive(w)) w->UpdateVisibility();
+        for (TBarCustomDockableWindow* w : list) {
+            if (!alive(w)) continue;
+            w->UpdateVisibility();
+            // A form activated may come over the floating windows it owns.
+            if (Code == thcActivate && LOWORD(WParam) != WA_INACTIVE && alive(w)) w->KeepAboveForm(Wnd);
+        }
         break;
     case thcWindowPosChanged: {
         auto* pos = reinterpret_cast<WINDOWPOS*>(LParam);
-        if (!pos || !(pos->flags & (SWP_SHOWWINDOW | SWP_HIDEWINDOW | SWP_FRAMECHANGED))) break;
+        if (!pos) break;
+        const bool shownOrHidden = (pos->flags & (SWP_SHOWWINDOW | SWP_HIDEWINDOW | SWP_FRAMECHANGED)) != 0;
+        const bool restacked = !(pos->flags & SWP_NOZORDER);
+        if (!shownOrHidden && !restacked) break;
         for (TBarCustomDockableWindow* w : list) {
             if (!alive(w) || w->FFloatingMode != fmOnTopOfParentForm) continue;
             auto* fp = dynamic_cast<TBarFloatingWindowParent*>(w->GetParent());
-            if (fp && fp->FParentForm && fp->FParentForm->HandleAllocated() &&
-                (fp->FParentForm->GetHandle() == Wnd || IsChild(Wnd, fp->FParentForm->GetHandle())))
-                w->UpdateVisibility();
+            if (!fp || !fp->FParentForm || !fp->FParentForm->HandleAllocated()) continue;
+            const HWND form = fp->FParentForm->GetHandle();
+            if (shownOrHidden && (form == Wnd || IsChild(Wnd, form))) w->UpdateVisibility();
+            // So may a form shown again (the floating window shows with
+            // it, in its old place in the window order) or raised without
+            // the windows it owns (a restore raises it so).
+            if (alive(w)) w->KeepAboveForm(Wnd);
         }
         break;
     }
@@ -1243,7 +1270,6 @@ void TBarCustomDockableWindow::HookProc(TThreadHookCode Code, HWND Wnd, WPARAM W
         break;
     default: break;
     }
-    (void)WParam;
 }
 
 // ---- Actions ---------------------------------------------------------------------------------
@@ -1632,6 +1658,24 @@ void TBarFloatingWindowParent::CreateParams(gcl::TCreateParams& Params) {
     Params.WindowClass.style &= ~(CS_HREDRAW | CS_VREDRAW);
     Params.Style = WS_POPUP | WS_BORDER | ((FDockableWindow && FDockableWindow->FResizable) ? WS_THICKFRAME : 0);
     Params.ExStyle = WS_EX_TOOLWINDOW;
+    // Owned by its form from the start, as floating windows of other
+    // programs are: the system (and a window manager, which learns of the
+    // owner as the window is first shown) keeps it above that form.
+    if (FDockableWindow && FDockableWindow->FFloatingMode == fmOnTopOfParentForm && FParentForm &&
+        FParentForm->HandleAllocated())
+        Params.WndParent = FParentForm->GetHandle();
+}
+
+void TBarFloatingWindowParent::StayAboveOwner() {
+    // The system keeps an owned window above its owner. Under Wine a form
+    // activated after one of its floating windows was the active window (a
+    // click there, then the keyboard taken into the form), or shown again
+    // after the floating window, comes over it with no move of either
+    // reported: the floating window then hides behind its form.
+    if (!HandleAllocated() || !IsWindowVisible(GetHandle())) return;
+    const HWND self = GetHandle();
+    if (!GetWindow(self, GW_OWNER)) return;
+    SetWindowPos(self, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
 }
 
 void TBarFloatingWindowParent::SetShouldShow(bool Value) {
@@ -1819,6 +1863,11 @@ void TBarFloatingWindowParent::Dispatch(gcl::TMessage& Message) {
         break;
     case WM_NCRBUTTONUP:
         if (bar->HandleAllocated()) SendMessageA(bar->GetHandle(), WM_CONTEXTMENU, 0, Message.LParam);
+        return;
+    case WM_TIMER:
+        if (Message.WParam != StayAboveOwnerTimer) break;
+        KillTimer(GetHandle(), StayAboveOwnerTimer);
+        StayAboveOwner();
         return;
     case WM_MOUSEACTIVATE:
         Message.Result = MA_NOACTIVATE;

@@ -311,6 +311,9 @@ public:
     void BeginSizing(TBarSizeHandle SizeHandle);
     // Applies the visibility rule of floating windows.
     void UpdateVisibility();
+    // Has the floating window put back above Form, when Form is its form,
+    // once the window system is done with it.
+    void KeepAboveForm(HWND Form);
     // The floating caption's active state follows the application.
     void UpdateCaptionState();
     void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
@@ -419,6 +422,9 @@ public:
     void RedrawNCArea(int RedrawWhat);
     gcl::TRect GetCaptionRect(bool AdjustForBorder, bool MinusCloseButton);
     gcl::TRect GetCloseButtonRect(bool AdjustForBorder);
+    // Puts the window back right above the window that owns it when that
+    // one came over it (see the source).
+    void StayAboveOwner();
     void Dispatch(gcl::TMessage& Message) override;
 
 protected:

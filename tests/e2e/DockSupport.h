@@ -49,6 +49,20 @@ inline HWND FloatingWindow(const TProgram& p) {
     return nullptr;
 }
 
+// Whether the screen shows Floating (one of the program's floating windows)
+// at the point At, waiting for it (bounded): the window there comes to be it
+// or one of its children, and then the pixels of its Part (a rectangle the
+// window shows at At) are those Shown read while it lay on top. (The wait
+// asks the program nothing: it puts a floating window back above its form
+// when it has nothing else to do.)
+inline bool ShowsOnTop(HWND floating, POINT at, const RECT& part, const std::vector<COLORREF>& shown) {
+    const bool there = WaitUntil([&] {
+        const HWND w = WindowFromPoint(at);
+        return w == floating || IsChild(floating, w);
+    });
+    return there && PixelsOf(part) == shown;
+}
+
 // The side panel (lists and tags) and the note panel ("Note").
 inline HWND Panel(HWND main, bool note) {
     for (HWND w : ChildrenOfClass(main, "TXtDockablePanel.UnicodeClass"))

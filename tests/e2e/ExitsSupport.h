@@ -99,6 +99,19 @@ inline POINT CloseBoxOf(HWND w) {
     return {r.right - frame - size / 2, r.top + GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CYCAPTION) / 2};
 }
 
+// The minimise box of a top-level window's caption, found as the window
+// answers a hit test along its caption; {-1, -1} when it has none.
+inline POINT MinimiseBoxOf(HWND w) {
+    const RECT r = RectOf(w);
+    const int y = r.top + GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CYCAPTION) / 2;
+    for (int x = r.right - 1; x > (r.left + r.right) / 2; --x) {
+        DWORD_PTR hit = 0;
+        SendMessageTimeoutA(w, WM_NCHITTEST, 0, MAKELPARAM(x, y), SMTO_NORMAL, WaitBound, &hit);
+        if (hit == HTMINBUTTON) return {x - GetSystemMetrics(SM_CXSIZE) / 4, y};
+    }
+    return {-1, -1};
+}
+
 // The button of a message box or dialog whose text is Caption.
 inline HWND ButtonOf(HWND box, const std::string& caption) {
     for (HWND b : ChildrenOfClass(box, "Button"))

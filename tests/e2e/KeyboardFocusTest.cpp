@@ -10,11 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "e2e/DockSupport.h"
 #include "e2e/E2eDriver.h"
 #include "e2e/ExitsSupport.h"
 #include "e2e/PreparedDatabase.h"
 #include "e2e/SampleDatabase.h"
 #include "e2e/TaskEntrySupport.h"
+#include "e2e/TreeSupport.h"
 
 namespace qelvo::e2e {
 
@@ -515,6 +517,40 @@ TEST_F(WindowManagerScenario, KeyboardStaysWithTheProgramWhenItsWindowsClose) {
     EXPECT_TRUE(HoldsTheKeyboard(main)) << "after Options; X focus " << XFocusWindow();
 
     // A shortcut acts at once: Exit and save.
+    Key(p, 'Q', Ctrl);
+    EXPECT_EQ(p.WaitExit(), 0);
+}
+
+// A floating panel stays above the main window under a window manager too:
+// the side panel floated over the window, a list clicked in it, then the
+// window clicked (the manager raises what it is given a click on). The
+// panel belonged to the application's hidden window, not to the main
+// window, so the manager raised the main window over it.
+TEST_F(WindowManagerScenario, AFloatingPanelStaysAboveItsWindow) {
+    TProgram p("wm-floating-panel");
+    WriteFile(p.DatabasePath(), TwoListsDatabase());
+    p.Start();
+    HWND main = p.Main(30000);
+    ASSERT_NE(main, nullptr);
+    const TMainWindowParts parts(main);
+    XClick(p, CenterOf(parts.TopEdit));
+    ASSERT_TRUE(HoldsTheKeyboard(main)) << "a click did not give the program the keyboard";
+    const RECT list = RectOf(parts.List);
+    Drag(p, PanelCaptionPoint(parts.SidePanel), POINT{(list.left + list.right) / 2, list.top + 60});
+    HWND floating = FloatingWindow(p);
+    ASSERT_NE(floating, nullptr) << "the side panel did not float";
+    ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(floating) != FALSE; }));
+    XClick(p, NodePoint(p, parts.Tree, "Home"));
+    ASSERT_EQ(Texts(p, parts.Tree), "All|Work|Home*");
+    const POINT all = NodePoint(p, parts.Tree, "All");
+    const RECT part{all.x - 40, all.y - 8, all.x + 40, all.y + 8};
+    MoveTo(p, CenterOf(parts.TopEdit));
+    const std::vector<COLORREF> shown = PixelsOf(part);
+    Shot(p, floating, "wm-floating-panel-before");
+    XClick(p, CenterOf(parts.TopEdit));
+    EXPECT_TRUE(HoldsTheKeyboard(main));
+    Shot(p, main, "wm-floating-panel-after");
+    EXPECT_EQ(PixelsOf(part), shown) << "the main window covers the floating panel";
     Key(p, 'Q', Ctrl);
     EXPECT_EQ(p.WaitExit(), 0);
 }

@@ -16,6 +16,7 @@
 #include "app/jotpaper/Jotpaper.h"
 #include "e2e/BarItemsSupport.h"
 #include "e2e/BigDatabase.h"
+#include "e2e/DockSupport.h"
 #include "e2e/E2eDriver.h"
 #include "e2e/ExitsSupport.h"
 #include "e2e/PreparedDatabase.h"
@@ -511,6 +512,53 @@ void WriteThreeLongLists(const TProgram& p) {
 constexpr DWORD PastTheEditPause = 3400;
 
 } // namespace
+
+// Tasks dragged onto the side tree move to the node they are dropped on
+// wherever the side panel is: docked at the bottom beside the note (its tab
+// strip dropped on the note's right half), and floating beside the window.
+// There the drop moved nothing, and the pause after it opened the task's
+// title editor, as after a slow second click.
+TEST(TaskListMouseScenario, ADropOnTheTreeMovesTheTaskWhereverTheSidePanelIs) {
+    TProgram p("drag-tree-elsewhere");
+    HWND main = StartWithSample(p);
+    ASSERT_NE(main, nullptr);
+    const TMainWindowParts parts(main);
+    ASSERT_NE(parts.SidePanel, nullptr);
+    auto titleEditors = [&] { return ChildrenOfClass(parts.List, "TGvEdit").size(); };
+    // Chosen by a click, then dragged after a pause onto Target.
+    auto dropOn = [&](const char* target) {
+        Click(p, parts.ListItem(0));
+        Pause();
+        Drag(p, parts.ListItem(0), NodePoint(p, parts.Tree, target));
+        Sleep(PastTheEditPause);
+        p.Settle();
+        EXPECT_EQ(titleEditors(), 0u) << "the drag opened the title editor";
+        if (titleEditors() != 0) Key(p, VK_ESCAPE);
+    };
+    ClickNode(p, parts.Tree, "Home");
+    ASSERT_EQ(Texts(p, parts.Tree), "All|Work|Home*|Shop");
+
+    {
+        SCOPED_TRACE("docked at the bottom beside the note");
+        const RECT note = RectOf(parts.NotePanel);
+        Drag(p, PanelCaptionPoint(parts.SidePanel), POINT{note.right - (note.right - note.left) / 4, (note.top + note.bottom) / 2});
+        ASSERT_EQ(GetParent(parts.SidePanel), GetParent(parts.NotePanel)) << "the side panel did not dock beside the note";
+        dropOn("Work");
+        EXPECT_EQ(SavedListOf(p, "Water the plants"), "Work");
+    }
+    {
+        SCOPED_TRACE("floating");
+        const RECT window = RectOf(main);
+        Drag(p, PanelCaptionPoint(parts.SidePanel), POINT{window.right + 120, window.top + 200});
+        HWND floating = FloatingWindow(p);
+        ASSERT_NE(floating, nullptr) << "the side panel did not float";
+        ASSERT_TRUE(IsChild(floating, parts.Tree));
+        dropOn("Shop");
+        EXPECT_EQ(SavedListOf(p, "Fix the tap"), "Shop");
+    }
+    Key(p, 'Q', Ctrl);
+    EXPECT_EQ(p.WaitExit(), 0);
+}
 
 // A slow second click on a task asks for its title's editor; a click after
 // it, before the pause ran out, went on to another task: folding the

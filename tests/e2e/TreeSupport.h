@@ -107,15 +107,20 @@ inline HWND TreeOf(HWND main) {
     return trees.empty() ? nullptr : trees.front();
 }
 
+// The middle of the top-level node showing text, wherever the tree is;
+// {-1, -1} (and a failure) when there is none.
+inline POINT NodePoint(const TProgram& p, HWND tree, const std::string& text) {
+    for (const TNodeInfo& n : Nodes(p, tree))
+        if (n.Text == text) return Middle(n.Rect);
+    ADD_FAILURE() << "no node " << text << " in " << Texts(p, tree);
+    return POINT{-1, -1};
+}
+
 // Clicks the middle of the top-level node showing text (right: with the
 // right button).
 inline void ClickNode(const TProgram& p, HWND tree, const std::string& text, bool right = false) {
-    for (const TNodeInfo& n : Nodes(p, tree))
-        if (n.Text == text) {
-            Click(p, Middle(n.Rect), right);
-            return;
-        }
-    ADD_FAILURE() << "no node " << text << " in " << Texts(p, tree);
+    const POINT at = NodePoint(p, tree, text);
+    if (at.x >= 0) Click(p, at, right);
 }
 
 // The "Tags" tab on the side panel's title bar.

@@ -450,6 +450,12 @@ TEST(WindowLayoutScenario, PanelsMovedAmongTheBarsAreDrawnAndTheNoteKeepsItsHeig
     EXPECT_EQ(p.WaitExit(), 0);
 }
 
+// And the floating panel belongs to the main window as a floating window
+// does in other Windows programs: the keyboard taken back into the window
+// and a click on the window's caption leave it above the window (the
+// window covered it once a list had been clicked in it), and it goes away
+// with the window, minimised or hidden by the hot key, and comes back with
+// it.
 TEST(WindowLayoutScenario, AListClickedInTheFloatingPanelThenLeftForTheQuickEntryKeepsItsName) {
     TProgram p("dock-tree-click");
     HWND main = StartOnOneTask(p);
@@ -464,8 +470,14 @@ TEST(WindowLayoutScenario, AListClickedInTheFloatingPanelThenLeftForTheQuickEntr
     // moment), and New task (Ctrl+N) taking the keyboard to the quick-entry
     // box at once: what is typed there stays there, and the list keeps its
     // name.
-    const std::vector<HWND> trees = ChildrenOfClass(FloatingWindow(p), "TUniTreeView.UnicodeClass");
+    HWND floating = FloatingWindow(p);
+    const std::vector<HWND> trees = ChildrenOfClass(floating, "TUniTreeView.UnicodeClass");
     ASSERT_EQ(trees.size(), 1u);
+    EXPECT_EQ(GetWindow(floating, GW_OWNER), main) << "the floating panel is not the main window's";
+    // The node "All" (neither chosen nor hot) as the panel shows it on top.
+    const POINT all = Middle(Nodes(p, trees.front()).at(0).Rect);
+    const RECT part{all.x - 40, all.y - 8, all.x + 40, all.y + 8};
+    const std::vector<COLORREF> shown = PixelsOf(part);
     tree = RectOf(trees.front());
     Click(p, POINT{tree.left + 60, tree.top + 36});
     Key(p, 'N', Ctrl);
@@ -474,6 +486,36 @@ TEST(WindowLayoutScenario, AListClickedInTheFloatingPanelThenLeftForTheQuickEntr
     EXPECT_EQ(ClassOf(p.Focus()), "TXtEdit.UnicodeClass");
     EXPECT_EQ(TextOf(p.Focus()), "Milk");
     Key(p, VK_ESCAPE);
+
+    // The main window has the keyboard now, and its caption is clicked.
+    EXPECT_TRUE(ShowsOnTop(floating, all, part, shown)) << "the main window covers the floating panel";
+    {
+        SCOPED_TRACE("the main window's caption clicked");
+        Click(p, CaptionPointOf(main));
+        EXPECT_TRUE(ShowsOnTop(floating, all, part, shown)) << "the main window covers the floating panel";
+    }
+    {
+        SCOPED_TRACE("minimised and restored");
+        const POINT box = MinimiseBoxOf(main);
+        ASSERT_GE(box.x, 0) << "no minimise box";
+        Click(p, box);
+        ASSERT_TRUE(WaitUntil([&] { return IsIconic(main) || !IsWindowVisible(main); })) << "not minimised";
+        EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(floating); })) << "the floating panel stayed";
+        PostMessageA(main, WM_SYSCOMMAND, SC_RESTORE, 0);
+        ASSERT_TRUE(WaitUntil([&] { return !IsIconic(main) && IsWindowVisible(main); }));
+        EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(floating) != FALSE; })) << "the floating panel stayed away";
+        EXPECT_TRUE(ShowsOnTop(floating, all, part, shown)) << "the floating panel came back under the window";
+    }
+    {
+        SCOPED_TRACE("hidden by the hot key and brought back");
+        Key(p, 'O', Ctrl | Shift);
+        ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(main); }));
+        EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(floating); })) << "the floating panel stayed";
+        Key(p, 'O', Ctrl | Shift);
+        ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(main) != FALSE; }));
+        EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(floating) != FALSE; })) << "the floating panel stayed away";
+    }
+
     SaveByKeys(p);
     Key(p, 'Q', Ctrl);
     EXPECT_EQ(p.WaitExit(), 0);
