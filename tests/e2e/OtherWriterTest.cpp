@@ -115,7 +115,8 @@ TEST(OtherWriterScenario, TwoCopiesOnOneDatabaseNeverOverwriteEachOtherUnasked) 
     b.Start();
     HWND mainB = b.Main();
     ASSERT_NE(mainB, nullptr);
-    EXPECT_EQ(TextOf(mainB), "Qelvo v1.1 - ActualData.kpx");
+    // A database away from B's own folder: B's caption says where it is.
+    EXPECT_EQ(TextOf(mainB), "Qelvo v1.1 - " + a.DatabasePath());
     AddTask(b, "From B");
     Click(a, CaptionOf(mainA, true));
     ASSERT_TRUE(BecomesForeground(mainA)) << "A did not come forward";

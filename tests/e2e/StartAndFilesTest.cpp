@@ -352,7 +352,8 @@ TEST(StartAndFilesScenario, ADefaultDatabaseEmptyOrAFolderIsTheStandardOne) {
         EXPECT_EQ(TextOf(edit), p.DatabasePath()) << "stored: " << stored;
         Click(p, CenterOf(d.Ok));
         ASSERT_TRUE(Closed(d.Window));
-        EXPECT_EQ(Option(p, "Default Database Tasks"), p.DatabasePath());
+        // Kept relative to the program's folder, which it lies in.
+        EXPECT_EQ(Option(p, "Default Database Tasks"), "Data\\ActualData.kpx");
         Key(p, 'Q', Ctrl);
         EXPECT_EQ(p.WaitExit(), 0);
     }

@@ -263,6 +263,18 @@ bool TAtomicFileWriter::PutInPlaceGuarded(const TCommitGuard& guard) {
     // A file moved aside and found expected, which a file that took the
     // name since has replaced.
     TAsideFile replaced;
+    // A file reached by another of its names cannot be moved aside and
+    // brought back under the name it was reached by: that name would make
+    // a new file beside it. Such a file (named in letters the character
+    // set lacks) is replaced in one step once its check has passed.
+    if (!detail::NameIsTheFilesOwn(FFileName)) {
+        if (FileExists(FFileName) && !guard.IsExpected(FFileName)) {
+            RemoveTemp();
+            foundAnother();
+            return false;
+        }
+        return Replace();
+    }
     for (int round = 0;; ++round) {
         // The file there goes aside under a name of this writer's own, in
         // one rename: whatever file has the name at that moment is moved.

@@ -271,6 +271,11 @@ unsigned long CurrentProcessId() noexcept;
 // Makes the renames in FileName's folder durable (natively; Windows
 // writes them through).
 void SyncFolderOf(const std::string& fileName) noexcept;
+// False when FileName reaches an existing file only through another name
+// of it (the short name Windows gives a file whose own name the 8-bit
+// character set cannot hold): a file made under FileName would be a new
+// file beside it, not the file the user named.
+bool NameIsTheFilesOwn(const std::string& fileName) noexcept;
 // False only when process Pid certainly did not write the file at Path
 // and cannot write it any more: no such process runs, or it started after
 // the file was last written.

@@ -426,6 +426,8 @@ bool FileIsHeld(const std::string& path) noexcept {
 
 unsigned long CurrentProcessId() noexcept { return static_cast<unsigned long>(getpid()); }
 
+bool NameIsTheFilesOwn(const std::string&) noexcept { return true; }
+
 void SyncFolderOf(const std::string& fileName) noexcept {
     try {
         const std::string dir = ExtractFileDir(ExpandFileName(fileName));

@@ -394,6 +394,27 @@ unsigned long CurrentProcessId() noexcept { return GetCurrentProcessId(); }
 
 void SyncFolderOf(const std::string&) noexcept {}
 
+bool NameIsTheFilesOwn(const std::string& fileName) noexcept {
+    try {
+        const std::wstring given = UnlimitedPath(fileName);
+        const DWORD size = GetLongPathNameW(given.c_str(), nullptr, 0);
+        if (size == 0) return true;  // no file there: the name makes it
+        std::wstring own(size, L'\0');
+        const DWORD n = GetLongPathNameW(given.c_str(), own.data(), size);
+        if (n == 0 || n >= size) return true;
+        own.resize(n);
+        // Only the last part matters: a folder reached by its short name
+        // stays where it is while its file is moved in it.
+        const auto last = [](const std::wstring& path) {
+            const size_t at = path.find_last_of(L"\\/");
+            return at == std::wstring::npos ? path : path.substr(at + 1);
+        };
+        return CompareStringOrdinal(last(given).c_str(), -1, last(own).c_str(), -1, TRUE) == CSTR_EQUAL;
+    } catch (...) {
+        return true;
+    }
+}
+
 namespace {
 
 TMoveResult MoveResultOf(DWORD error) noexcept {
