@@ -261,6 +261,12 @@ double DueFromToken(std::string_view token, bool independent, double fallback, b
 // Readers that know nothing of the escape still find the priority, due
 // date, done flag, dates and list of an escaped line; they show the
 // escapes in the texts.
+//
+// Text in a double-byte code page is escaped byte by byte too: a trail
+// byte that is "[", "]", 0xF7 or 0xF8 is escaped as any such byte is, so
+// the reader finds the marks of a line byte by byte, as every earlier
+// version did, and each byte decodes back as it was. "%", ";" and the
+// bytes below 0x20 are never trail bytes.
 constexpr std::string_view EscapeMark = "%";
 
 inline bool MustEscape(unsigned char c) noexcept {
@@ -524,7 +530,7 @@ void DeleteFirstEmpty(gcl::TStringList& list) {
 // ---- Text routines -------------------------------------------------------------
 
 void CutToken(std::string& source, char sep, std::string& token) {
-    const size_t p = source.find(sep);
+    const size_t p = gcl::FindChar(source, sep);
     if (p == std::string::npos) {
         token.clear();
         return;
@@ -535,21 +541,24 @@ void CutToken(std::string& source, char sep, std::string& token) {
 
 std::string CopyBetween(const std::string& text, const std::string& open, const std::string& close) {
     if (open.empty()) return std::string();
-    const size_t p = text.find(open);
+    const size_t p = gcl::FindText(text, open);
     if (p == std::string::npos) return std::string();
     const size_t start = p + open.size();
     const std::string& closing = close.empty() ? open : close;
-    const size_t q = text.find(closing, start);
+    const size_t q = gcl::FindText(text, closing, start);
     if (q == std::string::npos) return std::string();
     return text.substr(start, q - start);
 }
 
 void RemoveBetween(std::string& text, const std::string& open, const std::string& close) {
     if (open.empty()) return;
-    const size_t p = text.find(open);
+    const size_t p = gcl::FindText(text, open);
     if (p == std::string::npos) return;
     const std::string& closing = close.empty() ? open : close;
-    const size_t q = text.rfind(closing);
+    size_t q = std::string::npos;
+    for (size_t at = gcl::FindText(text, closing); at != std::string::npos;
+         at = gcl::FindText(text, closing, at + gcl::CharLength(text, at)))
+        q = at;
     if (q == std::string::npos || q < p) return;
     text.erase(p, q + closing.size() - p);
 }
@@ -586,11 +595,12 @@ double ParseDueToken(const std::string& text) {
     return DueFromToken(token, false, now, true);
 }
 
-std::string ExtractTags(std::string& text, bool remove) {
+std::string ExtractTags(std::string& text, bool remove, TMarks marks) {
     // As in ExtractDue, the first "[" + Raw + "]" is the token found.
-    const size_t p = text.find('[');
+    const bool chars = marks == TMarks::Chars;
+    const size_t p = chars ? gcl::FindChar(text, '[') : text.find('[');
     if (p == std::string::npos) return std::string();
-    const size_t q = text.find(']', p + 1);
+    const size_t q = chars ? gcl::FindChar(text, ']', p + 1) : text.find(']', p + 1);
     if (q == std::string::npos) return std::string();
     std::string list;
     NormalizeTagsInto(TrimmedRange(std::string_view(text).substr(p + 1, q - p - 1)), list);
@@ -679,7 +689,7 @@ int IndexOfStart(const gcl::TStrings& list, const std::string& text) {
 int IndexOfContains(const gcl::TStrings& list, const std::string& text) {
     const int count = list.GetCount();
     for (int i = 0; i < count; ++i)
-        if (list.Get(i).find(text) != std::string::npos) return i;
+        if (gcl::FindText(list.Get(i), text) != std::string::npos) return i;
     return -1;
 }
 
@@ -953,7 +963,7 @@ TuTask::~TuTask() {
     if (FTextBlock) FTextBlock->Release();
 }
 
-void TuTask::ParseShortForm(std::string& work, bool independent) {
+void TuTask::ParseShortForm(std::string& work, bool independent, TMarks marks) {
     Priority = 1;
     if (!work.empty() && work[0] == '+') {
         Priority = 2;
@@ -963,7 +973,7 @@ void TuTask::ParseShortForm(std::string& work, bool independent) {
         work.erase(0, 1);
     }
     Due = ExtractDue(work, independent, true);
-    Tags = ExtractTags(work, true);
+    Tags = ExtractTags(work, true, marks);
     Title.assign(TrimmedRange(work));
 }
 
@@ -1137,8 +1147,9 @@ void TuTask::FromString(const std::string& line, bool full, bool independent) {
         ReadLine(line, independent);
         return;
     }
+    // Typed text: the marks are characters of the system code page.
     std::string work = line;
-    ParseShortForm(work, independent);
+    ParseShortForm(work, independent, TMarks::Chars);
 }
 
 void TuTask::ReadLine(std::string_view line, bool independent) {
@@ -1334,7 +1345,7 @@ void TuTask::ReadFields(std::string_view line, bool independent, TReadCache* cac
     } else {
         thread_local std::string scratch;
         scratch.assign(work);
-        ParseShortForm(scratch, independent);
+        ParseShortForm(scratch, independent, TMarks::Bytes);
     }
     Done = field(0) == DoneToken;
     if (!independent)
@@ -1499,7 +1510,7 @@ bool TuTask::LineNeedsEscape(std::string_view shortForm, const std::string& date
     TuTask probe{TEmpty{}};
     std::string work(shortForm);
     const bool independent = dateFmt == IndependentDateFormat;
-    probe.ParseShortForm(work, independent);
+    probe.ParseShortForm(work, independent, TMarks::Bytes);
     const std::uint8_t priority = (Priority == 0 || Priority == 2) ? Priority : 1;
     if (probe.Priority != priority || probe.Tags != Tags || probe.Title != Title) return true;
     const bool hasDue = HasDueDate(Due);
