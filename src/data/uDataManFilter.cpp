@@ -134,18 +134,33 @@ bool ContainsFoldedChars(const gcl::TLeadBytes& lead, std::string_view text, std
     const size_t n = text.size();
     const TFoldedNeedle folded(needle);
     const size_t last = folded.Last;
-    if (n < 16 + last) return FindFolded(lead, text, needle) != std::string_view::npos;
-    const char* p = text.data();
-    size_t start = 0;  // the start of a character, at or before the places tested next
-    size_t i = 0;
-    for (; i + 16 + last <= n; i += 16)
-        for (unsigned candidates = folded.Candidates(p + i); candidates; candidates &= candidates - 1) {
-            const size_t at = i + static_cast<size_t>(__builtin_ctz(candidates));
+    size_t start = 0;  // the start of a character, at or before the next candidate
+    // The candidates of a block of sixteen places from Base, in order.
+    const auto anyAt = [&](size_t base, unsigned candidates) {
+        for (; candidates; candidates &= candidates - 1) {
+            const size_t at = base + static_cast<size_t>(__builtin_ctz(candidates));
             while (start < at) start += gcl::CharLength(lead, text, start);
             if (start == at && HoldsFoldedAt(lead, text, at, needle)) return true;
         }
-    while (start < i) start += gcl::CharLength(lead, text, start);
-    return FindFolded(lead, text, needle, start) != std::string_view::npos;
+        return false;
+    };
+    if (n < 16 + last) {
+        if (n > 48) return FindFolded(lead, text, needle) != std::string_view::npos;
+        alignas(16) char copy[64] = {};
+        std::memcpy(copy, text.data(), n);
+        return anyAt(0, folded.Candidates(copy) & ((1u << (n - last)) - 1));
+    }
+    const char* p = text.data();
+    size_t i = 0;
+    for (; i + 16 + last <= n; i += 16)
+        if (anyAt(i, folded.Candidates(p + i))) return true;
+    // The last places, in a block that ends with the text; the places it
+    // shares with the blocks before were tested.
+    if (i + last < n) {
+        const size_t at = n - 16 - last;
+        return anyAt(at, folded.Candidates(p + at) & ~((1u << (i - at)) - 1));
+    }
+    return false;
 }
 
 bool ContainsFolded(std::string_view text, std::string_view needle) noexcept {

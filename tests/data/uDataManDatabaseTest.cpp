@@ -937,5 +937,52 @@ TEST(uDataManDatabase, ManyTasksTakenOutAtOnceKeepTheRestInOrder) {
     EXPECT_EQ(left, "h0 h2 h4 ");
 }
 
+// Files written before keep reading as they did when the system code page
+// has double-byte characters: the line's marks are bytes, and each
+// fixture saves to the same bytes under code page 932's lead bytes as
+// under a single-byte code page.
+TEST(uDataManFile, FixturesReadTheSameInADoubleByteCodePage) {
+    for (const char* name : {"data/database/sample.kpx", "app/report.kpx"}) {
+        SCOPED_TRACE(name);
+        const std::string path = TestDataDir() + name;
+        auto saved = [&path](unsigned codePage) {
+            gcl::TLeadBytesOverride lead(codePage);
+            TuData data;
+            EXPECT_TRUE(data.LoadFromFile(path));
+            return data.GetFileText();
+        };
+        const std::string single = saved(1252);
+        EXPECT_EQ(saved(932), single);
+        EXPECT_EQ(single, ReadTestFile(path));
+    }
+}
+
+// A task whose tags hold trail bytes "]" and "[" (ゾ 83 5D, ゼ 83 5B), a
+// "\" (表 95 5C) or a lone lead byte (left by earlier versions' cut marks)
+// is saved in a line that reads back to the same bytes.
+TEST(uDataManFile, DoubleByteMarksRoundTrip) {
+    gcl::TLeadBytesOverride lead(932);
+    const std::string zou = "\x83\x5D\x83\x45", ze = "\x83\x5B";
+    struct Case {
+        std::string Title, Tags;
+    } cases[] = {
+        {"\x93\xAE\x95\xA8\x89\x80\x32", "\x93\xAE\x95\xA8," + zou},
+        {ze + "x" + zou, zou + "," + ze + "ab"},
+        {"\x95\x5C\\" + zou + "%;", "\x83,ab"},
+    };
+    for (const Case& c : cases) {
+        TuTask task;
+        task.Title = c.Title;
+        task.Tags = c.Tags;
+        task.Notes = zou + "\r\n";
+        const std::string line = task.ToString(IndependentDateFormat, true);
+        const TuTask back(line, true, true);
+        EXPECT_EQ(back.Title, c.Title);
+        EXPECT_EQ(back.Tags, c.Tags);
+        EXPECT_EQ(back.Notes, task.Notes);
+        EXPECT_EQ(back.ToString(IndependentDateFormat, true), line);
+    }
+}
+
 } // namespace
 } // namespace qelvo::test
