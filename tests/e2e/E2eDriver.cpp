@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <psapi.h>
+#include <tlhelp32.h>
 #include <shellapi.h>
 #include <winternl.h>
 
@@ -502,6 +503,11 @@ bool CreateProgramProcess(const std::function<BOOL()>& create, DWORD& error) {
 void TProgram::Start(const std::string& arguments) { StartAs(0xFFFF, arguments); }
 
 void TProgram::StartAs(WORD show, const std::string& arguments, const std::string& folder) {
+    if (!FLocale.empty()) {
+        ASSERT_EQ(show, 0xFFFF) << "a start under a locale of its own cannot choose how the window shows";
+        StartUnderLocale(arguments, folder);
+        return;
+    }
     STARTUPINFOA si{};
     si.cb = sizeof si;
     if (show != 0xFFFF) {
@@ -533,6 +539,114 @@ void TProgram::Began(const PROCESS_INFORMATION& pi) {
     Watchdog(this).reset();
     Watchdog(this) = std::make_unique<TWatchdog>(FProcess, ScenarioBound);
     WaitForInputIdle(FProcess, WaitBound);
+}
+
+namespace {
+
+// The Unix path of a Windows one (Wine's own conversion); "" when none.
+std::string UnixPathOf(const std::string& windowsPath) {
+    using TUnixName = char*(CDECL*)(LPCWSTR);
+    const auto unixName = reinterpret_cast<TUnixName>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
+    if (!unixName) return {};
+    const int n = MultiByteToWideChar(CP_ACP, 0, windowsPath.c_str(), -1, nullptr, 0);
+    std::wstring wide(n > 0 ? n : 1, L'\0');
+    MultiByteToWideChar(CP_ACP, 0, windowsPath.c_str(), -1, wide.data(), n);
+    char* name = unixName(wide.c_str());
+    if (!name) return {};
+    std::string result = name;
+    HeapFree(GetProcessHeap(), 0, name);
+    return result;
+}
+
+// The running processes whose program file is Path.
+std::vector<DWORD> ProcessesOf(const std::string& path) {
+    std::vector<DWORD> found;
+    HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snap == INVALID_HANDLE_VALUE) return found;
+    PROCESSENTRY32 entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32First(snap, &entry); more; more = Process32Next(snap, &entry)) {
+        HANDLE h = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, entry.th32ProcessID);
+        if (!h) continue;
+        char image[MAX_PATH * 2] = {};
+        DWORD size = sizeof image;
+        if (QueryFullProcessImageNameA(h, 0, image, &size) && lstrcmpiA(image, path.c_str()) == 0)
+            found.push_back(entry.th32ProcessID);
+        CloseHandle(h);
+    }
+    CloseHandle(snap);
+    return found;
+}
+
+// The first thread a process made (its main, window thread); 0 when none.
+DWORD FirstThreadOf(DWORD processId) {
+    DWORD first = 0;
+    ULONGLONG firstMade = ~0ull;
+    HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    if (snap == INVALID_HANDLE_VALUE) return 0;
+    THREADENTRY32 entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Thread32First(snap, &entry); more; more = Thread32Next(snap, &entry)) {
+        if (entry.th32OwnerProcessID != processId) continue;
+        HANDLE h = OpenThread(THREAD_QUERY_LIMITED_INFORMATION, FALSE, entry.th32ThreadID);
+        FILETIME made{}, ended{}, kernel{}, user{};
+        if (h && GetThreadTimes(h, &made, &ended, &kernel, &user)) {
+            const ULONGLONG at = (ULONGLONG(made.dwHighDateTime) << 32) | made.dwLowDateTime;
+            if (at < firstMade) {
+                firstMade = at;
+                first = entry.th32ThreadID;
+            }
+        }
+        if (h) CloseHandle(h);
+    }
+    CloseHandle(snap);
+    return first;
+}
+
+} // namespace
+
+void TProgram::StartUnderLocale(const std::string& arguments, const std::string& folder) {
+    PutWineSystemTrayAside();
+    const std::string program = PathOf("qelvo.exe");
+    const std::string unixFolder = UnixPathOf(folder.empty() ? FFolder : folder);
+    ASSERT_FALSE(unixFolder.empty()) << "no Unix path for the program's folder";
+    const std::vector<DWORD> before = ProcessesOf(program);
+    // The shell reads its commands from a file: the program's arguments
+    // reach Wine as the shell splits them (scenarios quote with ' or ").
+    const std::string script = PathOf("start-under-locale.sh");
+    {
+        std::ofstream out(script, std::ios::binary);
+        out << "cd '" << unixFolder << "' || exit 1\n"
+            << "export LC_ALL='" << FLocale << "'\n"
+            << "exec wine '" << program << "' " << arguments << " >/dev/null 2>&1\n";
+    }
+    std::string line = "sh \"" + UnixPathOf(script) + "\"";
+    STARTUPINFOA si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    // Wine starts the Unix shell and answers that it is no Windows program.
+    if (CreateProcessA("Z:\\bin\\sh", line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
+        CloseHandle(pi.hThread);
+        CloseHandle(pi.hProcess);
+    }
+    DWORD started = 0;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            for (DWORD id : ProcessesOf(program))
+                if (std::find(before.begin(), before.end(), id) == before.end()) started = id;
+            return started != 0;
+        },
+        WaitBound))
+        << "the program did not start under the locale " << FLocale;
+    PROCESS_INFORMATION taken{};
+    taken.hProcess = OpenProcess(PROCESS_ALL_ACCESS, FALSE, started);
+    ASSERT_NE(taken.hProcess, nullptr) << "cannot open the program's process (error " << GetLastError() << ")";
+    taken.dwProcessId = started;
+    // The main thread is there from the process's first moment.
+    taken.dwThreadId = FirstThreadOf(started);
+    taken.hThread = OpenThread(SYNCHRONIZE, FALSE, taken.dwThreadId);
+    Began(taken);
 }
 
 void TProgram::StartAt(const std::wstring& program, const std::wstring& currentFolder) {

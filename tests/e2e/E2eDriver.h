@@ -89,6 +89,14 @@ public:
     // SW_SHOWMAXIMIZED ...) and in the working folder Folder ("" is the
     // scratch folder).
     void StartAs(WORD show, const std::string& arguments = "", const std::string& folder = "");
+    // The locale the next starts give the program, as a Unix locale name
+    // ("ja_JP.UTF-8", "de_DE.UTF-8"; "" is the driver's own): Wine takes a
+    // process's code page and regional settings from the locale of the
+    // Unix process that started it, never from the Windows environment, so
+    // such a start goes through the Unix shell and a Wine loader of its
+    // own (same prefix, same server) and takes the process it brought up.
+    // Start only: a shown state cannot cross the shell.
+    void SetLocale(const std::string& lcAll) { FLocale = lcAll; }
     bool Running() const;
     DWORD ProcessId() const { return FProcessId; }
     // Waits for the process to end; its exit code, or -1 when it did not end.
@@ -150,6 +158,8 @@ private:
     // Takes the process just started as this program's, under a new
     // watchdog, once it waits for input.
     void Began(const PROCESS_INFORMATION& pi);
+    // Start with FLocale set.
+    void StartUnderLocale(const std::string& arguments, const std::string& folder);
     // The window input rounds are sent to: the main window, else the
     // first shown top-level window; nullptr when none.
     HWND Target() const;
@@ -158,6 +168,7 @@ private:
     bool Answered(HWND target) const;
 
     std::string FFolder;
+    std::string FLocale;
     HANDLE FProcess = nullptr;
     DWORD FProcessId = 0;
     DWORD FThreadId = 0;

@@ -352,4 +352,24 @@ TEST(QuickEntryScenario, CalendarWritesTodayAsTheProgramDoes) {
     EXPECT_TRUE(shown[0] == shown[1]) << "the calendar wrote today as the system does, not as the program";
 }
 
+// A Japanese user's program: started under a Japanese locale, the quick
+// entry box holds what the user types in the double-byte code page, and
+// the task reaches the file in that code page's bytes.
+TEST(QuickEntryScenario, AJapaneseUsersTaskIsStoredInTheirCodePage) {
+    TProgram p("quick-entry-japanese");
+    p.SetLocale("ja_JP.UTF-8");
+    HWND main = StartOnTwoLists(p);
+    ASSERT_NE(main, nullptr);
+    TMainWindowParts parts(main);
+    Click(p, parts.TreeRow(1));
+    Click(p, CenterOf(parts.TopEdit));
+    Type(p, std::wstring(L"\x65e5\x672c\x8a9e"));  // three kanji: "Japanese"
+    EXPECT_EQ(WideTextOf(parts.TopEdit), L"\x65e5\x672c\x8a9e") << "the box is not in a double-byte code page";
+    Key(p, VK_RETURN);
+    Key(p, 'Q', Ctrl);
+    EXPECT_EQ(p.WaitExit(), 0);
+    EXPECT_NE(TaskLine(ReadFile(p.DatabasePath()), "\x93\xfa\x96\x7b\x8c\xea"), "")
+        << "the title is not stored in code page 932";
+}
+
 } // namespace qelvo::e2e
