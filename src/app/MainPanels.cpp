@@ -379,7 +379,7 @@ void TMainForm::AddItemFolderMenuClick(gcl::TObject* Sender) {
     auto* item = dynamic_cast<TBarCustomItem*>(Sender);
     if (!item || !Database) return;
     TFolderRef folder;
-    folder.Name = NameOfCaption(item->GetCaption()).substr(0, 50);
+    folder.Name = ListNameCut(NameOfCaption(item->GetCaption()));
     AddTask(TopEditText(), folder, *Database);
     SetTopEditText(std::string());
 }

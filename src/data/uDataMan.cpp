@@ -529,6 +529,8 @@ void DeleteFirstEmpty(gcl::TStringList& list) {
 
 // ---- Text routines -------------------------------------------------------------
 
+std::string ListNameCut(std::string_view name) { return std::string(gcl::CharPrefix(name, MaxFolderLength)); }
+
 void CutToken(std::string& source, char sep, std::string& token) {
     const size_t p = gcl::FindChar(source, sep);
     if (p == std::string::npos) {
@@ -2619,14 +2621,15 @@ void TuData::RenameFolder(const std::string& oldLine, const std::string& newLine
     Modified.Touch();
 
     const size_t sep = newLine.find(FS);
-    std::string newName = sep == std::string::npos ? std::string() : newLine.substr(0, sep);
-    if (newName.size() > MaxFolderLength) newName.resize(MaxFolderLength);
-    // A task keeps at most 50 characters of its list's name, so the tasks
-    // of a list with a longer name carry the name cut to 50.
+    const std::string newName = sep == std::string::npos ? std::string() : ListNameCut(newLine.substr(0, sep));
+    // A task keeps at most 50 bytes of its list's name, so the tasks of a
+    // list with a longer name carry the name cut: between two characters
+    // as this program cuts it, or at the 50th byte as a file written
+    // before may hold it (both are the old list's).
     const size_t oldSep = oldLine.find(FS);
-    const std::string_view oldCut = oldSep == std::string::npos || oldSep <= MaxFolderLength
-                                        ? std::string_view()
-                                        : std::string_view(oldLine).substr(0, MaxFolderLength);
+    const bool oldLong = oldSep != std::string::npos && oldSep > MaxFolderLength;
+    const std::string_view oldCut = oldLong ? std::string_view(oldLine).substr(0, MaxFolderLength) : std::string_view();
+    const std::string oldCharCut = oldLong ? ListNameCut(std::string_view(oldLine).substr(0, oldSep)) : std::string();
 
     std::vector<TuTask*> doomed;
     for (int i = 0; i < Tasks->GetCount(); ++i) {
@@ -2634,7 +2637,7 @@ void TuData::RenameFolder(const std::string& oldLine, const std::string& newLine
         const bool inList = task && ((oldLine.size() > task->Folder.size() &&
                                       oldLine.compare(0, task->Folder.size(), task->Folder) == 0 &&
                                       oldLine[task->Folder.size()] == FS) ||
-                                     (!oldCut.empty() && task->Folder == oldCut));
+                                     (oldLong && (task->Folder == oldCut || task->Folder == oldCharCut)));
         if (!inList) continue;
         if (!newLine.empty())
             task->Folder = newName;

@@ -51,6 +51,11 @@ bool IsFileMarker(std::string_view line);
 double KeptDue(double due);
 // The longest list name a task keeps.
 inline constexpr std::size_t MaxFolderLength = 50;
+// The list name a task keeps of Name: at most MaxFolderLength bytes, cut
+// between two characters of the system code page (a double-byte
+// character that would straddle the limit goes whole). For names the
+// program gives tasks; a task read from a file keeps its list as written.
+std::string ListNameCut(std::string_view name);
 // The date format name that writes dates as month/day/year without
 // leading zeros, whatever the locale.
 inline constexpr const char* IndependentDateFormat = "ind";

@@ -722,6 +722,30 @@ TEST(uDataManDatabase, RenameAndDeleteLists) {
     EXPECT_EQ(data.Folders->GetCount(), 1);
 }
 
+// A Japanese list name longer than 50 bytes whose 50th byte is a lead
+// byte: the tasks keep it cut before that character, never a lone lead
+// byte; tasks of a file that holds the name cut at the 50th byte (as
+// written before) are still the list's, and a rename mends them.
+TEST(uDataManDatabase, ListNamesAreCutBetweenCharacters) {
+    gcl::TLeadBytesOverride lead(932);
+    const std::string F = "\xF7";
+    std::string name = "a";
+    for (int i = 0; i < 30; ++i) name += "\x95\x5C";  // 表: the 50th byte leads one
+    EXPECT_EQ(ListNameCut(name), name.substr(0, 49));
+    EXPECT_EQ(ListNameCut("Work"), "Work");
+    EXPECT_EQ(ListNameCut(std::string(60, 'x')), std::string(50, 'x'));
+
+    TuData data;
+    data.Folders->Add("Office" + F + "0" + F);
+    AddTask(data, "a", "Office");
+    data.RenameFolder("Office" + F + "0" + F, name + F + "0" + F);
+    EXPECT_EQ(data.Tasks->GetTask(0)->Folder, name.substr(0, 49));
+    AddTask(data, "b", name.substr(0, 50));  // as an earlier version cut it
+    data.RenameFolder(name + F + "0" + F, "Office" + F + "0" + F);
+    EXPECT_EQ(data.Tasks->GetTask(0)->Folder, "Office");
+    EXPECT_EQ(data.Tasks->GetTask(1)->Folder, "Office");
+}
+
 // What the task list worked out from the tasks is kept while the
 // database's change mark stays: every entry point that changes the
 // content gives a new mark, one no database had before, and nothing else
