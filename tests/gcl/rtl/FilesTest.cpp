@@ -132,8 +132,8 @@ TEST(FilesTest, PathPartsStepOverDoubleByteCharacters) {
         EXPECT_EQ(ExcludeTrailingPathDelimiter(d + schedule), d + schedule);
         EXPECT_EQ(ExcludeTrailingPathDelimiter(d + schedule + d), d + schedule);
         EXPECT_EQ(ExtractFileDir(d + so + d + "f"), d + so);
-        // A lead byte before a byte below 0x40 stands alone.
-        EXPECT_EQ(ExtractFileName("a\x83" + d + "b"), "b");
+        // A lead byte before a byte below 0x40 ("/") stands alone.
+        EXPECT_EQ(ExtractFileName("a\x83/b"), "b");
     }
     // Single-byte: 0x95 is a character and the "\\" after it is a delimiter.
 #ifdef _WIN32
