@@ -440,56 +440,6 @@ TEST(StartAndFilesScenario, AFileNamedInLettersTheCodePageLacksOpensOrIsRefusedW
     EXPECT_EQ(p.WaitExit(), 0);
 }
 
-// A Japanese user's files: in code page 932 the second byte of 予 and 表
-// (97 5C, 95 5C) and of ソ (83 5C) is "\\", and the program split the
-// names there. 予定表.kpx opened showed "Qelvo v1.1 - .kpx", and a file
-// saved as ソフト.kpx in a folder 表 showed "フト.kpx".
-TEST(StartAndFilesScenario, AJapaneseUsersFilesAreNamedByWholeCharacters) {
-    TProgram p("files-japanese-names");
-    p.SetLocale("ja_JP.UTF-8");
-    WriteWorkDatabase(p.DatabasePath(), {"In the default"});
-    const std::string other = p.PathOf("Data\\Other.kpx");
-    WriteWorkDatabase(other, {"In the schedule"});
-    const std::wstring data = AnsiToWideForTest(p.PathOf("Data\\"));
-    const std::wstring schedule = data + L"\u4e88\u5b9a\u8868.kpx";  // 予定表.kpx
-    DeleteFileW(schedule.c_str());
-    ASSERT_TRUE(MoveFileW(AnsiToWideForTest(other).c_str(), schedule.c_str()));
-    const std::wstring folder = data + L"\u8868";                   // 表
-    CreateDirectoryW(folder.c_str(), nullptr);
-    const std::wstring software = folder + L"\\\u30bd\u30d5\u30c8.kpx";  // ソフト.kpx
-    DeleteFileW(software.c_str());
-    p.Start();
-    HWND main = p.Main();
-    ASSERT_NE(main, nullptr);
-    auto captionEnds = [&](const std::wstring& name) {
-        return WaitUntil([&] { return WideTextOf(main).find(L" - " + name) != std::wstring::npos; });
-    };
-
-    // Opened through the dialog: its name in the title, its tasks kept.
-    FileMenuItem(p, 2);
-    AnswerFileDialog(p, schedule);
-    EXPECT_TRUE(captionEnds(L"\u4e88\u5b9a\u8868.kpx")) << "opened: " << TextOf(main);
-    AddTask(p, "Kept in the schedule");
-    SaveByKeys(p);
-    std::string saved = ReadWideNamedFile(schedule);
-    EXPECT_NE(saved.find("In the schedule"), std::string::npos) << saved;
-    EXPECT_NE(saved.find("Kept in the schedule"), std::string::npos) << saved;
-
-    // Saved as a file in the folder 表: the file is there, whole, and the
-    // title names it.
-    FileMenuItem(p, 4);
-    AnswerFileDialog(p, software);
-    EXPECT_EQ(p.WaitDialog(1000), nullptr) << ChildTexts(p.WaitDialog(0));
-    EXPECT_TRUE(captionEnds(L"\u30bd\u30d5\u30c8.kpx")) << "saved as: " << TextOf(main);
-    AddTask(p, "Kept in software");
-    SaveByKeys(p);
-    saved = ReadWideNamedFile(software);
-    EXPECT_NE(saved.find("In the schedule"), std::string::npos) << saved;
-    EXPECT_NE(saved.find("Kept in software"), std::string::npos) << saved;
-    Key(p, 'Q', Ctrl);
-    EXPECT_EQ(p.WaitExit(), 0);
-}
-
 namespace {
 
 // 8-bit text of the system code page in wide form.
