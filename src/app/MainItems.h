@@ -18,17 +18,10 @@ namespace qelvo {
 
 // A user's text (a list, tag or task name) as a menu, bar or panel caption:
 // an "&" in it stays an ampersand instead of marking the next letter as the
-// shortcut. NameOfCaption gives the text back.
+// shortcut. The caption is for showing only: an item stands for its name
+// by its place (Tag), since the 8-bit form of a wide caption need not be
+// the name's bytes (a name of another code page).
 inline std::wstring CaptionOfName(const std::string& name) { return gcl::AnsiToWide(DoubleAmpersands(name)); }
-inline std::string NameOfCaption(const std::string& caption) {
-    std::string name;
-    name.reserve(caption.size());
-    for (size_t i = 0; i < caption.size(); ++i) {
-        name += caption[i];
-        if (caption[i] == '&' && i + 1 < caption.size() && caption[i + 1] == '&') ++i;
-    }
-    return name;
-}
 
 // A toolbar built in code, named Name. Its items give way to the chevron
 // from the bar's end, as the items of a bar loaded from a form do (items

@@ -379,7 +379,8 @@ void TMainForm::AddItemFolderMenuClick(gcl::TObject* Sender) {
     auto* item = dynamic_cast<TBarCustomItem*>(Sender);
     if (!item || !Database) return;
     TFolderRef folder;
-    folder.Name = ListNameCut(NameOfCaption(item->GetCaption()));
+    folder.Name = ListNameCut(ListMenuName(*Database->Folders, item->GetTag()));
+    if (folder.Name.empty()) return;
     AddTask(TopEditText(), folder, *Database);
     SetTopEditText(std::string());
 }
@@ -809,8 +810,8 @@ void TMainForm::FFoldersItemClick(gcl::TObject* Sender) {
         return;
     }
     TListsMenuItem entry;
-    entry.Caption = NameOfCaption(item->GetCaption());
-    entry.Tag = tag;
+    entry.Caption = Database ? ListMenuName(*Database->Folders, tag - 1) : std::string();
+    entry.Tag = entry.Caption.empty() ? 0 : tag;
     LiveSettings.CurrentFolder.Name = ListFromMenuItem(entry);
     UpdateFilterCaption();
     RefreshTaskList();
@@ -969,7 +970,9 @@ TListsTreeModel TMainForm::TreeModel() {
     TUniTreeNodes* nodes = FoldersList->GetItems();
     for (TUniTreeNode* node = nodes->GetFirstNode(); node; node = node->GetNextSibling()) {
         TTreeNode entry;
-        entry.Text = gcl::WideToAnsi(node->GetText());
+        // The bytes the node was given: a name of another code page shows
+        // as text that would not convert back to them.
+        entry.Text = node->GetAnsiText();
         entry.ImageIndex = node->GetImageIndex();
         entry.Selected = node->GetSelected();
         model.Nodes.push_back(std::move(entry));
@@ -984,7 +987,7 @@ void TMainForm::ShowTreeModel(const TListsTreeModel& Model) {
     try {
         nodes->Clear();
         for (const TTreeNode& entry : Model.Nodes) {
-            TUniTreeNode* node = nodes->Add(nullptr, gcl::AnsiToWide(entry.Text));
+            TUniTreeNode* node = nodes->Add(nullptr, entry.Text);
             node->SetImageIndex(entry.ImageIndex);
             node->SetSelectedIndex(entry.ImageIndex);
         }
@@ -1274,6 +1277,9 @@ void TMainForm::FoldersListEditing(gcl::TObject*, gcl::TTreeNode* Node, bool& Al
 void TMainForm::FoldersListEdited(gcl::TObject*, TUniTreeNode* Node, std::wstring& S) {
     TreeEditing = false;
     if (!Node || !Database) return;
+    // A name left as it shows is the name the node holds, whatever its
+    // bytes: one of another code page would not convert back to them.
+    if (S == Node->GetText()) return;
     TListsTreeModel model = TreeModel();
     // A name the database cannot hold: the node keeps its name, and the
     // user is told once the editor has gone.
@@ -1289,7 +1295,7 @@ void TMainForm::FoldersListEdited(gcl::TObject*, TUniTreeNode* Node, std::wstrin
         PostMessageW(GetHandle(), UnsavableTypedMessage, refused, 0);
         return;
     }
-    const std::string oldText = gcl::WideToAnsi(Node->GetText());
+    const std::string oldText = Node->GetAnsiText();
     const std::string text = gcl::Trim(gcl::WideToAnsi(S));
     std::string joined;
     // An empty name counts as a cancelled edit: the node keeps its text.
@@ -1368,9 +1374,11 @@ void TMainForm::MoveNode(bool Up) {
         // among a hundred thousand tags.
         gcl::TFlagScope quiet(FTreeUpdating);
         TUniTreeNode* other = FoldersList->GetItems()->GetItem(Up ? index - 1 : index + 1);
-        const std::wstring text = node->GetText();
+        // Their bytes trade as they are (a name of another code page shows
+        // as text that would not convert back to them).
+        const std::string text = node->GetAnsiText();
         const int image = node->GetImageIndex(), selectedImage = node->GetSelectedIndex();
-        node->SetText(other->GetText());
+        node->SetText(other->GetAnsiText());
         node->SetImageIndex(other->GetImageIndex());
         node->SetSelectedIndex(other->GetSelectedIndex());
         other->SetText(text);
@@ -1427,7 +1435,7 @@ void TMainForm::AddTreeNodeFromEditor(bool KeepOpen) {
     }
     {
         gcl::TFlagScope quiet(FTreeUpdating);
-        TUniTreeNode* node = FoldersList->GetItems()->Add(nullptr, gcl::AnsiToWide(text));
+        TUniTreeNode* node = FoldersList->GetItems()->Add(nullptr, text);
         const int image = lists ? std::max(FolderImgE->GetItemIndex(), 0) : TagNodeImage;
         node->SetImageIndex(image);
         node->SetSelectedIndex(image);

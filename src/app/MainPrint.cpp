@@ -21,21 +21,19 @@ namespace {
 // The HTML export's fixed report settings.
 constexpr std::int32_t HtmlExportWidth = 800;
 
-// A save dialog for one command. A file that is there already (another
-// program's database, a text of the user's) is replaced only when the
-// user says so.
+// A save dialog for one command. It asks nothing of its own: the export
+// asks about the file it will write (ChooseExportFile).
 class TCommandSaveDialog {
 public:
     TCommandSaveDialog(const char* filter, const char* defaultExt) : FDialog(gcl::TSaveDialog::Create(nullptr)) {
         FDialog->SetFilter(filter);
         FDialog->SetDefaultExt(defaultExt);
-        FDialog->SetOptions(gcl::TOpenOptions{gcl::ofHideReadOnly, gcl::ofOverwritePrompt});
+        FDialog->SetOptions(gcl::TOpenOptions{gcl::ofHideReadOnly});
     }
     ~TCommandSaveDialog() { FDialog->Free(); }
     TCommandSaveDialog(const TCommandSaveDialog&) = delete;
     TCommandSaveDialog& operator=(const TCommandSaveDialog&) = delete;
-    // The chosen name, or "" when the user cancelled.
-    std::string Execute() { return FDialog->Execute() ? FDialog->GetFileName() : std::string(); }
+    gcl::TSaveDialog* Dialog() const { return FDialog; }
 
 private:
     gcl::TSaveDialog* FDialog;
@@ -55,20 +53,23 @@ bool RefusedAsDatabase(const std::string& fileName, const std::string& database)
     return true;
 }
 
-// The export writes FileName for the name Chosen in the dialog, which
-// asked about Chosen only: a file of the name the export adds its
-// extension to is replaced only when the user says so too.
-bool MayReplace(const std::string& fileName, const std::string& chosen) {
-    if (gcl::SameText(fileName, chosen) || !gcl::FileExists(fileName)) return true;
-    return gcl::ShowMessageBox(fileName + msg::ReplaceExportTail, msg::AppTitle, MB_YESNO | MB_ICONWARNING) == IDYES;
+std::string SameName(const std::string& chosen) { return chosen; }
+
+} // namespace
+
+std::string ChooseExportFile(gcl::TSaveDialog* dialog, std::string (*exportName)(const std::string&),
+                             const std::string& database) {
+    for (;;) {
+        if (!dialog->Execute()) return std::string();
+        const std::string fileName = exportName(dialog->GetFileName());
+        if (RefusedAsDatabase(fileName, database)) return std::string();
+        if (!gcl::FileExists(fileName) ||
+            gcl::ShowMessageBox(fileName + msg::ReplaceExportTail, msg::AppTitle, MB_YESNO | MB_ICONWARNING) == IDYES)
+            return fileName;
+    }
 }
 
-// Whether the export may write FileName, the file it makes of the name
-// Chosen in the dialog: never the open database's own file, and one that
-// is there only when the user says so.
-bool MayWriteExport(const std::string& fileName, const std::string& chosen, const std::string& database) {
-    return !RefusedAsDatabase(fileName, database) && MayReplace(fileName, chosen);
-}
+namespace {
 
 // Writes Text to FileName and opens it with Program ("" = the file's own
 // program); a failure is shown and nothing is opened.
@@ -174,8 +175,8 @@ void PrintTaskList(TCustomGvListview* list, bool grouped) {
 void ExportTaskListToHtml(TCustomGvListview* list, bool grouped, const std::string& database) {
     if (list->GetItems()->GetCount() == 0) return;
     TCommandSaveDialog dialog(msg::HtmlExportFilter, "html");
-    const std::string chosen = dialog.Execute();
-    if (chosen.empty()) return;
+    const std::string fileName = ChooseExportFile(dialog.Dialog(), HtmlExportFileName, database);
+    if (fileName.empty()) return;
     THtmlReportOptions options;
     options.Width = HtmlExportWidth;
     options.Heading = msg::HtmlExportHeading;
@@ -189,8 +190,6 @@ void ExportTaskListToHtml(TCustomGvListview* list, bool grouped, const std::stri
         ShowError(msg::TemplateMissingHead + PrintTemplateFileName());
         return;
     }
-    const std::string fileName = HtmlExportFileName(chosen);
-    if (!MayWriteExport(fileName, chosen, database)) return;
     list->GetSelection()->ClearAll();
     WriteAndOpen(fileName, html, std::string());
 }
@@ -201,17 +200,15 @@ void ExportTaskListToText(TCustomGvListview* list, bool grouped, const std::stri
     const std::string text = BuildTextExport(report);
     list->GetSelection()->ClearAll();
     TCommandSaveDialog dialog(msg::TextExportFilter, "txt");
-    const std::string chosen = dialog.Execute();
-    if (chosen.empty()) return;
-    const std::string fileName = TextExportFileName(chosen);
-    if (!MayWriteExport(fileName, chosen, database)) return;
+    const std::string fileName = ChooseExportFile(dialog.Dialog(), TextExportFileName, database);
+    if (fileName.empty()) return;
     WriteAndOpen(fileName, text, "notepad");
 }
 
 void ExportDatabaseToPendrillax(const TuData& data) {
     TCommandSaveDialog dialog(msg::PendrillaxFilter, "jmw");
-    const std::string chosen = dialog.Execute();
-    if (chosen.empty() || RefusedAsDatabase(chosen, data.FileName)) return;
+    const std::string chosen = ChooseExportFile(dialog.Dialog(), SameName, data.FileName);
+    if (chosen.empty()) return;
     try {
         ExportJmw(data, chosen);
     } catch (const gcl::Exception& e) {

@@ -9,9 +9,22 @@
 #include "app/logic/HtmlReport.h"
 #include "listview/GvListview.h"
 
+namespace gcl {
+class TSaveDialog;
+}
+
 namespace qelvo {
 
 class TuData;
+
+// The file an export writes, chosen through Dialog (which asks nothing of
+// its own): ExportName makes it of the name chosen (adding the export's
+// extension). The open database's file (Database) is refused with a
+// message; a file that is there is replaced only when the user says so,
+// asked of that file in the program's box, and No brings the dialog back.
+// "" when the user cancelled or the name was refused.
+std::string ChooseExportFile(gcl::TSaveDialog* dialog, std::string (*exportName)(const std::string&),
+                             const std::string& database = std::string());
 
 // The items of List in list order: the column texts it shows, check
 // state, the task's priority and note, group and selection. Grouped is

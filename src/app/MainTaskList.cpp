@@ -647,6 +647,8 @@ void TMainForm::AddTaskItem(TuTask* Task) {
 
 TuTask* TMainForm::AddTask(const std::string& Text, const TFolderRef& Folder, TuData& Data) {
     std::unique_ptr<TuTask> task(TuTask::CreateFromString(Text, false, false));
+    // A tag chosen as it shows is the tag the database has, in its bytes.
+    task->Tags = KnownTagSpelling(task->Tags, std::string(), *Data.Tags);
     task->Due = KeptDue(task->Due);
     task->FolderIcon = Folder.Icon;
     task->Folder = Folder.Name;
@@ -999,8 +1001,10 @@ void TMainForm::ListItemEdited(TCustomGvListview*, TGvItem* Item, gcl::TVariant&
     if (!task || !Database) return;
     Accept = true;
     // A blank title is refused: the task keeps its title (it could never be
-    // shown, edited or deleted otherwise).
-    ApplyTitleEdit(*task, gcl::WideToAnsi(NewValue.ToWide()), *Database);
+    // shown, edited or deleted otherwise). A title left as the editor showed
+    // it keeps its bytes: one of another code page would not convert back.
+    const std::wstring typed = NewValue.ToWide();
+    if (typed != gcl::AnsiToWide(task->Title)) ApplyTitleEdit(*task, gcl::WideToAnsi(typed), *Database);
     // The note panel names the task by its title.
     if (task == FirstSelectedTask() && NoteEdit) NoteEdit->SetCaption(CaptionOfName(NoteCaption(task)));
     // The cell shows what it paints: the title, numbered by the item's Tag.
@@ -1288,8 +1292,12 @@ void TMainForm::QTagsSelOkAExecute(gcl::TObject*) {
         return;
     }
     bool added = false;
+    // The panel showed the task's tags and the table's as wide text: those
+    // left as they were keep their bytes.
+    const std::string tags =
+        KnownTagSpelling(NormalizeTagList(QuickEditTagsText()), FirstSelectedTask()->Tags, *Database->Tags);
     const std::vector<TuTask*> tasks = ChangeChosenTasks([&](const std::vector<TuTask*>& chosen) {
-        ApplyTagsEdit(chosen, QuickEditTagsText(), *Database, &added);
+        ApplyTagsEdit(chosen, tags, *Database, &added);
     });
     if (added) TagsAdded();
     QuickTagsPanel->Hide();
@@ -1330,8 +1338,10 @@ void TMainForm::FolderSelMenuPopup(TBarCustomItem*, bool) {
 void TMainForm::FolderSelMenuItemClick(gcl::TObject* Sender) {
     auto* menuItem = dynamic_cast<TBarCustomItem*>(Sender);
     if (!menuItem || !Database) return;
+    const std::string list = ListMenuName(*Database->Folders, menuItem->GetTag());
+    if (list.empty()) return;
     const std::vector<TuTask*> tasks = ChangeChosenTasks([&](const std::vector<TuTask*>& chosen) {
-        MoveTasksToList(chosen, NameOfCaption(menuItem->GetCaption()), *Database);
+        MoveTasksToList(chosen, list, *Database);
     });
     if (!tasks.empty() && FoldersGroupA->GetChecked()) RefreshChoosing(tasks);
 }
@@ -1359,7 +1369,13 @@ void TMainForm::ListDragOver(gcl::TObject*, gcl::TObject* Source, int, int, gcl:
 }
 
 void TMainForm::ListDragDrop(gcl::TObject*, gcl::TObject*, int, int) {
-    const TuTask* target = TaskOf(List->GetDragManager()->GetDropTarget());
+    // A task row, or a group's caption: the task that opened the group
+    // stands for it.
+    const TGvOLEDragManager* drag = List->GetDragManager();
+    const TGvGroup* group = drag->GetDropTargetGroup();
+    const TuTask* target = drag->GetDropTarget() ? TaskOf(drag->GetDropTarget())
+                           : group              ? static_cast<const TuTask*>(group->GetData())
+                                                : nullptr;
     const std::vector<TuTask*> tasks = SelectedTasks();
     if (!target || tasks.empty() || LiveSettings.GroupMode == 0 || !Database) return;
     {

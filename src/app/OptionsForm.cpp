@@ -161,6 +161,15 @@ TOptionsF::TOptionsF(gcl::TComponent* owner, IOptionsTarget* target) : TForm(own
     ShowSettings();
 }
 
+void TOptionsF::DoShow() {
+    // 800 by 600 at 144 dots per inch leaves the dialog less room than its
+    // height: it opens on the main window's monitor with its rows closer,
+    // Ok and Cancel in view.
+    if (gcl::TCustomForm* main = gcl::Application ? gcl::Application->GetMainForm() : nullptr)
+        gcl::FitFormHeight(this, gcl::Screen->GetWorkAreaNear(main->GetBoundsRect()).Height());
+    inherited::DoShow();
+}
+
 gcl::TLabel* TOptionsF::AddLabel(gcl::TWinControl* parent, int left, int top, const std::string& caption) {
     auto* label = gcl::TLabel::Create(this);
     label->SetParent(parent);

@@ -90,6 +90,9 @@ protected:
     // Create (Owner, Target): the dialog for Target (null: nothing outside
     // the settings changes), with the settings of Options shown.
     TOptionsF(gcl::TComponent* owner, IOptionsTarget* target);
+    // Before the dialog is placed: a screen too small for it at its dots
+    // per inch makes it shorter.
+    void DoShow() override;
 
 public:
     // The controls' handlers.

@@ -5,9 +5,12 @@
 #include <algorithm>
 
 #include "app/MainItems.h"
+#include "app/MainPrint.h"
 #include "app/logic/AppMessages.h"
 #include "app/logic/LayoutSettings.h"
+#include "app/logic/MainShell.h"
 #include "app/logic/TextExport.h"
+#include "data/uDataMan.h"
 #include "gcl/rtl/Strings.h"
 
 namespace qelvo {
@@ -302,8 +305,8 @@ void TPrintF::PrintPrevAExecute(gcl::TObject*) {
 }
 
 void TPrintF::ExportAsHtmlExecute(gcl::TObject*) {
-    if (!sv->Execute()) return;
-    const std::string fileName = HtmlExportFileName(sv->GetFileName());
+    const std::string fileName = ChooseExportFile(sv, HtmlExportFileName, Database ? Database->FileName : std::string());
+    if (fileName.empty()) return;
     std::string message;
     if (!WriteExportFile(fileName, FReport, message))
         gcl::ShowMessageBox(message, msg::AppTitle, MB_OK | MB_ICONERROR);

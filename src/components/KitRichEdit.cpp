@@ -721,6 +721,28 @@ namespace {
 constexpr int InPlaceTextLimit = 32 * 1024;
 } // namespace
 
+std::string TKitCustomRichEdit::GetText() {
+    // The 8-bit window may count characters where its text takes bytes, and
+    // then give nothing into a buffer of that count (Wine's does, for a
+    // double-byte note): its wide text, converted once, is right whatever
+    // it counts.
+    if (!HandleAllocated() || RichEditVersion() < 2) return inherited::GetText();
+    const HWND handle = GetHandle();
+    GETTEXTLENGTHEX how{GTL_NUMCHARS | GTL_PRECISE | GTL_USECRLF, 1200};
+    const LRESULT length = SendMessageA(handle, EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&how), 0);
+    if (length < 0) return inherited::GetText();
+    if (length == 0) return std::string();
+    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+    GETTEXTEX get{};
+    get.cb = static_cast<DWORD>(text.size() * sizeof(wchar_t));
+    get.flags = GT_USECRLF;
+    get.codepage = 1200;
+    const LRESULT copied = SendMessageA(handle, EM_GETTEXTEX, reinterpret_cast<WPARAM>(&get),
+                                        reinterpret_cast<LPARAM>(text.data()));
+    text.resize(static_cast<size_t>(std::clamp<LRESULT>(copied, 0, length)));
+    return gcl::WideToAnsi(text);
+}
+
 void TKitCustomRichEdit::SetText(const std::string& value) {
     if (HandleAllocated() && GetTextLen() > InPlaceTextLimit && GetText() != value) RemakeEmpty();
     inherited::SetText(value);

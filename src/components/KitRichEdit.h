@@ -207,7 +207,8 @@ public:
 class TKitCustomRichEdit : public TKitExCustomMemo {
     GCL_CLASS(TKitCustomRichEdit, TKitExCustomMemo)
 public:
-    using TControl::GetText;
+    // The text in the system code page, line breaks as CR LF.
+    std::string GetText() override;
     // A long text replaced by another goes with the window: the control is
     // given a new, empty window first (see RemakeEmpty).
     void SetText(const std::string& value) override;

@@ -19,16 +19,8 @@ namespace {
     throw EListError(buffer);
 }
 
-// The text of a control, through its WindowProc.
-std::string ControlText(TControl* control) {
-    int length = static_cast<int>(control->Perform(WM_GETTEXTLENGTH));
-    if (length <= 0) return std::string();
-    std::string text(static_cast<size_t>(length) + 1, '\0');
-    int copied = static_cast<int>(
-        control->Perform(WM_GETTEXT, text.size(), reinterpret_cast<intptr_t>(text.data())));
-    text.resize(static_cast<size_t>(std::clamp(copied, 0, length)));
-    return text;
-}
+// The text of a control, as the control reads it.
+std::string ControlText(TControl* control) { return TControlSeam::GetText(control); }
 
 void SetControlText(TControl* control, const std::string& value) {
     control->Perform(WM_SETTEXT, 0, reinterpret_cast<intptr_t>(value.c_str()));

@@ -714,9 +714,10 @@ uint32_t TControl::DrawTextBiDiModeFlagsReadingOnly() const { return UseRightToL
 std::string TControl::GetText() {
     int length = static_cast<int>(Perform(WM_GETTEXTLENGTH));
     if (length <= 0) return std::string();
-    std::string result(static_cast<size_t>(length) + 1, '\0');
+    // Room for double-byte text, should the window count characters.
+    std::string result(AnsiBufferSize(length), '\0');
     int copied = static_cast<int>(Perform(WM_GETTEXT, result.size(), reinterpret_cast<intptr_t>(result.data())));
-    result.resize(static_cast<size_t>(std::clamp(copied, 0, length)));
+    result.resize(static_cast<size_t>(std::clamp(copied, 0, static_cast<int>(result.size()) - 1)));
     return result;
 }
 

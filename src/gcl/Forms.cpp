@@ -424,8 +424,25 @@ void TCustomForm::ApplyPosition() {
         break;
     }
     default:
-        break;
+        return;
     }
+    KeepInWorkArea();
+}
+
+void TCustomForm::KeepInWorkArea() {
+    if (!Screen) return;
+    const TRect work = Screen->GetWorkAreaNear(GetBoundsRect());
+    if (work.Width() <= 0 || work.Height() <= 0) return;
+    int width = GetWidth(), height = GetHeight();
+    if (FBorderStyle == bsSizeable || FBorderStyle == bsSizeToolWin) {
+        width = std::min(width, work.Width());
+        height = std::min(height, work.Height());
+    }
+    // Too large still: the title bar and the left edge stay in view.
+    const int left = std::max(work.Left, std::min(GetLeft(), work.Right - width));
+    const int top = std::max(work.Top, std::min(GetTop(), work.Bottom - height));
+    if (left != GetLeft() || top != GetTop() || width != GetWidth() || height != GetHeight())
+        SetBounds(left, top, width, height);
 }
 
 void TCustomForm::SetWindowState(TWindowState value) {
@@ -1967,15 +1984,15 @@ namespace {
 // container holds its own alignment until its children are scaled: they
 // are scaled from where they stood, not from where the grown container's
 // anchors would first move them.
-void ScaleChildren(TWinControl* parent, int m, int d) {
+void ScaleChildren(TWinControl* parent, int mx, int my, int d) {
     for (int i = 0; i < parent->GetControlCount(); ++i) {
         TControl* c = parent->GetControls(i);
         auto* inner = dynamic_cast<TWinControl*>(c);
         if (inner) inner->DisableAlign();
-        c->SetBounds(MulDiv(c->GetLeft(), m, d), MulDiv(c->GetTop(), m, d), MulDiv(c->GetWidth(), m, d),
-                     MulDiv(c->GetHeight(), m, d));
+        c->SetBounds(MulDiv(c->GetLeft(), mx, d), MulDiv(c->GetTop(), my, d), MulDiv(c->GetWidth(), mx, d),
+                     MulDiv(c->GetHeight(), my, d));
         if (inner) {
-            ScaleChildren(inner, m, d);
+            ScaleChildren(inner, mx, my, d);
             inner->EnableAlign();
         }
     }
@@ -1987,6 +2004,17 @@ int ScreenDpi() { return Screen ? Screen->GetPixelsPerInch() : 96; }
 
 void ScaleToScreen(TCustomForm* form) { ScaleForm(form, ScreenDpi(), 96); }
 
+void FitFormHeight(TCustomForm* form, int height) {
+    if (!form) return;
+    const int client = form->GetClientHeight();
+    const int room = height - (form->GetHeight() - client);
+    if (room >= client || room <= 0 || client <= 0) return;
+    form->DisableAlign();
+    form->SetClientHeight(room);
+    ScaleChildren(form, client, room, client);
+    form->EnableAlign();
+}
+
 void ScaleControlToScreen(TWinControl* control) { ScaleControl(control, ScreenDpi(), 96); }
 
 void ScaleControl(TWinControl* control, int m, int d) {
@@ -1994,7 +2022,7 @@ void ScaleControl(TWinControl* control, int m, int d) {
     control->DisableAlign();
     control->SetBounds(control->GetLeft(), control->GetTop(), MulDiv(control->GetWidth(), m, d),
                        MulDiv(control->GetHeight(), m, d));
-    ScaleChildren(control, m, d);
+    ScaleChildren(control, m, m, d);
     control->EnableAlign();
 }
 
@@ -2002,7 +2030,7 @@ void ScaleForm(TCustomForm* form, int m, int d) {
     if (!form || m == d || m <= 0 || d <= 0) return;
     form->DisableAlign();
     form->SetClientSize(MulDiv(form->GetClientWidth(), m, d), MulDiv(form->GetClientHeight(), m, d));
-    ScaleChildren(form, m, d);
+    ScaleChildren(form, m, m, d);
     form->EnableAlign();
 }
 

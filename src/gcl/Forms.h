@@ -245,6 +245,9 @@ private:
     void SetActive(bool value);
     void SetWindowFocus();
     void ApplyPosition();
+    // Moves the form into the work area of the monitor it lies on (sized
+    // to it, when the user may size it), its title bar first.
+    void KeepInWorkArea();
     void ShowingChanged(TMessage& message);
     void WMActivate(TMessage& message);
     void WMSysCommand(TMessage& message);
@@ -620,6 +623,12 @@ void ScaleForm(TCustomForm* form, int m, int d);
 void ScaleControlToScreen(TWinControl* control);
 // The same by M over D.
 void ScaleControl(TWinControl* control, int m, int d);
+// Makes a form's window no taller than Height, frame included, by bringing
+// its client height and every control's top and height down in the same
+// proportion (widths and fonts stay): a dialog laid out for a larger screen
+// keeps all its controls, the buttons at its foot among them, in view. A
+// form that fits is left as it is.
+void FitFormHeight(TCustomForm* form, int height);
 
 // Valid while FormsUnit is initialised.
 extern TApplication* Application;

@@ -367,11 +367,11 @@ public:
         int length = static_cast<int>(FMemo->Perform(EM_LINELENGTH, static_cast<uintptr_t>(start)));
         if (length <= 0) return std::string();
         // EM_GETLINE: the first word of the buffer holds its size.
-        std::string buffer(std::max<size_t>(static_cast<size_t>(length) + 1, sizeof(WORD)), '\0');
-        *reinterpret_cast<WORD*>(buffer.data()) = static_cast<WORD>(std::min(length + 1, 0xFFFF));
+        std::string buffer(std::max(AnsiBufferSize(length), sizeof(WORD)), '\0');
+        *reinterpret_cast<WORD*>(buffer.data()) = static_cast<WORD>(std::min<size_t>(buffer.size(), 0xFFFF));
         int copied = static_cast<int>(
             SendText(FMemo, EM_GETLINE, static_cast<uintptr_t>(index), reinterpret_cast<intptr_t>(buffer.data())));
-        buffer.resize(static_cast<size_t>(std::clamp(copied, 0, length)));
+        buffer.resize(static_cast<size_t>(std::clamp(copied, 0, static_cast<int>(buffer.size()) - 1)));
         return buffer;
     }
 
@@ -1010,11 +1010,11 @@ protected:
     std::string ReadItemText(UINT lengthMsg, UINT textMsg, int index) const {
         int length = static_cast<int>(SendText(FControl, lengthMsg, static_cast<uintptr_t>(index)));
         if (length < 0) Error(msg::ListIndexError, index);
-        std::string text(static_cast<size_t>(length) + 1, '\0');
+        std::string text(AnsiBufferSize(length), '\0');
         int copied = static_cast<int>(
             SendText(FControl, textMsg, static_cast<uintptr_t>(index), reinterpret_cast<intptr_t>(text.data())));
         if (copied < 0) Error(msg::ListIndexError, index);
-        text.resize(static_cast<size_t>(std::min(copied, length)));
+        text.resize(static_cast<size_t>(std::min(copied, static_cast<int>(text.size()) - 1)));
         return text;
     }
 

@@ -730,6 +730,7 @@ void TGvOLEDragManager::Forget(TGvCollectionItem* Obj) noexcept {
     TGvHeaderDragManager::Forget(Obj);
     if (FDragItem == Obj) FDragItem = nullptr;
     if (FDropTarget == Obj) FDropTarget = nullptr;
+    if (FDropTargetGroup == Obj) FDropTargetGroup = nullptr;
     FInsertMark->Forget(Obj);
 }
 
@@ -812,8 +813,23 @@ void TGvOLEDragManager::SetDropTarget(TGvItem* Value) {
     }
 }
 
+void TGvOLEDragManager::SetDropTargetGroup(TGvGroup* Value) {
+    if (Value == FDropTargetGroup) return;
+    TGvGroup* old = FDropTargetGroup;
+    FDropTargetGroup = Value;
+    if (old) {
+        old->SetDropTarget(false);
+        old->Invalidate(false);
+    }
+    if (Value) {
+        Value->SetDropTarget(true);
+        Value->Invalidate(false);
+    }
+}
+
 void TGvOLEDragManager::ClearFeedback() {
     SetDropTarget(nullptr);
+    SetDropTargetGroup(nullptr);
     FInsertMark->Hide();
     FDragInProgress = false;
 }
@@ -834,8 +850,18 @@ void TGvOLEDragManager::DoDrag(TCommonKeyStates, TPoint WindowPt, TCommonDropEff
     const TPoint pt = bars->MapWindowToView(WindowPt);
     // Over the header the point maps to the rows scrolled away under it:
     // no item there is one the user can see, nor drop on.
-    TGvItem* candidate = WindowPt.Y >= HeaderHeight() ? lv->GetGroups()->ItemByPoint(pt) : nullptr;
+    const bool belowHeader = WindowPt.Y >= HeaderHeight();
+    TGvItem* candidate = belowHeader ? lv->GetGroups()->ItemByPoint(pt) : nullptr;
     if (candidate && !candidate->GetEnabled()) candidate = nullptr;
+    // No item there: a group's caption, the part of a group a drop onto
+    // the group aims at.
+    TGvGroup* group = nullptr;
+    if (!candidate && belowHeader && !(FInsertMark->GetEnabled() && FOwnDrag)) {
+        TGvGroup* under = lv->GetGroups()->GroupByPoint(pt);
+        TGvGroupHitTestInfoSet hit;
+        if (under && under->GetEnabled() && under->HitTestAt(pt, hit) && hit.Contains(egtOnHeader)) group = under;
+    }
+    SetDropTargetGroup(FHilightDropTarget ? group : nullptr);
     if (FInsertMark->GetEnabled() && FOwnDrag && candidate) {
         SetDropTarget(nullptr);
         const TRect r = candidate->GetDisplayRect();

@@ -331,6 +331,10 @@ public:
     TGvItem* GetDragItem() const noexcept { return FDragItem; }
     void SetDragItem(TGvItem* Value) noexcept { FDragItem = Value; }
     TGvItem* GetDropTarget() const noexcept { return FDropTarget; }
+    // The group whose caption lies under the pointer (no item does): a
+    // drop there is a drop onto that group. Null otherwise; kept and
+    // marked, as the drop target is, only with HilightDropTarget.
+    TGvGroup* GetDropTargetGroup() const noexcept { return FDropTargetGroup; }
     bool GetDragInProgress() const noexcept { return FDragInProgress; }
     // A press of Button at WindowPt may start an item drag: the item under
     // the point becomes the drag item.
@@ -369,7 +373,8 @@ public:
 
 private:
     void SetDropTarget(TGvItem* Value);
-    // Clears the drop target and the insert mark.
+    void SetDropTargetGroup(TGvGroup* Value);
+    // Clears the drop targets and the insert mark.
     void ClearFeedback();
     // Moves the selected items to the insert mark's place.
     void MoveSelectionToMark();
@@ -380,6 +385,7 @@ private:
     std::unique_ptr<TGvInsertMark> FInsertMark;
     TGvItem* FDragItem = nullptr;
     TGvItem* FDropTarget = nullptr;
+    TGvGroup* FDropTargetGroup = nullptr;
     bool FDragInProgress = false;
     bool FOwnDrag = false;
 };

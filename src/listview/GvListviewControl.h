@@ -429,6 +429,10 @@ public:
     bool HasState(uint16_t State) const noexcept { return (FStates & State) != 0; }
     // The point of the last press or move (client coordinates).
     gcl::TPoint GetLastMousePoint() const noexcept { return FLastMousePoint; }
+    // Whether WindowPoint lies outside the system's drag rectangle around
+    // the point of the last press: the pointer there has dragged, and a
+    // release there is no click.
+    bool PastPressDragRect(gcl::TPoint WindowPoint) const;
     // Whether WindowPoint counts as over the header: on the shown bar, or
     // anywhere while the header holds the mouse.
     bool IsOverHeader(gcl::TPoint WindowPoint, bool Force = false);
@@ -956,6 +960,7 @@ private:
 
     uint16_t FStates = 0;
     gcl::TPoint FLastMousePoint;
+    gcl::TPoint FPressPoint;
     std::wstring FGesturePath;
 
     std::unique_ptr<gcl::TFont> FGroupFont;

@@ -51,6 +51,11 @@ void TCustomGvListview::ClearStates() {
     }
 }
 
+bool TCustomGvListview::PastPressDragRect(TPoint WindowPoint) const {
+    return std::abs(WindowPoint.X - FPressPoint.X) > GetSystemMetrics(SM_CXDRAG) ||
+           std::abs(WindowPoint.Y - FPressPoint.Y) > GetSystemMetrics(SM_CYDRAG);
+}
+
 bool TCustomGvListview::IsOverHeader(TPoint WindowPoint, bool Force) {
     if (!FHeader) return false;
     // A running drag keeps the mouse, over the header too.
@@ -112,6 +117,7 @@ void TCustomGvListview::HandleMouseDown(TCommonMouseButton Button, gcl::TMessage
     const bool buttonDown = AnyButton(keys);
 
     FGesturePath.clear();
+    FPressPoint = windowPt;
     // A press after the click that asked for an edit gives that edit up
     // (it may fold the item's group or choose another item, which the
     // edit would then land on); a second click on the item asks anew.
@@ -258,9 +264,20 @@ void TCustomGvListview::HandleMouseUp(TCommonMouseButton Button, gcl::TMessage& 
     }
     // A plain click, unless the gesture took it.
     if (gestureHandled) return;
+    // A release past the drag rectangle of its press ends a drag whose
+    // moves the list never saw start (merged into one, or into the
+    // release): it clicks nothing where it lands (no fold of the group
+    // there), and is no slow second click on the item pressed.
+    if (PastPressDragRect(windowPt)) {
+        if (FEditManager) FEditManager->StopAutoEditTimer();
+        return;
+    }
     TGvItem* item = FGroups->ItemByPoint(pt);
     if (!item) {
-        if (TGvGroup* group = FGroups->GroupByPoint(pt)) {
+        // Only the left button clicks a group (folds or opens it); the
+        // right one is for the menu.
+        TGvGroup* group = Button == cmbLeft ? FGroups->GroupByPoint(pt) : nullptr;
+        if (group) {
             TGvGroupHitTestInfoSet hit;
             group->HitTestAt(pt, hit);
             DoGroupClick(group, keys, hit);
@@ -305,6 +322,8 @@ void TCustomGvListview::HandleMouseUp(TCommonMouseButton Button, gcl::TMessage& 
 void TCustomGvListview::ButtonPress(bool Left, gcl::TMessage& Msg) {
     const TPoint windowPt = MessagePoint(Msg);
     FStates |= Left ? gcsLeftButtonDown : gcsRightButtonDown;
+    // (Over the header too: the release may come over the rows.)
+    FPressPoint = windowPt;
     SetFocusIfAllowed();
     if (!IsOverHeader(windowPt)) {
         inherited::Dispatch(Msg);
@@ -381,14 +400,21 @@ void TCustomGvListview::DragMove(TCommonKeyStates Keys, TPoint WindowPt) {
         if (FDragManager && FDragManager->Dragging()) FDragManager->Drag(Keys, WindowPt, TCommonDropEffects{}, effect);
         return;
     }
-    // A press waits for the pointer to leave the system's drag rectangle.
+    // A press waits for the pointer to leave the system's drag rectangle
+    // around the press. A pointer already past it (a quick move, whose
+    // moves came as one) drags at once: waiting for a move past the place
+    // of that first move took the release that followed for a click there.
+    if (!HandleAllocated()) return;
     POINT cursor{};
     GetCursorPos(&cursor);
-    if (!HandleAllocated() || !DragDetectPlus(GetHandle(), TPoint{cursor.x, cursor.y})) return;
+    if (!PastPressDragRect(ScreenToClient(TPoint{cursor.x, cursor.y})) &&
+        !DragDetectPlus(GetHandle(), ClientToScreen(FPressPoint)))
+        return;
     GetCursorPos(&cursor);
     const TPoint now = ScreenToClient(TPoint{cursor.x, cursor.y});
     if (HasState(gcsItemDragPending)) {
-        TGvItem* item = FGroups->ItemByPoint(FScrollbars->MapWindowToView(now));
+        // The item pressed is the one dragged, wherever the pointer is now.
+        TGvItem* item = FDragManager ? FDragManager->GetDragItem() : nullptr;
         if (!item) {
             FSelection->ClearAll();
             FStates &= static_cast<uint16_t>(~gcsItemDragPending);
@@ -400,7 +426,8 @@ void TCustomGvListview::DragMove(TCommonKeyStates Keys, TPoint WindowPt) {
             FSelection->SetFocusedItem(item);
         }
         FStates |= gcsItemDragging;
-        if (FDragManager->GetDragType() == edtGCL) FStates |= gcsGclDragging;
+        const bool gclDrag = FDragManager->GetDragType() == edtGCL;
+        if (gclDrag) FStates |= gcsGclDragging;
         FStates &= static_cast<uint16_t>(~gcsItemDragPending);
         if (FEditManager) FEditManager->StopAutoEditTimer();
         const bool right = Keys.Contains(cksRButton) && !Keys.Contains(cksLButton);
@@ -408,7 +435,11 @@ void TCustomGvListview::DragMove(TCommonKeyStates Keys, TPoint WindowPt) {
         // library's drag goes on through CM_DRAG.
         gcl::TComponentRef<TCustomGvListview> alive(this);
         FDragManager->ExecuteDrag(WindowPt, Keys);
-        if (!alive || HasState(gcsGclDragging)) return;
+        // The class library's drag took the release in its loop, and its
+        // end cleared the states: a release sent now would reach OnMouseUp
+        // as a click where the drag started (the task list's marks open
+        // their menu or panel there).
+        if (!alive || gclDrag) return;
         if (right) FStates |= gcsSuppressContextMenu;
         SendMessageA(GetHandle(), right ? WM_RBUTTONUP : WM_LBUTTONUP, 0, MAKELPARAM(now.X, now.Y));
         return;

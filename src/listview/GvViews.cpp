@@ -796,6 +796,16 @@ void TGvViewGroup::Paint(TGvGroup* Group, int MarginEdge, const TRect& ObjRect, 
             });
         }
     }
+    // A drag over the caption: the drop would go onto this group. Framed,
+    // so that the caption keeps its own colours.
+    if (top && Group->GetDropTarget()) {
+        Canvas->GetBrush()->SetStyle(gcl::bsSolid);
+        Canvas->GetBrush()->SetColor(gcl::clHighlight);
+        TRect frame = ObjRect;
+        Canvas->FrameRect(frame);
+        gcl::InflateRect(frame, -1, -1);
+        Canvas->FrameRect(frame);
+    }
     store.RestoreCanvas(Canvas);
 }
 
@@ -1333,11 +1343,15 @@ void TCustomGvListview::PaintRect(gcl::TCanvas* ACanvas, const TRect& ARect, boo
         pen->SetColor(FPaintInfoItem->GetGridLineColor());
         for (TGvGroup* group = FGroups->FirstGroupInRect(viewRect); group;
              group = FGroups->NextGroupInRect(group, viewRect)) {
+            // Over the group's rows only: its caption spans the row, and
+            // its margins hold no cells.
+            const TRect rows = group->ClientRect();
+            if (rows.Top >= rows.Bottom) continue;
             for (TGvCollectionItem* entry : FHeader->GetColumns()->VisibleList()) {
                 const TRect c = entry->GetDisplayRect();
                 if (c.Right < viewRect.Left || c.Right > viewRect.Right) continue;
-                ACanvas->MoveTo(c.Right - 1, group->GetDisplayRect().Top);
-                ACanvas->LineTo(c.Right - 1, group->GetDisplayRect().Bottom);
+                ACanvas->MoveTo(c.Right - 1, rows.Top);
+                ACanvas->LineTo(c.Right - 1, rows.Bottom);
             }
         }
         for (TGvItem* item = FGroups->FirstItemInRect(viewRect); item; item = FGroups->NextItemInRect(item, viewRect)) {

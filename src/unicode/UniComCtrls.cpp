@@ -191,6 +191,10 @@ TUniTreeNode* TUniTreeNodes::Add(TUniTreeNode* sibling, const std::wstring& s) {
     return node;
 }
 
+TUniTreeNode* TUniTreeNodes::Add(TUniTreeNode* sibling, const std::string& s) {
+    return AsUni(inherited::Add(sibling, s));
+}
+
 TUniTreeNode* TUniTreeNodes::AddChild(TUniTreeNode* parent, const std::wstring& s) {
     TUniTreeNode* node = AsUni(inherited::AddChild(parent, gcl::WideToAnsi(s)));
     if (node) node->SetText(s);

@@ -73,6 +73,10 @@ public:
     using gcl::TTreeNode::SetText;
     // The wide text as kept, without looking at the 8-bit one.
     const std::wstring& GetWideText() const noexcept { return FWideText; }
+    // The 8-bit text. Given as 8-bit text, it keeps its bytes while no other
+    // wide text is set, also where the wide text shown for it has no way
+    // back to those bytes (an 8-bit text of another code page).
+    const std::string& GetAnsiText() const noexcept { return inherited::GetText(); }
 
     // The class library's copy, then (unless this node is being deleted)
     // the wide text of a TUniTreeNode source.
@@ -103,6 +107,9 @@ public:
     TUniTreeNode* Add(TUniTreeNode* sibling, const std::wstring& s);
     // The last child of Parent (null: a root), then the wide text.
     TUniTreeNode* AddChild(TUniTreeNode* parent, const std::wstring& s);
+    // After the last sibling of Sibling with the 8-bit text S, kept byte for
+    // byte (the wide text shown is its converted form).
+    TUniTreeNode* Add(TUniTreeNode* sibling, const std::string& s);
 
     // The node by absolute index (EListError outside).
     TUniTreeNode* GetItem(int absoluteIndex) const;

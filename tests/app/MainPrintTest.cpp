@@ -237,28 +237,42 @@ TEST_F(PrintCommands, PendrillaxExportWritesTheDatabaseAndLeavesItUnsaved) {
     EXPECT_EQ("jmw", Dialogs.Shown()[0].DefaultExt);
 }
 
-// Every export dialog asks before it replaces the file chosen; a name the
-// export adds its extension to names another file, asked about too, and
-// left as it was on No.
+// Every export asks before it replaces a file, and asks about the file it
+// writes: a name the export adds its extension to names another file
+// (the dialog, asking about the name chosen, asked about the wrong one).
+// The question is the program's own box; No leaves the file as it was
+// and brings the dialog back.
 TEST_F(PrintCommands, AnExportReplacesAFileThatIsThereOnlyWhenAsked) {
     const std::string log = App.File("log.md.txt");
     ASSERT_TRUE(gcl::WriteFileAtomic(log, "mine", 4));
-    Dialogs.ExpectSave(App.File("log.md")).ExpectMessage("log.md.txt already exists", IDNO);
+    Dialogs.ExpectSave(App.File("log.md")).ExpectMessage("log.md.txt already exists", IDNO).ExpectCancel(gcl::dkSave);
     ExportTaskListToText(List, true);
     EXPECT_EQ("mine", ReadFile(log));
     EXPECT_TRUE(Shell.Requests.empty());
+    Dialogs.ExpectSave(App.File("log.md")).ExpectMessage("log.md.txt already exists", IDNO);
     Dialogs.ExpectSave(App.File("log.md")).ExpectMessage("log.md.txt already exists", IDYES);
     ExportTaskListToText(List, true);
     EXPECT_NE(std::string::npos, ReadFile(log).find("Water the plants"));
     EXPECT_EQ(1u, Shell.Requests.size());
-    // A name the export keeps as it is was asked about by the dialog alone.
-    Dialogs.ExpectSave(log).ExpectSave(App.File("page.html")).ExpectCancel(gcl::dkSave);
-    ExportTaskListToText(List, true);
-    ExportTaskListToHtml(List, true);
+    // The database's name chosen for the HTML export: only the file
+    // written beside it is asked about, once it is there.
+    Data.FileName = App.File("tasks.kpx");
+    ASSERT_TRUE(gcl::WriteFileAtomic(Data.FileName, "database", 8));
+    Dialogs.ExpectSave(Data.FileName);
+    ExportTaskListToHtml(List, true, Data.FileName);
+    EXPECT_NE(std::string::npos, ReadFile(App.File("tasks.kpx.html")).find("Water the plants"));
+    Dialogs.ExpectSave(Data.FileName).ExpectMessage("tasks.kpx.html already exists", IDNO).ExpectCancel(gcl::dkSave);
+    ExportTaskListToHtml(List, true, Data.FileName);
+    // A name the export keeps as it is: asked about the same way.
+    Dialogs.ExpectSave(log).ExpectMessage("log.md.txt already exists", IDNO).ExpectCancel(gcl::dkSave);
     ExportDatabaseToPendrillax(Data);
+    EXPECT_EQ("database", ReadFile(Data.FileName));
     for (const gcl::TDialogRequest& shown : Dialogs.Shown()) {
         if (shown.Kind == gcl::dkSave) {
-            EXPECT_TRUE(shown.Options.Contains(gcl::ofOverwritePrompt)) << shown.Filter;
+            EXPECT_FALSE(shown.Options.Contains(gcl::ofOverwritePrompt)) << shown.Filter;
+        } else {
+            EXPECT_EQ(msg::AppTitle, shown.Caption);
+            EXPECT_EQ(static_cast<UINT>(MB_YESNO | MB_ICONWARNING), shown.Flags);
         }
     }
 }

@@ -143,7 +143,8 @@ TEST_F(OptionsDialog, OkWritesTheOptionsInOrderAndTheRunValue) {
               "AutoSave Interval=30\r\n"
               "List Font Size=14\r\n"
               "Lists Font Size=12\r\n"
-              "Default Database Tasks=" + Target.OpenFile + "\r\n",
+              // Beside the program: kept relative to its folder.
+              "Default Database Tasks=" + gcl::ExtractFileName(Target.OpenFile) + "\r\n",
               ReadFile(SettingsFileName()));
     EXPECT_EQ("\"" + App.File("qelvo.exe") + "\"", RunValue(Registry));
     EXPECT_EQ("dd MMM yyyy", Options.DateTimeFormat);

@@ -223,6 +223,8 @@ TEST(DisplaySettingsScenario, TheTaskListsRowsGrowWithTheTextAtMoreDotsPerInch) 
 // si", "Default Databa") and the longest check box's text ran out of its
 // panel. The dialog grows with the screen: every label ends before its
 // box, and the buttons stay inside the dialog.
+// The dialog also lies inside the work area of its monitor, Ok and Cancel
+// in view.
 TEST(DisplaySettingsScenario, TheOptionsDialogsLabelsStayClearOfTheirBoxesAtMoreDotsPerInch) {
     TProgram p("explore-display-options");
     for (const int dpi : {120, 144}) {
@@ -259,6 +261,17 @@ TEST(DisplaySettingsScenario, TheOptionsDialogsLabelsStayClearOfTheirBoxesAtMore
         MapWindowPoints(d.Window, nullptr, reinterpret_cast<POINT*>(&client), 2);
         const RECT ok = RectOf(d.Ok);
         EXPECT_TRUE(ok.right <= client.right && ok.bottom <= client.bottom);
+        MONITORINFO monitor{};
+        monitor.cbSize = sizeof monitor;
+        ASSERT_TRUE(GetMonitorInfoW(MonitorFromWindow(d.Window, MONITOR_DEFAULTTONEAREST), &monitor));
+        const RECT work = monitor.rcWork, window = RectOf(d.Window);
+        EXPECT_TRUE(window.left >= work.left && window.top >= work.top && window.right <= work.right &&
+                    window.bottom <= work.bottom)
+            << dpi << " dots per inch: the dialog at " << window.left << "," << window.top << " to " << window.right
+            << "," << window.bottom << ", the work area to " << work.right << "," << work.bottom;
+        // The rows closer together still keep each box below the one above.
+        EXPECT_GT(RectOf(d.NoteFontSize).top, RectOf(d.ListFontSize).bottom) << dpi << " dots per inch";
+        EXPECT_GT(RectOf(d.AutoSaveInterval).top, RectOf(d.NoteFontSize).bottom) << dpi << " dots per inch";
         Key(p, VK_ESCAPE);
         ASSERT_TRUE(WaitUntil([&] { return !IsWindow(d.Window) || !IsWindowVisible(d.Window); }));
         Key(p, 'Q', Ctrl);

@@ -556,3 +556,44 @@ TEST(NotePanelScenario, TheNotesPlaceLooksAndAnswersAsTheEmptyEditor) {
 }
 
 } // namespace qelvo::e2e
+
+namespace qelvo::e2e {
+
+// Under a Japanese locale (code page 932) a note holding double-byte
+// characters read as empty: it was never saved, and the panel kept showing
+// it under the next task, which has none, until the program ended. The
+// note goes into the file as its code-page bytes, the next task shows its
+// own empty note, and the first shows the note again.
+TEST(NotePanelScenario, AJapaneseNoteIsSavedAndLeavesThePanelWithItsTask) {
+    TProgram p("note-japanese");
+    std::string database = TwoListsDatabase();
+    const std::string otherNote = "Two pages\xF8";
+    database.erase(database.find(otherNote), otherNote.size());
+    WriteFile(p.DatabasePath(), database);
+    p.SetLocale("ja_JP.UTF-8");
+    p.Start();
+    HWND main = p.Main();
+    ASSERT_NE(main, nullptr);
+    TMainWindowParts parts(main);
+    Click(p, parts.ListItem(0));
+    Key(p, 'N', Shift);
+    const HWND note = parts.NoteEditor;
+    ASSERT_EQ(p.Focus(), note);
+    const std::wstring text = L"\u65e5\u672c\u8a9e\u30e1\u30e2 abc";
+    PutOnClipboard(text);
+    Key(p, 'V', Ctrl);
+    EXPECT_EQ(WideTextOf(note), text);
+    // Write report, which has no note.
+    Click(p, parts.ListItem(1));
+    EXPECT_EQ(WideTextOf(note), L"") << "the note stayed under another task";
+    SaveByKeys(p);
+    EXPECT_NE(ReadFile(p.DatabasePath()).find("1/2/2025\xF7\x93\xFA\x96{\x8C\xEA\x83\x81\x83\x82 abc\xF8\xF7"),
+              std::string::npos)
+        << "the note is not in the file";
+    Click(p, parts.ListItem(0));
+    EXPECT_EQ(WideTextOf(note), text);
+    Key(p, 'Q', Ctrl);
+    EXPECT_EQ(p.WaitExit(), 0);
+}
+
+} // namespace qelvo::e2e

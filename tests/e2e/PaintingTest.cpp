@@ -409,8 +409,8 @@ RECT HeaderStripOf(HWND list) {
     return r;
 }
 
-// Tools > Theme > Default: the first entry of the theme menu.
-void ChooseDefaultTheme(TProgram& p, HWND main) {
+// Tools > Theme > entry Index of the theme menu.
+void ChooseTheme(TProgram& p, HWND main, int index) {
     const std::vector<HWND> bars = ChildrenOfClass(main, "TXtToolbar.UnicodeClass");
     ASSERT_FALSE(bars.empty());
     const RECT menuBar = RectOf(bars[0]);
@@ -418,8 +418,12 @@ void ChooseDefaultTheme(TProgram& p, HWND main) {
     Key(p, VK_UP);    // Options...
     Key(p, VK_UP);    // Theme
     Key(p, VK_RIGHT);
+    for (int i = 0; i < index; ++i) Key(p, VK_DOWN);
     Key(p, VK_RETURN);
 }
+
+// Tools > Theme > Default: the first entry of the theme menu.
+void ChooseDefaultTheme(TProgram& p, HWND main) { ChooseTheme(p, main, 0); }
 
 } // namespace
 
@@ -503,6 +507,49 @@ TEST(PaintingScenario, TheHeaderShowsAsAWholeRepaintAfterEachChangeOfTheListOrOf
     Key(p, 'D', Ctrl);
     EXPECT_TRUE(listShowsAsRepaint()) << "Hide Done in the Default theme";
 
+    Key(p, 'Q', Ctrl);
+    EXPECT_EQ(p.WaitExit(), 0);
+}
+
+// The sample grouped by priority, the Title column narrower than the
+// captions: its grid line ran down through each group's caption
+// ("Priority: Nor|mal"), which spans the row. The line runs down the
+// group's tasks only. Under the theme of a first start, the classic
+// Default and one more.
+TEST(PaintingScenario, AColumnsGridLineRunsDownTheTasksAndNotThroughTheGroupsCaption) {
+    TProgram p("grid-line-captions");
+    WriteSampleDatabase(p);
+    const int titleWidth = 90;
+    WriteFile(p.SettingsPath() + "col", "[columns]\r\nC0p=0\r\nC0w=" + std::to_string(titleWidth) +
+                                            "\r\nC0v=1\r\nC1p=1\r\nC1w=150\r\nC1v=1\r\nC2p=2\r\nC2w=100\r\nC2v=1\r\n");
+    p.Start();
+    HWND main = p.Main();
+    ASSERT_NE(main, nullptr);
+    const std::vector<HWND> lists = ChildrenOfClass(main, "TGvListview");
+    ASSERT_EQ(lists.size(), 1u);
+    Key(p, 'P', Alt);
+    // High (three tasks) over Normal: Normal's caption is this far under
+    // the list's top, its first task 29 further; the line's column of
+    // pixels on the screen.
+    const RECT list = RectOf(lists.front());
+    const LONG caption = list.top + 149, task = caption + 29;
+    const LONG x = ClientOnScreen(lists.front()).left + titleWidth - 1;
+    auto check = [&](const std::string& theme) {
+        p.Settle();
+        Shot(p, main, "grid-line-captions-" + theme);
+        const COLORREF line = PixelAt(POINT{x, task});
+        const COLORREF blank = PixelAt(POINT{x + 3, task});
+        ASSERT_NE(line, blank) << theme << ": no grid line down the tasks";
+        int through = 0;
+        for (COLORREF c : PixelsOf(RECT{x, caption - 11, x + 1, caption + 10}))
+            if (c == line) ++through;
+        EXPECT_LT(through, 5) << theme << ": the grid line runs through the caption";
+    };
+    check("first-start");
+    ChooseDefaultTheme(p, main);
+    check("default");
+    ChooseTheme(p, main, 4);
+    check("fifth");
     Key(p, 'Q', Ctrl);
     EXPECT_EQ(p.WaitExit(), 0);
 }

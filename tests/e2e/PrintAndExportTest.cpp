@@ -66,6 +66,7 @@ TEST(PrintAndExportScenario, AnExportAsksBeforeItReplacesAFileThatIsThere) {
     ChooseFromMenu(p, main, FileMenuX, ExportToTextSteps);
     ASSERT_TRUE(ChooseFileName(p, p.PathOf("log.md")));
     ASSERT_TRUE(Answer(p, "log.md.txt already exists", "&No"));
+    ASSERT_TRUE(CancelSaveDialog(p));
     EXPECT_EQ(ReadFile(log), "a log of my own");
 
     // Yes replaces it, as asked.
@@ -304,9 +305,8 @@ TEST(PrintAndExportScenario, ThePendrillaxExportNeverReplacesTheOpenDatabase) {
     std::string shouted = p.DatabasePath();
     shouted.replace(shouted.size() - 14, 14, "ACTUALDATA.KPX");
     ChooseFromMenu(p, main, FileMenuX, ExportToPendrillaxSteps);
-    // The dialog asks before it replaces a file; the refusal comes after.
+    // Refused at once: no question whether to replace it comes first.
     ASSERT_TRUE(ChooseFileName(p, shouted));
-    ASSERT_TRUE(Answer(p, "already exists", "&Yes"));
     EXPECT_TRUE(Answer(p, msg::ExportOverDatabaseHead, "OK"));
     ChooseFromMenu(p, main, FileMenuX, ExportToPendrillaxSteps);
     ASSERT_TRUE(TypeFileName(p, p.PathOf("moving")));
@@ -457,6 +457,52 @@ TEST(PrintAndExportScenario, TextOfTheChosenTasksAndHtmlOfTheWholeListThroughThe
     Key(p, 'Q', Ctrl);
     EXPECT_EQ(p.WaitExit(), 0);
     EXPECT_EQ(TitlesIn(p.DatabasePath()).size(), PreparedTasks().size());
+}
+
+// An HTML export with the Tags column hidden: its group and note rows
+// spanned four columns where the report has two, so a browser drew a
+// table wider than its header. Then the export under the open database's
+// name: the save dialog asked whether to replace ActualData.kpx (in a box
+// titled "Error") and then wrote ActualData.kpx.html beside it, which it
+// never asked about. Only the file the export writes is asked about, in
+// the program's own box, and No leaves it and goes back to the dialog.
+TEST(PrintAndExportScenario, AnHtmlExportSpansTheColumnsShownAndAsksAboutTheFileItWrites) {
+    TProgram p("export-html-columns");
+    HWND main = StartOnPrepared(p);
+    ASSERT_NE(main, nullptr);
+    const std::string database = ReadFile(p.DatabasePath());
+    ChooseFromMenu(p, main, ViewMenuX, ShowTagsColumnSteps);
+    ChooseFromMenu(p, main, FileMenuX, ExportToHtmlSteps);
+    ASSERT_TRUE(TypeFileName(p, p.PathOf("narrow")));
+    const std::string html = WrittenFile(p.PathOf("narrow.html"));
+    EXPECT_EQ(Count(html, "<th "), 2u);
+    EXPECT_EQ(Count(html, "colspan=\"4\""), 0u);
+    EXPECT_EQ(Count(html, "colspan=\"2\""), 3u + 3u);  // the three groups, the three notes
+
+    // Under the database's name, no file of the name the export writes:
+    // no question, the export is written beside the database.
+    const std::string beside = p.DatabasePath() + ".html";
+    ChooseFromMenu(p, main, FileMenuX, ExportToHtmlSteps);
+    ASSERT_TRUE(ChooseFileName(p, p.DatabasePath()));
+    EXPECT_NE(WrittenFile(beside), "");
+    if (HWND box = p.WaitDialog(300)) {
+        ADD_FAILURE() << "asked: " << TextOf(box) << ": " << ChildTexts(box);
+        Key(p, VK_RETURN);
+        CancelSaveDialog(p);
+    }
+    // Once more: the question names the file the export writes.
+    WriteFile(beside, "kept");
+    ChooseFromMenu(p, main, FileMenuX, ExportToHtmlSteps);
+    ASSERT_TRUE(ChooseFileName(p, p.DatabasePath()));
+    HWND box = p.WaitDialog();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(TextOf(box), "Qelvo");
+    ASSERT_TRUE(Answer(p, "ActualData.kpx.html already exists", "&No"));
+    ASSERT_TRUE(CancelSaveDialog(p));
+    EXPECT_EQ(ReadFile(beside), "kept");
+    EXPECT_EQ(ReadFile(p.DatabasePath()), database);
+    Key(p, 'Q', Ctrl);
+    EXPECT_EQ(p.WaitExit(), 0);
 }
 
 namespace {

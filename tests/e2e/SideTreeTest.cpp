@@ -1388,4 +1388,94 @@ TEST(SideTreeScenario, ANameWithAnAmpersandIsShownAndChosenAsItIs) {
     EXPECT_EQ(p.WaitExit(), 0);
 }
 
+// A database written under German (code page 1252) and opened under
+// Japanese (932): its list and tag names hold bytes that 932 shows as
+// other characters, or as none, and would write back as others. Before,
+// a save after nothing but looking rewrote the list's name (and, once the
+// tags tab had been shown, the tags) while the tasks kept the old names:
+// back under German the list showed no tasks. Names, tags and titles the
+// user did not edit keep their bytes through everything that shows them
+// as wide text: the tree and its tabs, a name's editor left as it was, a
+// node moved, the "Move To List" menu, the title editor and the tags
+// panel left as they were, and a new task in the chosen list.
+TEST(SideTreeScenario, NamesWrittenUnderAnotherCodePageKeepTheirBytes) {
+    TProgram p("codepage-names-kept");
+    p.SetLocale("ja_JP.UTF-8");
+    const std::string eol = "\r\n", list = "Eink\xE4ufe f\xFCr B\xFCro", kitchen = "K\xFC" "che", office = "B\xFCro";
+    const std::string coffee = "[" + kitchen + "," + office + "]Kaffee f\xFCr B\xFCro", fresh = "Neu im B\xFCro";
+    const std::string file = "d_id-0123456789" + eol + list + Sep + "0" + Sep + eol + "Work" + Sep + "1" + Sep + eol +
+                             "<--<*&^Folders^&*>-->" + eol + kitchen + eol + office + eol + "<--<*&^Tags^&*>-->" + eol +
+                             coffee + Sep + "--" + Sep + "1000000001" + Sep + list + Sep + Sep + Sep + eol +
+                             fresh + Sep + "--" + Sep + "1000000002" + Sep + "Work" + Sep + Sep + Sep + eol;
+    HWND main = StartOn(p, file);
+    ASSERT_NE(main, nullptr);
+    const TMainWindowParts parts(main);
+    HWND tree = parts.Tree;
+    ASSERT_TRUE(WaitUntil([&] { return Nodes(p, tree).size() == 3; })) << Texts(p, tree);
+    ASSERT_NE(Nodes(p, tree)[1].Text, list) << "the program does not run under code page 932";
+
+    // The list's name opened for editing and left as it was; the list
+    // moved below Work.
+    Click(p, parts.TreeRow(1));
+    Key(p, VK_RETURN);
+    ASSERT_EQ(ClassOf(p.Focus()), "Edit") << "no name editor opened";
+    Key(p, VK_RETURN);
+    Key(p, VK_DOWN, Ctrl);
+    EXPECT_TRUE(WaitUntil([&] { return Nodes(p, tree).size() == 3 && Nodes(p, tree)[1].Text == "Work"; }))
+        << Texts(p, tree);
+    // The tags shown, the first one's editor left as it was, every tag
+    // chosen, the lists again.
+    Key(p, VK_RIGHT, Ctrl);
+    EXPECT_TRUE(WaitUntil([&] { return Nodes(p, tree).size() == 3 && Nodes(p, tree)[1].Text != "Work"; }))
+        << Texts(p, tree);
+    Click(p, parts.TreeRow(1));
+    Key(p, VK_RETURN);
+    ASSERT_EQ(ClassOf(p.Focus()), "Edit") << "no name editor opened";
+    Key(p, VK_RETURN);
+    Key(p, VK_HOME);  // "All": no tag filters the tasks
+    Key(p, VK_LEFT, Ctrl);
+    EXPECT_TRUE(WaitUntil([&] { return Nodes(p, tree).size() == 3 && Nodes(p, tree)[1].Text == "Work"; }))
+        << Texts(p, tree);
+
+    // In Work: the title's editor left as it was, then the task moved to
+    // the list by "Move To List" (its second item now).
+    Click(p, parts.TreeRow(1));
+    Click(p, parts.ListItem(0));
+    Key(p, VK_F2);
+    ASSERT_EQ(ClassOf(p.Focus()), "TGvEdit") << "no title editor opened";
+    Key(p, VK_RETURN);
+    Key(p, 'L', Shift);
+    Key(p, VK_DOWN);
+    Key(p, VK_DOWN);
+    Key(p, VK_RETURN);
+    // In the list: the tags panel of the first task closed with OK, and a
+    // new task.
+    Click(p, parts.TreeRow(2));
+    Click(p, parts.ListItem(0));
+    Key(p, 'T', Shift);
+    Key(p, VK_RETURN);
+    Click(p, CenterOf(parts.TopEdit));
+    Type(p, "Tee");
+    Key(p, VK_RETURN);
+
+    SaveByKeys(p);
+    const auto checkFile = [&](const std::string& when) {
+        SCOPED_TRACE(when);
+        const std::string saved = ReadFile(p.DatabasePath());
+        EXPECT_EQ(Section(saved, true), (std::vector<std::string>{"Work" + Sep + "1" + Sep, list + Sep + "0" + Sep}));
+        EXPECT_EQ(Section(saved, false), (std::vector<std::string>{kitchen, office}));
+        for (const std::string& title : {coffee, fresh, std::string("Tee")}) {
+            const auto task = SavedTask(saved, title);
+            ASSERT_EQ(task.size() > 3 ? task[0] : std::string(), title) << saved;
+            EXPECT_EQ(task[3], list) << title;
+        }
+        // What code page 932 writes for a character it has no other for.
+        EXPECT_EQ(saved.find("\x81\x45"), std::string::npos) << saved;
+    };
+    checkFile("saved");
+    Key(p, 'Q', Ctrl);
+    EXPECT_EQ(p.WaitExit(), 0);
+    checkFile("after the exit");
+}
+
 } // namespace qelvo::e2e

@@ -758,7 +758,8 @@ TEST(StartAndFilesScenario, SetAsDefaultDatabaseIsTheOneTheNextStartOpens) {
     EXPECT_FALSE(AnEditShows(main, L"Half typed")) << "the name's box came along into Other.kpx";
     Key(p, VK_RETURN);
     FileMenuItem(p, SetAsDefaultItem);
-    EXPECT_EQ(IniValue(p.SettingsPath(), "Options", "Default Database Tasks"), other);
+    // Kept relative to the program's folder, which it lies in.
+    EXPECT_EQ(IniValue(p.SettingsPath(), "Options", "Default Database Tasks"), "Data\\Other.kpx");
     Key(p, 'Q', Ctrl);
     EXPECT_EQ(p.WaitExit(), 0);
 
@@ -771,6 +772,61 @@ TEST(StartAndFilesScenario, SetAsDefaultDatabaseIsTheOneTheNextStartOpens) {
     EXPECT_EQ(TitlesIn(other), TTitles{"In the other file"});
     EXPECT_FALSE(Holds(ListsIn(other), "Half typed")) << "the name went into Other.kpx";
     EXPECT_EQ(TitlesIn(p.DatabasePath()), TTitles{"In the first file"});
+}
+
+// A copy of the program's folder (another disk, a second copy to try
+// something) went on with the database of the folder it was copied from:
+// Options' Ok and "Set as default database" stored the standard database
+// with its full path, so the copy's tasks went into the original's file
+// under a caption that named only "ActualData.kpx". A database beside the
+// program is stored relative to its folder now; a start that opens one
+// elsewhere (settings an older start wrote) names it in full.
+TEST(StartAndFilesScenario, ACopiedProgramFolderWorksOnItsOwnDatabase) {
+    TProgram p("folder-copied");
+    WriteWorkDatabase(p.DatabasePath(), {"In the original"});
+    p.Start();
+    HWND main = p.Main();
+    ASSERT_NE(main, nullptr);
+    FileMenuItem(p, SetAsDefaultItem);
+    EXPECT_EQ(IniValue(p.SettingsPath(), "Options", "Default Database Tasks"), "Data\\ActualData.kpx");
+    Key(p, 'Q', Ctrl);
+    ASSERT_EQ(p.WaitExit(), 0);
+
+    const std::string copy = p.PathOf("copy");
+    CopyProgramTo(p, Wide(copy));
+    MakeFolderOf(copy + "\\Data\\ActualData.kpx");
+    for (const char* file : {"settings.ini", "settings.inicol", "Data\\ActualData.kpx"})
+        WriteFile(copy + "\\" + file, ReadFile(p.PathOf(file)));
+    const std::string original = ReadFile(p.DatabasePath());
+
+    // The copy, its default database taken again by Options' Ok.
+    p.StartAt(Wide(copy + "\\qelvo.exe"), Wide(p.Folder()));
+    main = p.Main();
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(TextOf(main), "Qelvo v1.1 - ActualData.kpx");
+    AddTask(p, "In the copy");
+    SaveByKeys(p);
+    ChooseFromMenu(p, main, ToolsMenuX, OptionsSteps);
+    HWND options = p.WaitTopWindow("TOptionsF");
+    ASSERT_NE(options, nullptr);
+    Key(p, VK_RETURN);  // Ok
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(options) || !IsWindowVisible(options); }));
+    EXPECT_EQ(IniValue(copy + "\\settings.ini", "Options", "Default Database Tasks"), "Data\\ActualData.kpx");
+    Key(p, 'Q', Ctrl);
+    ASSERT_EQ(p.WaitExit(), 0);
+    EXPECT_EQ(TitlesIn(copy + "\\Data\\ActualData.kpx"), (TTitles{"In the original", "In the copy"}));
+    EXPECT_EQ(ReadFile(p.DatabasePath()), original) << "the copy wrote into the original's database";
+
+    // Settings that name the original's database in full, as an older
+    // start wrote them: the copy opens that file and says which.
+    WritePrivateProfileStringA("Options", "Default Database Tasks", p.DatabasePath().c_str(),
+                               (copy + "\\settings.ini").c_str());
+    p.StartAt(Wide(copy + "\\qelvo.exe"), Wide(p.Folder()));
+    main = p.Main();
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(TextOf(main), "Qelvo v1.1 - " + p.DatabasePath());
+    Key(p, 'Q', Ctrl);
+    EXPECT_EQ(p.WaitExit(), 0);
 }
 
 namespace {

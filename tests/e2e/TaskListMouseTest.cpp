@@ -462,6 +462,12 @@ struct TFoldPlaces {
     POINT WorkButton() const { return {List.left + 11, List.top + 35}; }
     // Home's fold button while Work is folded above it.
     POINT SecondButtonUnderFoldedWork() const { return {List.left + 11, List.top + 80}; }
+    // A caption Above pixels under the list's top, right of the group's
+    // name. Work's is at 35; each group below it comes 30 (its caption) +
+    // 23 a task + 15 (the margin under its tasks) further down.
+    POINT CaptionAt(LONG above) const { return {List.left + 200, List.top + above}; }
+    // Task Index of the group whose caption is Above pixels down.
+    POINT TaskUnder(LONG above, int index) const { return {List.left + 120, List.top + above + 29 + 23 * index}; }
 };
 
 // Arms the title editor of task Index of the first group as a slow second
@@ -622,6 +628,90 @@ TEST(TaskListMouseScenario, AClickOnAGroupsCaptionOpensNoTasksMark) {
     EXPECT_EQ(parts.ChosenTask(), "Plan the budget") << "Normal is not folded";
     Key(p, 'Q', Ctrl);
     EXPECT_EQ(p.WaitExit(), 0);
+}
+
+// A drag onto a group moves the chosen tasks into it, whether it ends on
+// one of the group's tasks or on its caption, the part of a group a user
+// aims at; the caption took no drop. A quick drag (its moves coming as
+// one) of a task already chosen also ended as a click on the caption
+// under the release: the group there folded, and the press on the chosen
+// task counted as a slow second click, whose title editor opened a moment
+// later. A right click on a caption folded or opened the group too:
+// folding belongs to the left button. And a drag is no click where it
+// started: a drag from a task's priority mark opened the mark's menu
+// after the drop.
+TEST(TaskListMouseScenario, ADropOnAGroupsCaptionMovesTheTaskIntoItAndClicksNothing) {
+    TFoldSample sample("drag-onto-caption");
+    ASSERT_NE(sample.Main, nullptr);
+    TProgram& p = sample.P;
+    const TMainWindowParts& parts = sample.Parts;
+    const TFoldPlaces& places = sample.Places;
+    // Work (four tasks) at 35, Home (three) at 172.
+    const LONG work = 35, home = 172;
+
+    // Fix the tap (Home) chosen, then dragged onto Work's caption in one move.
+    Click(p, places.TaskUnder(home, 1));
+    ASSERT_EQ(parts.ChosenTask(), "Fix the tap");
+    Pause();
+    Drag(p, places.TaskUnder(home, 1), places.CaptionAt(work), 1);
+    Sleep(PastTheEditPause);
+    p.Settle();
+    EXPECT_EQ(p.Focus(), parts.List) << "an editor opened on " << TextOf(p.Focus());
+    if (p.Focus() != parts.List) Key(p, VK_ESCAPE);
+    EXPECT_EQ(parts.ChosenTask(), "Fix the tap");
+    Shot(p, sample.Main, "drag-onto-caption-work");
+    EXPECT_EQ(SavedListOf(p, "Fix the tap"), "Work");
+
+    // Work has five tasks now, Home (two) comes 23 lower. A right click on
+    // Home's caption, the menu closed: nothing folded (checked below).
+    const LONG homeNow = home + 23;
+    Pause();
+    Click(p, places.CaptionAt(homeNow), true);
+    EXPECT_TRUE(MenusShown(p, 1));
+    Key(p, VK_ESCAPE);
+    EXPECT_TRUE(MenusShown(p, 0));
+    Shot(p, sample.Main, "drag-onto-caption-right-click");
+
+    // Paint the fence, not chosen, dragged at an even pace onto Work's
+    // caption, which is marked while the pointer is on it. (Work's, at the
+    // top of a list that cannot scroll up: a caption by the list's bottom
+    // edge scrolls the list under a pointer resting there.)
+    Pause();
+    PressAndGlide(p, places.TaskUnder(homeNow, 1), places.CaptionAt(work));
+    Shot(p, sample.Main, "drag-onto-caption-over-work");
+    ButtonUp(p, places.CaptionAt(work));
+    EXPECT_EQ(parts.ChosenTask(), "Paint the fence");
+    EXPECT_EQ(SavedListOf(p, "Paint the fence"), "Work");
+
+    // Write report dragged by its priority mark straight down onto Home's
+    // caption (Work's six tasks above it). The drop was followed by a
+    // release of the list's own where the drag had started, on the row
+    // that then held Call the bank: its priority menu opened.
+    Pause();
+    const POINT mark{places.List.left + 24, places.TaskUnder(work, 0).y};
+    const POINT homeCaption{mark.x, places.List.top + home + 2 * 23};
+    PressAndGlide(p, mark, homeCaption);
+    Shot(p, sample.Main, "drag-onto-caption-by-the-mark");
+    ButtonUp(p, homeCaption);
+    EXPECT_TRUE(PopupMenus(p).empty()) << "a menu opened after the drop";
+    if (!PopupMenus(p).empty()) Key(p, VK_ESCAPE);
+    EXPECT_EQ(SavedListOf(p, "Write report"), "Home");
+
+    // Every group open: Home's tasks come after Work's five.
+    Key(p, VK_HOME);
+    EXPECT_EQ(parts.ChosenTask(), "Call the bank") << "Work folded";
+    for (int i = 0; i < 5; ++i) Key(p, VK_DOWN);
+    EXPECT_EQ(parts.ChosenTask(), "Write report") << "Home folded";
+    Key(p, VK_END);
+    EXPECT_EQ(parts.ChosenTask(), "Order a lamp") << "Shop folded";
+
+    Key(p, 'Q', Ctrl);
+    EXPECT_EQ(p.WaitExit(), 0);
+    const std::string file = ReadFile(p.DatabasePath());
+    EXPECT_EQ(ListOf(file, "Write report"), "Home");
+    EXPECT_EQ(ListOf(file, "Fix the tap"), "Work");
+    EXPECT_EQ(ListOf(file, "Paint the fence"), "Work");
+    EXPECT_EQ(ListOf(file, "Water the plants"), "Home");
 }
 
 // Ctrl+click on a group's caption opens that group and folds the others;

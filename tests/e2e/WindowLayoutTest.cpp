@@ -30,6 +30,10 @@ SIZE SidePanelFloatedVia(TProgram& p, int via) {
     p.Start();
     HWND main = p.Main();
     if (!main) return SIZE{};
+    // Each start docks the panel in its first place: where it floated
+    // before is not kept.
+    EXPECT_EQ(FloatingWindow(p), nullptr);
+    EXPECT_NE(Panel(main, false), nullptr);
     const RECT window = RectOf(main);
     const POINT from = PanelCaptionPoint(Panel(main, false));
     const POINT rise{from.x + 40, via};

@@ -827,3 +827,63 @@ TEST_F(FormsAndApplication, CursorAliasesTakeTheirSourceWhenFirstAskedFor) {
     Screen->SetCursorAlias(57, 56);
     EXPECT_EQ(Screen->GetCursors(56), LoadCursorA(nullptr, IDC_ARROW));
 }
+
+namespace {
+// A dialog laid out for a screen larger than this one: a button at its
+// foot and a box half way down.
+struct TTallDialog {
+    TFrmForm* Form = TFrmForm::Create(nullptr);
+    TButton* Foot = TButton::Create(Form);
+    TButton* Middle = TButton::Create(Form);
+    TTallDialog(const TRect& work, TFormBorderStyle border) {
+        Form->SetBorderStyle(border);
+        Form->SetPosition(poScreenCenter);
+        Form->SetClientSize(work.Width() / 2, work.Height() + 200);
+        Middle->SetParent(Form);
+        Middle->SetBounds(10, Form->GetClientHeight() / 2, 80, 40);
+        Foot->SetParent(Form);
+        Foot->SetBounds(10, Form->GetClientHeight() - 40, 80, 30);
+    }
+    ~TTallDialog() { Form->Free(); }
+};
+} // namespace
+
+// 800 by 600 at 144 dots per inch showed Options above the screen's top
+// with its buttons below the bottom. A form placed by its Position lies
+// inside the work area, title bar first; one the user may size is sized to
+// it; a dialog made shorter keeps its controls in proportion, the foot's
+// button in view.
+TEST_F(FormsAndApplication, FormsTallerThanTheWorkAreaOpenInsideIt) {
+    const TRect work = Screen->GetWorkAreaRect();
+    {
+        TTallDialog dialog(work, bsDialog);
+        dialog.Form->Show();
+        EXPECT_EQ(dialog.Form->GetTop(), work.Top);
+        EXPECT_GE(dialog.Form->GetLeft(), work.Left);
+        EXPECT_LE(dialog.Form->GetLeft() + dialog.Form->GetWidth(), work.Right);
+    }
+    {
+        TTallDialog sizeable(work, bsSizeable);
+        sizeable.Form->Show();
+        EXPECT_EQ(sizeable.Form->GetTop(), work.Top);
+        EXPECT_EQ(sizeable.Form->GetHeight(), work.Height());
+    }
+    {
+        TTallDialog dialog(work, bsDialog);
+        dialog.Form->HandleNeeded();
+        const int width = dialog.Form->GetWidth(), client = dialog.Form->GetClientHeight();
+        FitFormHeight(dialog.Form, work.Height());
+        EXPECT_EQ(dialog.Form->GetHeight(), work.Height());
+        EXPECT_EQ(dialog.Form->GetWidth(), width);
+        const int room = dialog.Form->GetClientHeight();
+        EXPECT_LE(dialog.Foot->GetTop() + dialog.Foot->GetHeight(), room);
+        EXPECT_NEAR(dialog.Middle->GetTop(), room / 2, 1);
+        EXPECT_EQ(dialog.Middle->GetHeight(), MulDiv(40, room, client));
+        EXPECT_EQ(dialog.Middle->GetWidth(), 80);
+        dialog.Form->Show();
+        EXPECT_EQ(dialog.Form->GetTop(), work.Top);
+        // A form that fits is left as it is.
+        FitFormHeight(dialog.Form, work.Height() + 100);
+        EXPECT_EQ(dialog.Form->GetClientHeight(), room);
+    }
+}

@@ -419,6 +419,66 @@ TEST_F(GvGclDragTest, DragBetweenGroupsFiresDragOverAndDragDropAndLeavesCleanSta
     EXPECT_EQ(GetCapture(), nullptr);
 }
 
+// A quick drag: the first move the list hears of after the press is
+// already past the press's drag rectangle, on another group's caption,
+// and the release follows it. The drag starts at once, with the item
+// pressed, and drops onto that group, which is marked while the pointer is
+// on its caption. Waiting for a move past the place of that first move
+// took the release for a click on the caption. The drag's loop takes the
+// release: the list hears of no other.
+TEST_F(GvGclDragTest, AMoveAlreadyPastThePressDragsThePressedItemOntoTheCaptionThere) {
+    TGvOLEDragManager* drag = LV->GetDragManager();
+    drag->SetEnabled(true);
+    drag->SetDragType(edtGCL);
+    drag->SetDragMode(gcl::dmAutomatic);
+    LV->SetShowGroupMargins(true);
+    LV->GetGroups()->Rebuild(true);
+    struct TCaptionDrop {
+        TGvOLEDragManager* Drag;
+        TGvGroup* Marked = nullptr;
+        TGvGroup* Dropped = nullptr;
+        bool OnItem = false;
+        int Releases = 0;
+        void Up(gcl::TObject*, gcl::TMouseButton, gcl::TShiftState, int, int) { ++Releases; }
+        void Over(gcl::TObject*, gcl::TObject*, int, int, gcl::TDragState, bool& Accept) {
+            Accept = true;
+            if (TGvGroup* group = Drag->GetDropTargetGroup(); group && group->GetDropTarget()) Marked = group;
+        }
+        void Drop(gcl::TObject*, gcl::TObject*, int, int) {
+            Dropped = Drag->GetDropTargetGroup();
+            OnItem = Drag->GetDropTarget() != nullptr;
+        }
+    } caption{drag};
+    LV->OnDragOver = gcl::TDragOverEvent(&caption, &TCaptionDrop::Over);
+    LV->OnDragDrop = gcl::TDragDropEvent(&caption, &TCaptionDrop::Drop);
+    LV->OnMouseUp = gcl::TMouseEvent(&caption, &TCaptionDrop::Up);
+    const TPoint from = RowPoint(Item(0, 1), 10);
+    const TRect top = Group(1)->MarginRectTop();
+    ASSERT_GT(top.Height(), 0);
+    const TPoint to = LV->GetScrollbars()->MapViewToWindow(TPoint{top.Left + 150, (top.Top + top.Bottom) / 2});
+    const TPoint toScreen = LV->ClientToScreen(to);
+    SetCursorPos(toScreen.X, toScreen.Y);
+    HWND wnd = LV->GetHandle();
+    SendMessageA(wnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(from.X, from.Y));
+    ASSERT_EQ(drag->GetDragItem(), Item(0, 1));
+    PostMessageA(wnd, WM_LBUTTONUP, 0, MAKELPARAM(to.X, to.Y));
+    const UINT_PTR watchdog = SetTimer(nullptr, 0, 3000, &EndDragLoop);
+    SendMessageA(wnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(to.X, to.Y));
+    KillTimer(nullptr, watchdog);
+    qelvo::test::PumpMessages(50);
+
+    EXPECT_EQ(caption.Marked, Group(1)) << "the caption under the pointer was not marked";
+    EXPECT_EQ(caption.Dropped, Group(1)) << "no drop onto the group";
+    EXPECT_FALSE(caption.OnItem);
+    // The drag's loop took the release: none reached the list afterwards.
+    EXPECT_EQ(caption.Releases, 0);
+    EXPECT_EQ(drag->GetDropTargetGroup(), nullptr);
+    EXPECT_FALSE(Group(1)->GetDropTarget());
+    EXPECT_TRUE(Group(0)->GetExpanded() && Group(1)->GetExpanded());
+    ExpectCleanStates();
+    EXPECT_EQ(GetCapture(), nullptr);
+}
+
 // ---- Auto-scroll -------------------------------------------------------------------------------
 
 TEST_F(GvDragDropTest, RubberBandScrollsOnlyWhereTheViewCanMove) {

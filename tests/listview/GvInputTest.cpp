@@ -464,6 +464,43 @@ TEST_F(GvInputMessageTest, APressAfterTheClickThatAskedForAnEditGivesItUp) {
     edits->SetEnabled(false);
 }
 
+// Only the left button clicks a group (the right one is for the menu),
+// and only where it was pressed: a release past the system's drag
+// rectangle of its press ends a drag, clicking nothing under it, and is
+// no slow second click on the chosen item pressed.
+TEST_F(GvInputMessageTest, OnlyALeftReleaseWhereItsPressWasClicks) {
+    LV->SetShowGroupMargins(true);
+    int clicks = 0;
+    struct Log {
+        int* Clicks;
+        void Click(TCustomGvListview*, TGvGroup*, TCommonKeyStates, TGvGroupHitTestInfoSet) { ++*Clicks; }
+    } log{&clicks};
+    LV->OnGroupClick = TGroupClickEvent(&log, &Log::Click);
+    const TRect top = Group(1)->MarginRectTop();
+    const TPoint caption = LV->GetScrollbars()->MapViewToWindow(TPoint{top.Left + 100, (top.Top + top.Bottom) / 2});
+    const LPARAM at = MAKELPARAM(caption.X, caption.Y);
+    HWND wnd = LV->GetHandle();
+    SendMessageA(wnd, WM_RBUTTONDOWN, MK_RBUTTON, at);
+    SendMessageA(wnd, WM_RBUTTONUP, 0, at);
+    EXPECT_EQ(clicks, 0) << "a right click";
+    SendMessageA(wnd, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    SendMessageA(wnd, WM_LBUTTONUP, 0, at);
+    EXPECT_EQ(clicks, 1) << "a left click";
+
+    TGvEditManager* edits = LV->GetEditManager();
+    edits->SetEnabled(true);
+    SetFocus(wnd);
+    Click(Item(2));
+    SendMessageA(wnd, WM_LBUTTONDOWN, MK_LBUTTON, At(Item(2)));
+    ASSERT_TRUE(edits->AutoEditTimerRunning());
+    SendMessageA(wnd, WM_LBUTTONUP, 0, at);
+    EXPECT_EQ(clicks, 1) << "a release on the caption, away from its press";
+    EXPECT_FALSE(edits->AutoEditTimerRunning()) << "the press counted as a second click";
+    EXPECT_EQ(Selected(), (std::vector<int>{2}));
+    EXPECT_EQ(LV->GetControlStates() & 0x0FFF, 0);
+    edits->SetEnabled(false);
+}
+
 TEST_F(GvInputMessageTest, TheWheelScrollsByRows) {
     for (int i = 0; i < 30; ++i) Group(1)->GetItems()->Add(nullptr);
     LV->GetGroups()->Rebuild(true);

@@ -116,6 +116,9 @@ TEST_F(GvPaintTest, ClassicPixelsAtTheirRowsColumnsAndColours) {
     EXPECT_EQ(Pixel(400, hh + 26 + 21), window);
     EXPECT_EQ(Pixel(319, hh + 26 + 10), grid);
     EXPECT_EQ(Pixel(469, hh + 26 + 10), grid);
+    // Not through the group's caption, which spans the row.
+    EXPECT_EQ(Pixel(319, hh + 10), window);
+    EXPECT_EQ(Pixel(469, hh + 10), window);
 
     // The selected row (26 + 23 .. 26 + 46) is filled across all columns in
     // the inactive colour (the control has no focus), from the left of the

@@ -5,6 +5,7 @@
 #include "gcl/rtl/Maths.h"
 #include "gcl/rtl/Strings.h"
 
+#include <algorithm>
 #include <string_view>
 
 namespace qelvo {
@@ -208,10 +209,30 @@ std::vector<std::string> FillReportColumns(const std::vector<std::string>& cells
     return out;
 }
 
-std::string FillReportGroup(const std::string& groupLine, const std::string& caption, std::int32_t fontDelta) {
-    std::string line = groupLine;
+int ReportColumnCount(const THtmlReportOptions& options) {
+    int n = 0;
+    for (const std::int32_t width : options.Cols.Widths) n += width > 0;
+    return std::max(n, 1);
+}
+
+std::string SpanReportColumns(const std::string& line, int columns) {
+    static const std::string key = "colspan=\"";
+    std::string out = line;
+    const std::string span = gcl::IntToStr(columns);
+    for (size_t p = out.find(key); p != std::string::npos; p = out.find(key, p + key.size())) {
+        const size_t start = p + key.size();
+        const size_t end = out.find('"', start);
+        if (end == std::string::npos) break;
+        out.replace(start, end - start, span);
+    }
+    return out;
+}
+
+std::string FillReportGroup(const std::string& groupLine, const std::string& caption,
+                            const THtmlReportOptions& options) {
+    std::string line = SpanReportColumns(groupLine, ReportColumnCount(options));
     ReplaceFirst(line, "<GroupName>", HtmlEscape(caption));
-    return ScaleFontSizes(line, fontDelta);
+    return ScaleFontSizes(line, options.FontDelta);
 }
 
 std::vector<std::string> FillReportItem(const std::vector<std::string>& itemLines, const TReportItem& item,
@@ -240,9 +261,10 @@ std::vector<std::string> FillReportItem(const std::vector<std::string>& itemLine
         if (item.Checked) ReplaceFirst(line, "text-decoration:none", "text-decoration:line-through");
     }
     std::string& noteRow = lines[last];
-    if (options.Notes && !gcl::Trim(item.Notes).empty())
+    if (options.Notes && !gcl::Trim(item.Notes).empty()) {
+        noteRow = SpanReportColumns(noteRow, ReportColumnCount(options));
         ReplaceFirst(noteRow, "<Note>", NoteToHtml(item.Notes));
-    else
+    } else
         noteRow = TemplateSeparator;
     return lines;
 }
@@ -256,7 +278,7 @@ std::vector<std::string> FillReportItems(const std::string& groupLine, const std
     for (const TReportItem& item : list.Items) {
         if (!item.Selected) continue;
         if (list.Grouped && (first || item.GroupIndex != group))
-            out.push_back(FillReportGroup(groupLine, item.GroupCaption, options.FontDelta));
+            out.push_back(FillReportGroup(groupLine, item.GroupCaption, options));
         first = false;
         group = item.GroupIndex;
         std::vector<std::string> row = FillReportItem(itemLines, item, options);

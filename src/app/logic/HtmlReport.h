@@ -83,10 +83,17 @@ std::vector<std::string> SplitTextLines(const std::string& text);
 std::string FillReportHeader(const std::string& tableLine, const THtmlReportOptions& options);
 // The header cells of the printed columns.
 std::vector<std::string> FillReportColumns(const std::vector<std::string>& cells, const THtmlReportOptions& options);
-// The group row with "<GroupName>" := Caption.
-std::string FillReportGroup(const std::string& groupLine, const std::string& caption, std::int32_t fontDelta);
+// The group row with "<GroupName>" := Caption, spanning the report's
+// columns.
+std::string FillReportGroup(const std::string& groupLine, const std::string& caption,
+                            const THtmlReportOptions& options);
+// The columns the report shows: those with a width (at least one).
+int ReportColumnCount(const THtmlReportOptions& options);
+// Line with every colspan="n" spanning Columns (a group or note row, which
+// the template spans over as many columns as it has cells).
+std::string SpanReportColumns(const std::string& line, int columns);
 // One task row: a copy of the item lines filled for Item (removed lines
-// become TemplateSeparator).
+// become TemplateSeparator); its note row spans the report's columns.
 std::vector<std::string> FillReportItem(const std::vector<std::string>& itemLines, const TReportItem& item,
                                         const THtmlReportOptions& options);
 // The group and task rows of the selected items.

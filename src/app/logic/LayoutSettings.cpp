@@ -68,6 +68,49 @@ std::string StartupDatabaseFileName() {
     return StartupDatabaseFileName(Options.DefaultDatabase);
 }
 
+namespace {
+
+// Whether a stored path is relative: no drive, no root, no server.
+bool IsRelativeStoredPath(const std::string& path) {
+    if (path.empty() || gcl::IsPathDelimiterChar(path[0])) return false;
+    return path.size() < 2 || path[1] != ':';
+}
+
+// The length of AppDir's part of FileName, or 0 when the file does not lie
+// inside that folder (a ".." in the rest may lead out of it). The part
+// ends on a whole character: a trail byte is never taken for the
+// separator.
+size_t AppDirPrefix(const std::string& fileName) {
+    const std::string dir = AppDir();
+    if (dir.empty() || fileName.size() <= dir.size()) return 0;
+    auto next = [&](size_t i) { return gcl::IsLeadByte(fileName[i]) && i + 1 < fileName.size() ? i + 2 : i + 1; };
+    size_t i = 0;
+    while (i < dir.size()) i = next(i);
+    if (i != dir.size() || !gcl::AnsiSameText(fileName.substr(0, i), dir)) return 0;
+    for (size_t part = i; part < fileName.size();) {
+        size_t end = part;
+        while (end < fileName.size() && !gcl::IsPathDelimiterChar(fileName[end])) end = next(end);
+        if (fileName.compare(part, end - part, "..") == 0) return 0;
+        part = end + 1;
+    }
+    return i;
+}
+
+} // namespace
+
+bool InAppDir(const std::string& fileName) {
+    return AppDirPrefix(fileName) > 0;
+}
+
+std::string StoredAppPath(const std::string& fileName) {
+    const size_t prefix = AppDirPrefix(fileName);
+    return prefix > 0 ? fileName.substr(prefix) : fileName;
+}
+
+std::string AppPathFromStored(const std::string& stored) {
+    return IsRelativeStoredPath(stored) ? AppDir() + stored : stored;
+}
+
 std::string PrintTemplateFileName() {
     return AppDir() + "Print Templates" + gcl::PathDelim + "Default.rkm";
 }

@@ -48,6 +48,16 @@ std::string DefaultDatabaseFileName();
 std::string StartupDatabaseFileName(const std::string& defaultDatabase);
 // The same for the program's options (Options.DefaultDatabase).
 std::string StartupDatabaseFileName();
+// Whether FileName lies inside the program's folder (AppDir or a folder
+// below it), letter case aside.
+bool InAppDir(const std::string& fileName);
+// A path as settings.ini keeps it: one inside the program's folder
+// relative to that folder ("Data\ActualData.kpx"), so that a copied or
+// moved folder goes on with its own files; any other as it is.
+std::string StoredAppPath(const std::string& fileName);
+// A path settings.ini kept, as a full one: a relative path is taken from
+// AppDir (not from the working folder, which a shortcut chooses).
+std::string AppPathFromStored(const std::string& stored);
 // AppDir + "Print Templates" + separator + "Default.rkm".
 std::string PrintTemplateFileName();
 

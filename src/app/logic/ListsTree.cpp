@@ -204,6 +204,34 @@ bool RegisterTaskTags(const std::string& tags) {
     return Database != nullptr && RegisterTaskTags(*Database, tags);
 }
 
+std::string KnownTagSpelling(const std::string& tags, const std::string& own, const gcl::TStringList& table,
+                             unsigned codePage) {
+    if (tags.empty()) return tags;
+    const std::vector<std::string> owned = CommaParts(own);
+    std::unordered_set<std::string> exact(owned.begin(), owned.end());
+    for (int i = 0; i < table.GetCount(); ++i) exact.insert(table.GetRef(i));
+    std::vector<std::string> parts = CommaParts(tags);
+    bool changed = false;
+    for (std::string& part : parts) {
+        if (gcl::Trim(part).empty() || exact.count(part)) continue;
+        const std::wstring shown = gcl::AnsiToWide(part, codePage);
+        const auto readsAs = [&](const std::string& known) { return gcl::AnsiToWide(known, codePage) == shown; };
+        auto found = std::find_if(owned.begin(), owned.end(), readsAs);
+        if (found != owned.end()) {
+            part = *found;
+            changed = true;
+            continue;
+        }
+        for (int i = 0; i < table.GetCount(); ++i)
+            if (readsAs(table.GetRef(i))) {
+                part = table.GetRef(i);
+                changed = true;
+                break;
+            }
+    }
+    return changed ? JoinCommas(parts) : tags;
+}
+
 std::string ToggleTag(const std::string& tags, const std::string& tag) {
     if (tags.empty()) return tag;
     std::vector<std::string> items = CommaParts(tags);

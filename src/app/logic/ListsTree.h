@@ -67,6 +67,14 @@ public:
 bool RegisterTaskTags(TuData& data, const std::string& tags);
 // The same for the open database (nothing without one).
 bool RegisterTaskTags(const std::string& tags);
+// Tags (a comma list) in the bytes the database has for them: a tag that
+// is no tag of Own (a comma list) nor of Table byte for byte, but reads as
+// one of them in the code page (the same wide text), takes that tag's
+// bytes, Own's first. Tags that were shown as wide text come back through
+// the code page, where a tag written under another code page would not
+// come back as its bytes. CodePage 0 is the system's.
+std::string KnownTagSpelling(const std::string& tags, const std::string& own, const gcl::TStringList& table,
+                             unsigned codePage = 0);
 // Toggles tag T in a comma list: T alone when the list is empty; removed
 // when it is one of the items (exact); appended otherwise.
 std::string ToggleTag(const std::string& tags, const std::string& tag);

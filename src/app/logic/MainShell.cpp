@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/logic/AppMessages.h"
+#include "app/logic/LayoutSettings.h"
 #include "data/uDataMan.h"
 #include "gcl/rtl/DateTime.h"
 #include "gcl/rtl/Files.h"
@@ -31,7 +32,11 @@ TNoFileMoments NoFileMoments;
 gcl::ServiceSlot<IFileMoments> FileMoments(&NoFileMoments);
 
 std::string FileCaption(const std::string& fileName) {
-    return std::string(msg::MainCaption) + " - " + gcl::ExtractFileName(fileName);
+    // A database away from the program's folder (another drive, the folder
+    // a copied program came from) is named in full, so that the user sees
+    // which one the tasks go to.
+    const bool away = !fileName.empty() && !InAppDir(fileName);
+    return std::string(msg::MainCaption) + " - " + (away ? fileName : gcl::ExtractFileName(fileName));
 }
 
 std::string LastSaveCaption(const std::string& fileName, double now) {

@@ -26,7 +26,8 @@ extern bool SaveOnExit;
 
 // ---- Captions ------------------------------------------------------------------
 
-// "Qelvo v1.1 - " + the file name part of FileName.
+// "Qelvo v1.1 - " + the file name part of FileName, or the whole of it
+// for a file outside the program's folder (InAppDir).
 std::string FileCaption(const std::string& fileName);
 // FileCaption + "   [Last Save at hh:mm]".
 std::string LastSaveCaption(const std::string& fileName, double now);

@@ -103,7 +103,9 @@ TOptionsSaved SaveOptions(const std::string& iniPath, const TOptions& options) {
         ini.WriteInteger(SOptions, "AutoSave Interval", options.AutoSaveInterval);
         ini.WriteInteger(SOptions, "List Font Size", options.ListFontSize);
         ini.WriteInteger(SOptions, "Lists Font Size", options.NoteFontSize);
-        ini.WriteString(SOptions, "Default Database Tasks", StoredText(options.DefaultDatabase));
+        // A database inside the program's folder is kept relative to it,
+        // so that a copy of the folder works on its own database.
+        ini.WriteString(SOptions, "Default Database Tasks", StoredText(StoredAppPath(options.DefaultDatabase)));
         ini.UpdateFile();
     } catch (const gcl::Exception&) {
         saved.File = false;
@@ -123,8 +125,10 @@ std::string OptionsNotSavedMessage(const TOptionsSaved& saved, const std::string
 }
 
 std::string UsableDefaultDatabase(const std::string& stored) {
-    if (stored.empty() || gcl::DirectoryExists(stored)) return DefaultDatabaseFileName();
-    return stored;
+    if (stored.empty()) return DefaultDatabaseFileName();
+    std::string full = AppPathFromStored(stored);
+    if (gcl::DirectoryExists(full)) return DefaultDatabaseFileName();
+    return full;
 }
 
 bool RunEntryExists(const std::string& name, bool once, bool deleteIt) {

@@ -63,8 +63,9 @@ std::string OptionsNotSavedMessage(const TOptionsSaved& saved, const std::string
 // Auto-save runs: it is on, every so many minutes (an interval of 0, which
 // no dialog writes, means never).
 inline bool AutoSaveRuns(const TOptions& options) { return options.AutoSave && options.AutoSaveInterval > 0; }
-// The database a stored default stands for: one that names none (empty, a
-// folder) stands for DefaultDatabaseFileName.
+// The database a stored default stands for, as a full path: a relative
+// one lies in the program's folder (AppPathFromStored); one that names
+// none (empty, a folder) stands for DefaultDatabaseFileName.
 std::string UsableDefaultDatabase(const std::string& stored);
 
 // ---- The Run value ----------------------------------------------------------------

@@ -172,6 +172,11 @@ std::vector<std::string> ListMenuCaptions(const gcl::TStrings& folders) {
     return out;
 }
 
+std::string ListMenuName(const gcl::TStrings& folders, intptr_t place) {
+    const std::vector<std::string> names = ListMenuCaptions(folders);
+    return place >= 0 && static_cast<size_t>(place) < names.size() ? names[static_cast<size_t>(place)] : std::string();
+}
+
 int MoveToListMark(const gcl::TStrings& folders, const std::string& folder) {
     const int entry = folder.empty() ? -1 : IndexOfStart(folders, folder + FieldSeparator);
     if (entry < 0) return -1;

@@ -98,6 +98,10 @@ bool TryFolderEntryIcon(const std::string& entry, int& icon);
 // filter bar's), one per Folders entry with a name, as the side tree has
 // its nodes (an item's Tag is its place).
 std::vector<std::string> ListMenuCaptions(const gcl::TStrings& folders);
+// The list of the list menus' item at Place (its Tag), "" when there is
+// none. An item's caption is wide text, whose 8-bit form need not be the
+// list's bytes (a name of another code page): the place names the list.
+std::string ListMenuName(const gcl::TStrings& folders, intptr_t place);
 // The item shown in bold in "Move To List" for a task of list Folder: the
 // place among ListMenuCaptions of the first entry whose name is exactly
 // that list, -1 when none.

@@ -231,6 +231,11 @@ std::string GetLongHint(const std::string& hint);
 // 1-based index of the character after the one at Index (Index + 2 after a
 // lead byte that has its trail byte, else Index + 1).
 int NextCharIndex(const std::string& s, int index);
+// The bytes a text of Count characters may take in the system code page
+// (two per character in double-byte code pages), with its closing NUL: the
+// buffer for a window's 8-bit text sized from a length the window gives,
+// which counts characters in some windows and bytes in others.
+size_t AnsiBufferSize(int count);
 
 // --- Characters of the system code page --------------------------------------------
 //

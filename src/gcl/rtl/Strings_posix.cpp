@@ -218,6 +218,8 @@ int AnsiCompareStr(const std::string& a, const std::string& b) { return CompareA
 
 TLeadBytes SystemLeadBytes() noexcept { return LeadBytesOfCodePage(1252); }
 
+size_t AnsiBufferSize(int count) { return static_cast<size_t>(std::max(count, 0)) + 1; }
+
 unsigned AnsiCodePage() { return 1252; }
 
 std::wstring AnsiToWide(const std::string& s, unsigned codePage) {

@@ -58,6 +58,12 @@ TLeadBytes SystemLeadBytes() noexcept {
     return t;
 }
 
+size_t AnsiBufferSize(int count) {
+    CPINFO info{};
+    const size_t most = GetCPInfo(CP_ACP, &info) && info.MaxCharSize > 1 ? info.MaxCharSize : 1;
+    return static_cast<size_t>(std::max(count, 0)) * most + 1;
+}
+
 unsigned AnsiCodePage() { return GetACP(); }
 
 std::wstring AnsiToWide(const std::string& s, unsigned codePage) {

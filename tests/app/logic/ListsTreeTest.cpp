@@ -349,5 +349,67 @@ TEST(ListsTree, ReplacedTablesDropChoicesThatAreGone) {
     EXPECT_EQ("", tags);
 }
 
+// Tags shown as wide text come back through the code page: a tag of
+// another code page (bytes that convert to no character of this one, or to
+// another's) must come back as the bytes the database has. Natively, UTF-8
+// stands in for a code page some bytes do not survive.
+TEST(ListsTree, TagsShownAsWideTextComeBackInTheirBytes) {
+    constexpr unsigned Utf8 = 65001;
+    const std::string kitchen = "K\xFC" "che", office = "B\xFC" "ro";
+    const std::string shownOffice = gcl::WideToAnsi(gcl::AnsiToWide(office, Utf8), Utf8);
+    ASSERT_NE(shownOffice, office) << "the stand-in code page keeps these bytes";
+    gcl::TStringList table;
+    table.Add(kitchen);
+    table.Add(office);
+    table.Add("plain");
+    const auto shown = [&](const std::string& tag) { return gcl::WideToAnsi(gcl::AnsiToWide(tag, Utf8), Utf8); };
+
+    // Each tag as shown finds its bytes; a new one and blank items stay.
+    EXPECT_EQ(kitchen + "," + office + ",plain", KnownTagSpelling(shown(kitchen) + "," + shownOffice + ",plain", "", table, Utf8));
+    EXPECT_EQ("new," + office + ", ", KnownTagSpelling("new," + shownOffice + ", ", "", table, Utf8));
+    // Both differ only in the one character the code page cannot show: the
+    // task's own tag is the one meant, else the table's first.
+    const std::string officeToo = "B\xFD" "ro";
+    EXPECT_EQ(shown(officeToo), shownOffice);
+    EXPECT_EQ(officeToo, KnownTagSpelling(shownOffice, "x," + officeToo, table, Utf8));
+    EXPECT_EQ(office, KnownTagSpelling(shownOffice, "x", table, Utf8));
+    // A tag the table has byte for byte is that tag, whatever reads alike.
+    table.Add(shownOffice);
+    EXPECT_EQ(shownOffice, KnownTagSpelling(shownOffice, officeToo, table, Utf8));
+    EXPECT_EQ("", KnownTagSpelling("", office, table, Utf8));
+}
+
+#ifdef _WIN32
+// Under every code page the platform has, tags shown and taken back keep
+// their bytes: a lone high byte and each pair of one with a byte that is
+// a trail byte, a mark or nothing in one code page or another, as German,
+// Japanese or any other text written under another code page holds them.
+TEST(ListsTree, TagsOfAnyCodePageComeBackInTheirBytes) {
+    const std::string german = "Eink\xE4" "ufe f\xFC" "r B\xFC" "ro";
+    gcl::TStringList table;
+    table.Add(german);
+    for (unsigned codePage : {874u, 932u, 936u, 949u, 950u, 1250u, 1251u, 1252u, 1253u, 1254u, 1255u, 1256u, 1257u, 1258u}) {
+        SCOPED_TRACE(codePage);
+        const auto shown = [&](const std::string& tag) {
+            return gcl::WideToAnsi(gcl::AnsiToWide(tag, codePage), codePage);
+        };
+        int changedByTheRoundTrip = 0;
+        for (int hi = 0x80; hi <= 0xFF; ++hi)
+            for (int lo : {0x21, 0x30, 0x40, 0x5C, 0x5D, 0x7F, 0x80, 0xA0, 0xA1, 0xFC, 0xFE, 0xFF}) {
+                const std::string pair = std::string("t") + char(hi) + char(lo), lone(1, char(hi));
+                const std::string own = pair + "," + lone;
+                const std::string tags = own + "," + german;
+                const std::string back = KnownTagSpelling(shown(pair) + "," + shown(lone) + "," + shown(german), own, table, codePage);
+                EXPECT_EQ(tags, back);
+                changedByTheRoundTrip += shown(pair) != pair || shown(lone) != lone;
+            }
+        // The double-byte code pages lose some of them on the way.
+        if (codePage >= 932 && codePage <= 950) {
+            EXPECT_GT(changedByTheRoundTrip, 0);
+        }
+    }
+}
+#endif
+
 } // namespace
 } // namespace qelvo

@@ -23,8 +23,13 @@ double At(int h, int m, int s) {
 }
 
 TEST(MainShell, Captions) {
-    const std::string file = std::string("C:") + gcl::PathDelim + "Data" + gcl::PathDelim + "ActualData.kpx";
+    test::TProgramFolder app;
+    const std::string file = app.Dir() + "Data" + gcl::PathDelim + "ActualData.kpx";
     EXPECT_EQ("Qelvo v1.1 - ActualData.kpx", FileCaption(file));
+    // A database away from the program's folder is named in full.
+    const std::string away = std::string("C:") + gcl::PathDelim + "Data" + gcl::PathDelim + "ActualData.kpx";
+    EXPECT_EQ("Qelvo v1.1 - " + away, FileCaption(away));
+    EXPECT_EQ("Qelvo v1.1 - " + away + "   [Last Save at 09:05]", LastSaveCaption(away, At(9, 5, 0)));
     EXPECT_EQ("Qelvo v1.1 - ActualData.kpx   [Last Save at 09:05]", LastSaveCaption(file, At(9, 5, 59)));
     EXPECT_EQ("Qelvo v1.1 - ActualData.kpx  [Saving Database in 15 seconds ]", CountdownCaption(file, 15));
     EXPECT_TRUE(CaptionHasCountdown(CountdownCaption(file, 3)));
@@ -93,7 +98,8 @@ TEST(MainShell, TheCaptionSaysWhyAutoSaveLeavesTheOpenDatabase) {
     o.AutoSave = false;
     EXPECT_EQ(TAutoSaveHold::None, AutoSaveHoldOf(o, "b.kpx", false, true));
 
-    const std::string saved = LastSaveCaption(std::string("C:") + gcl::PathDelim + "b.kpx", At(9, 5, 0));
+    const test::TProgramFolder app;
+    const std::string saved = LastSaveCaption(app.File("b.kpx"), At(9, 5, 0));
     const std::string other = CaptionWithHold(saved, TAutoSaveHold::NotDefault);
     EXPECT_EQ("Qelvo v1.1 - b.kpx   [Last Save at 09:05]  [Not auto-saved: not the default database]", other);
     EXPECT_EQ(other, CaptionWithHold(other, TAutoSaveHold::NotDefault));

@@ -6,6 +6,7 @@
 #include "gcl/rtl/Files.h"
 #include "gcl/rtl/IniFiles.h"
 #include "gcl/rtl/Registry.h"
+#include "gcl/rtl/Strings.h"
 #include "gcl/rtl/TypInfo.h"
 
 namespace qelvo {
@@ -19,6 +20,11 @@ std::string RunValue() {
     gcl::TRegistry reg;
     if (!reg.OpenKeyReadOnly(RunKeyPath)) return std::string();
     return reg.ValueExists(RunValueName) ? reg.ReadString(RunValueName) : std::string();
+}
+
+// A value of [Options] as the file holds it.
+std::string IniValue(const std::string& iniPath, const std::string& key) {
+    return gcl::TIniFile(iniPath).ReadString("Options", key, "");
 }
 
 // Leaves the Run value as it found it (under Wine the registry is real).
@@ -95,13 +101,15 @@ TEST(Options, TextValuesComeBackAsSaved) {
         TOptions o = DefaultOptions();
         o.DateTimeFormat = text;
         o.GroupsUnderlineColor = text;
-        o.DefaultDatabase = text;
+        // A database beside the program is kept as the text after its
+        // folder.
+        o.DefaultDatabase = app.Dir() + text;
         ASSERT_TRUE(SaveOptions(SettingsFileName(), o));
         TOptions read;
         ASSERT_TRUE(LoadOptions(SettingsFileName(), read));
         EXPECT_EQ(read.DateTimeFormat, text);
         EXPECT_EQ(read.GroupsUnderlineColor, text);
-        EXPECT_EQ(read.DefaultDatabase, text);
+        EXPECT_EQ(read.DefaultDatabase, app.Dir() + text);
     }
     // Values the rules keep are written as they are.
     TOptions o = DefaultOptions();
@@ -200,6 +208,55 @@ TEST(Options, ADefaultDatabaseNamingNoFileIsTheStandardOne) {
     EXPECT_EQ(away, read.DefaultDatabase);
     EXPECT_EQ(away, UsableDefaultDatabase(away));
     EXPECT_EQ(standard, UsableDefaultDatabase(""));
+}
+
+// A default database inside the program's folder is kept relative to it:
+// a copy of the folder (settings.ini and all) opens the copy's own
+// database, not the one of the folder it was copied from. A database
+// elsewhere, and the full form older settings hold, are read as they are.
+TEST(Options, ADefaultDatabaseBesideTheProgramTravelsWithItsFolder) {
+    const std::string sep(1, gcl::PathDelim);
+    std::string settings;
+    std::string away;
+    {
+        TProgramFolder original;
+        RunValueGuard guard;
+        TOptions o = DefaultOptions();
+        ASSERT_TRUE(SaveOptions(SettingsFileName(), o));
+        EXPECT_EQ("Data" + sep + "ActualData.kpx", IniValue(SettingsFileName(), "Default Database Tasks"));
+        o.DefaultDatabase = original.Dir() + "Lists" + sep + "home.kpx";
+        ASSERT_TRUE(SaveOptions(SettingsFileName(), o));
+        EXPECT_EQ("Lists" + sep + "home.kpx", IniValue(SettingsFileName(), "Default Database Tasks"));
+        settings = ReadFile(SettingsFileName());
+        away = original.File("elsewhere.kpx");
+    }
+    TProgramFolder copy;
+    ASSERT_TRUE(gcl::WriteFileAtomic(SettingsFileName(), settings.data(), settings.size()));
+    TOptions read;
+    ASSERT_TRUE(LoadOptions(SettingsFileName(), read));
+    EXPECT_EQ(copy.Dir() + "Lists" + sep + "home.kpx", read.DefaultDatabase);
+
+    // Elsewhere, beside it, or through ".." out of it: kept in full.
+    gcl::TIniFile ini(SettingsFileName());
+    const std::string sibling = gcl::ExcludeTrailingPathDelimiter(copy.Dir()) + "2" + sep + "ActualData.kpx";
+    const std::string outOf = copy.Dir() + ".." + sep + "ActualData.kpx";
+    for (const std::string& path : {away, sibling, outOf}) {
+        TOptions o = DefaultOptions();
+        o.DefaultDatabase = path;
+        ASSERT_TRUE(SaveOptions(SettingsFileName(), o));
+        EXPECT_EQ(path, IniValue(SettingsFileName(), "Default Database Tasks"));
+        ASSERT_TRUE(LoadOptions(SettingsFileName(), read));
+        EXPECT_EQ(path, read.DefaultDatabase);
+        EXPECT_FALSE(InAppDir(path)) << path;
+    }
+    // The full form an older start wrote, in other letters: read as it is,
+    // written relative from then on.
+    const std::string older = gcl::AnsiUpperCase(copy.Dir()) + "Data" + sep + "ActualData.kpx";
+    ini.WriteString("Options", "Default Database Tasks", older);
+    ASSERT_TRUE(LoadOptions(SettingsFileName(), read));
+    EXPECT_EQ(older, read.DefaultDatabase);
+    ASSERT_TRUE(SaveOptions(SettingsFileName(), read));
+    EXPECT_EQ("Data" + sep + "ActualData.kpx", IniValue(SettingsFileName(), "Default Database Tasks"));
 }
 
 // A settings file that cannot be written is told apart from the Run value,

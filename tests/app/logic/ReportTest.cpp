@@ -165,6 +165,15 @@ TEST(Report, ShippedTemplate) {
     EXPECT_EQ(5u, count("<tr style=\"color:"));
     EXPECT_EQ(3u, count("2px solid #e46d34"));
     EXPECT_EQ(2u, count("<br/>") - 1);  // two note lines and "Ask Ann"
+    // The group and note rows span the three columns shown, and two once
+    // the tags are hidden (the template spans four).
+    EXPECT_EQ(3u + 2u, count("colspan=\"3\""));
+    THtmlReportOptions narrow = FixtureReportOptions();
+    narrow.Cols.Widths[1] = 0;
+    BuildHtmlReport(html, narrow, shipped, list);
+    EXPECT_EQ(2u, count("<th "));
+    EXPECT_EQ(3u + 2u, count("colspan=\"2\""));
+    EXPECT_EQ(0u, count("colspan=\"4\""));
 
     EXPECT_THROW(BuildHtmlReport(html, FixtureReportOptions(), AppFixture("missing.rkm"), list), gcl::Exception);
 }

@@ -136,6 +136,10 @@ TEST(TaskCommands, ListsAndMoves) {
     EXPECT_EQ((std::vector<std::string>{"HomeWork", "Work", "Bare"}), ListMenuCaptions(folders));
     EXPECT_EQ(1, MoveToListMark(folders, "Work"));
     EXPECT_EQ(-1, MoveToListMark(folders, ""));
+    // A menu item names its list by its place, past the nameless entry.
+    EXPECT_EQ("Work", ListMenuName(folders, 1));
+    EXPECT_EQ("", ListMenuName(folders, 3));
+    EXPECT_EQ("", ListMenuName(folders, -1));
     folders.Delete(0);
     int icon = 0;
     EXPECT_TRUE(TryFolderEntryIcon(folders.Get(0), icon));
