@@ -33,6 +33,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -41,6 +42,7 @@
 #include "app/logic/TaskPresentation.h"
 #include "data/uDataMan.h"
 #include "gcl/rtl/DateTime.h"
+#include "gcl/rtl/Strings.h"
 #include "gcl/rtl/Files.h"
 #include "BenchTiming.h"
 
@@ -389,6 +391,47 @@ void BM_Filter100k_AllSixEvaluated(benchmark::State& state) {
     FilterCase(state, true);
 }
 BENCHMARK(BM_Filter100k_AllSixEvaluated)->Unit(benchmark::kMillisecond);
+
+// The find box over 100k tasks: the title condition alone ("contains"),
+// in a single-byte code page and with the lead bytes of code page 932 in
+// force (the same titles, walked by characters), against the same floor.
+void FindCase(benchmark::State& state, unsigned codePage) {
+    TuData data;
+    data.LoadFromFile(Files().Database(100000));
+    std::optional<gcl::TLeadBytesOverride> lead;
+    if (codePage) lead.emplace(codePage);
+    qelvo::TFilterSystem filter;
+    filter.Data = &data;
+    qelvo::TFieldFilter& c = filter.Conditions[qelvo::fkTitle];
+    c.Enabled = true;
+    c.Op = qelvo::foContains;
+    c.Value1 = "report";
+    const double floor = VisitFloor(data);
+    int matches = 0;
+    double total = 0;
+    int runs = 0;
+    for (auto _ : state) {
+        const auto t0 = TClock::now();
+        matches = 0;
+        for (int i = 0; i < data.Tasks->GetCount(); ++i) matches += filter.Match(i, nullptr);
+        total += Seconds(t0, TClock::now());
+        ++runs;
+    }
+    state.counters["matches"] = matches;
+    state.counters["mean_ms"] = total / std::max(runs, 1) * 1e3;
+    state.counters["floor_ms"] = floor * 1e3;
+    state.counters["ratio"] = total / std::max(runs, 1) / floor;
+}
+
+void BM_Find100k(benchmark::State& state) {
+    FindCase(state, 0);
+}
+BENCHMARK(BM_Find100k)->Unit(benchmark::kMillisecond);
+
+void BM_Find100k_DoubleByte(benchmark::State& state) {
+    FindCase(state, 932);
+}
+BENCHMARK(BM_Find100k_DoubleByte)->Unit(benchmark::kMillisecond);
 
 // Heap in use by a loaded database of 100k tasks, against the file size:
 // the heap's blocks in use and those it maps on their own (large blocks).

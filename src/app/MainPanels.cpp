@@ -379,7 +379,7 @@ void TMainForm::AddItemFolderMenuClick(gcl::TObject* Sender) {
     auto* item = dynamic_cast<TBarCustomItem*>(Sender);
     if (!item || !Database) return;
     TFolderRef folder;
-    folder.Name = ListMenuName(*Database->Folders, item->GetTag()).substr(0, MaxFolderLength);
+    folder.Name = ListNameCut(ListMenuName(*Database->Folders, item->GetTag()));
     if (folder.Name.empty()) return;
     AddTask(TopEditText(), folder, *Database);
     SetTopEditText(std::string());

@@ -261,6 +261,12 @@ double DueFromToken(std::string_view token, bool independent, double fallback, b
 // Readers that know nothing of the escape still find the priority, due
 // date, done flag, dates and list of an escaped line; they show the
 // escapes in the texts.
+//
+// Text in a double-byte code page is escaped byte by byte too: a trail
+// byte that is "[", "]", 0xF7 or 0xF8 is escaped as any such byte is, so
+// the reader finds the marks of a line byte by byte, as every earlier
+// version did, and each byte decodes back as it was. "%", ";" and the
+// bytes below 0x20 are never trail bytes.
 constexpr std::string_view EscapeMark = "%";
 
 inline bool MustEscape(unsigned char c) noexcept {
@@ -523,8 +529,10 @@ void DeleteFirstEmpty(gcl::TStringList& list) {
 
 // ---- Text routines -------------------------------------------------------------
 
+std::string ListNameCut(std::string_view name) { return std::string(gcl::CharPrefix(name, MaxFolderLength)); }
+
 void CutToken(std::string& source, char sep, std::string& token) {
-    const size_t p = source.find(sep);
+    const size_t p = gcl::FindChar(source, sep);
     if (p == std::string::npos) {
         token.clear();
         return;
@@ -535,21 +543,24 @@ void CutToken(std::string& source, char sep, std::string& token) {
 
 std::string CopyBetween(const std::string& text, const std::string& open, const std::string& close) {
     if (open.empty()) return std::string();
-    const size_t p = text.find(open);
+    const size_t p = gcl::FindText(text, open);
     if (p == std::string::npos) return std::string();
     const size_t start = p + open.size();
     const std::string& closing = close.empty() ? open : close;
-    const size_t q = text.find(closing, start);
+    const size_t q = gcl::FindText(text, closing, start);
     if (q == std::string::npos) return std::string();
     return text.substr(start, q - start);
 }
 
 void RemoveBetween(std::string& text, const std::string& open, const std::string& close) {
     if (open.empty()) return;
-    const size_t p = text.find(open);
+    const size_t p = gcl::FindText(text, open);
     if (p == std::string::npos) return;
     const std::string& closing = close.empty() ? open : close;
-    const size_t q = text.rfind(closing);
+    size_t q = std::string::npos;
+    for (size_t at = gcl::FindText(text, closing); at != std::string::npos;
+         at = gcl::FindText(text, closing, at + gcl::CharLength(text, at)))
+        q = at;
     if (q == std::string::npos || q < p) return;
     text.erase(p, q + closing.size() - p);
 }
@@ -586,11 +597,12 @@ double ParseDueToken(const std::string& text) {
     return DueFromToken(token, false, now, true);
 }
 
-std::string ExtractTags(std::string& text, bool remove) {
+std::string ExtractTags(std::string& text, bool remove, TMarks marks) {
     // As in ExtractDue, the first "[" + Raw + "]" is the token found.
-    const size_t p = text.find('[');
+    const bool chars = marks == TMarks::Chars;
+    const size_t p = chars ? gcl::FindChar(text, '[') : text.find('[');
     if (p == std::string::npos) return std::string();
-    const size_t q = text.find(']', p + 1);
+    const size_t q = chars ? gcl::FindChar(text, ']', p + 1) : text.find(']', p + 1);
     if (q == std::string::npos) return std::string();
     std::string list;
     NormalizeTagsInto(TrimmedRange(std::string_view(text).substr(p + 1, q - p - 1)), list);
@@ -679,7 +691,7 @@ int IndexOfStart(const gcl::TStrings& list, const std::string& text) {
 int IndexOfContains(const gcl::TStrings& list, const std::string& text) {
     const int count = list.GetCount();
     for (int i = 0; i < count; ++i)
-        if (list.Get(i).find(text) != std::string::npos) return i;
+        if (gcl::FindText(list.Get(i), text) != std::string::npos) return i;
     return -1;
 }
 
@@ -953,7 +965,7 @@ TuTask::~TuTask() {
     if (FTextBlock) FTextBlock->Release();
 }
 
-void TuTask::ParseShortForm(std::string& work, bool independent) {
+void TuTask::ParseShortForm(std::string& work, bool independent, TMarks marks) {
     Priority = 1;
     if (!work.empty() && work[0] == '+') {
         Priority = 2;
@@ -963,7 +975,7 @@ void TuTask::ParseShortForm(std::string& work, bool independent) {
         work.erase(0, 1);
     }
     Due = ExtractDue(work, independent, true);
-    Tags = ExtractTags(work, true);
+    Tags = ExtractTags(work, true, marks);
     Title.assign(TrimmedRange(work));
 }
 
@@ -1137,8 +1149,9 @@ void TuTask::FromString(const std::string& line, bool full, bool independent) {
         ReadLine(line, independent);
         return;
     }
+    // Typed text: the marks are characters of the system code page.
     std::string work = line;
-    ParseShortForm(work, independent);
+    ParseShortForm(work, independent, TMarks::Chars);
 }
 
 void TuTask::ReadLine(std::string_view line, bool independent) {
@@ -1334,7 +1347,7 @@ void TuTask::ReadFields(std::string_view line, bool independent, TReadCache* cac
     } else {
         thread_local std::string scratch;
         scratch.assign(work);
-        ParseShortForm(scratch, independent);
+        ParseShortForm(scratch, independent, TMarks::Bytes);
     }
     Done = field(0) == DoneToken;
     if (!independent)
@@ -1499,7 +1512,7 @@ bool TuTask::LineNeedsEscape(std::string_view shortForm, const std::string& date
     TuTask probe{TEmpty{}};
     std::string work(shortForm);
     const bool independent = dateFmt == IndependentDateFormat;
-    probe.ParseShortForm(work, independent);
+    probe.ParseShortForm(work, independent, TMarks::Bytes);
     const std::uint8_t priority = (Priority == 0 || Priority == 2) ? Priority : 1;
     if (probe.Priority != priority || probe.Tags != Tags || probe.Title != Title) return true;
     const bool hasDue = HasDueDate(Due);
@@ -2615,14 +2628,15 @@ void TuData::RenameFolder(const std::string& oldLine, const std::string& newLine
     Modified.Touch();
 
     const size_t sep = newLine.find(FS);
-    std::string newName = sep == std::string::npos ? std::string() : newLine.substr(0, sep);
-    if (newName.size() > MaxFolderLength) newName.resize(MaxFolderLength);
-    // A task keeps at most 50 characters of its list's name, so the tasks
-    // of a list with a longer name carry the name cut to 50.
+    const std::string newName = sep == std::string::npos ? std::string() : ListNameCut(newLine.substr(0, sep));
+    // A task keeps at most 50 bytes of its list's name, so the tasks of a
+    // list with a longer name carry the name cut: between two characters
+    // as this program cuts it, or at the 50th byte as a file written
+    // before may hold it (both are the old list's).
     const size_t oldSep = oldLine.find(FS);
-    const std::string_view oldCut = oldSep == std::string::npos || oldSep <= MaxFolderLength
-                                        ? std::string_view()
-                                        : std::string_view(oldLine).substr(0, MaxFolderLength);
+    const bool oldLong = oldSep != std::string::npos && oldSep > MaxFolderLength;
+    const std::string_view oldCut = oldLong ? std::string_view(oldLine).substr(0, MaxFolderLength) : std::string_view();
+    const std::string oldCharCut = oldLong ? ListNameCut(std::string_view(oldLine).substr(0, oldSep)) : std::string();
 
     std::vector<TuTask*> doomed;
     for (int i = 0; i < Tasks->GetCount(); ++i) {
@@ -2630,7 +2644,7 @@ void TuData::RenameFolder(const std::string& oldLine, const std::string& newLine
         const bool inList = task && ((oldLine.size() > task->Folder.size() &&
                                       oldLine.compare(0, task->Folder.size(), task->Folder) == 0 &&
                                       oldLine[task->Folder.size()] == FS) ||
-                                     (!oldCut.empty() && task->Folder == oldCut));
+                                     (oldLong && (task->Folder == oldCut || task->Folder == oldCharCut)));
         if (!inList) continue;
         if (!newLine.empty())
             task->Folder = newName;

@@ -52,9 +52,23 @@ bool IsFileMarker(std::string_view line);
 double KeptDue(double due);
 // The longest list name a task keeps.
 inline constexpr std::size_t MaxFolderLength = 50;
+// The list name a task keeps of Name: at most MaxFolderLength bytes, cut
+// between two characters of the system code page (a double-byte
+// character that would straddle the limit goes whole). For names the
+// program gives tasks; a task read from a file keeps its list as written.
+std::string ListNameCut(std::string_view name);
 // The date format name that writes dates as month/day/year without
 // leading zeros, whatever the locale.
 inline constexpr const char* IndependentDateFormat = "ind";
+
+// How the marks of a text are found. Bytes: every "[" and "]" byte is a
+// mark, right for UTF-8 text (whose characters hold no ASCII byte) and
+// for a line of the database file (whose writer escapes every mark byte
+// a byte-by-byte reader would misread, so existing files read as they
+// always did). Chars: 8-bit text in the system code page, where a
+// double-byte character's trail byte may be "[" or "]" and is no mark
+// (the text typed into quick entry).
+enum class TMarks { Bytes, Chars };
 
 // ---- The task ------------------------------------------------------------------
 
@@ -135,7 +149,7 @@ private:
     struct TReadCache;
     void ReadFields(std::string_view line, bool independent, TReadCache* cache);
     bool ReadWrittenLine(std::string_view line, TReadCache& cache);
-    void ParseShortForm(std::string& work, bool independent);
+    void ParseShortForm(std::string& work, bool independent, TMarks marks);
     bool ParsePlainShortForm(std::string_view work, bool independent, std::string_view& title, std::string_view& tags);
     void ParseEscapedShortForm(std::string_view work, bool independent);
     void AppendShortForm(std::string& out, const std::string& dateFmt) const;
@@ -153,7 +167,8 @@ private:
 // ---- Text routines -------------------------------------------------------------
 
 // Token := the text before the first Sep; that text and the Sep leave
-// Source. Without a Sep, Token is empty and Source unchanged.
+// Source. Without a Sep, Token is empty and Source unchanged. Sep is
+// found only as a character of its own, never as a trail byte.
 void CutToken(std::string& source, char sep, std::string& token);
 // The text between the first Open and the next Close after it (the next
 // Open when Close is empty); "" when either is missing.
@@ -172,7 +187,7 @@ double ExtractDue(std::string& text, bool independent, bool remove);
 double ParseDueToken(const std::string& text);
 // The normalised tag list of the "[...]" token ("" when it has fewer than
 // two characters); Remove deletes the token.
-std::string ExtractTags(std::string& text, bool remove);
+std::string ExtractTags(std::string& text, bool remove, TMarks marks = TMarks::Bytes);
 std::string ParseTagsToken(const std::string& text);
 // month/day/year without leading zeros ("3/5/2025"); "" for a date
 // outside the calendar.

@@ -24,6 +24,13 @@ namespace {
 
 // Text comparison of the filter: byte order, A-Z folded when Fold.
 int CompareBytes(std::string_view a, std::string_view b, bool fold) {
+    if (fold && gcl::LeadBytes().DoubleByte) {
+        // Only the letters of single-byte characters fold.
+        std::string x, y;
+        AppendFolded(x, a);
+        AppendFolded(y, b);
+        return CompareBytes(x, y, false);
+    }
     const size_t n = std::min(a.size(), b.size());
     for (size_t i = 0; i < n; ++i) {
         const unsigned char x = fold ? FoldAZ(a[i]) : static_cast<unsigned char>(a[i]);
@@ -40,8 +47,13 @@ bool StartsWithBytes(std::string_view text, std::string_view prefix, bool fold) 
 }
 
 bool ContainsBytes(std::string_view text, std::string_view needle, bool fold) {
-    if (!fold) return text.find(needle) != std::string_view::npos;
+    if (!fold) return gcl::FindText(text, needle) != std::string_view::npos;
     if (needle.empty()) return true;
+    if (const gcl::TLeadBytes& lead = gcl::LeadBytes(); lead.DoubleByte) {
+        std::string folded;
+        AppendFolded(folded, needle);
+        return FindFolded(lead, text, folded) != std::string_view::npos;
+    }
     if (needle.size() > text.size()) return false;
     const unsigned char first = FoldAZ(needle[0]);
     const size_t last = text.size() - needle.size();
@@ -114,10 +126,49 @@ struct TFoldedNeedle {
     __m128i First0, First1, Last0, Last1;
 };
 
+// ContainsFolded in a double-byte code page: the same candidates, each
+// held only where a character starts (the characters are walked from the
+// front as far as the candidates reach) and compared with its double-byte
+// characters exact.
+bool ContainsFoldedChars(const gcl::TLeadBytes& lead, std::string_view text, std::string_view needle) noexcept {
+    const size_t n = text.size();
+    const TFoldedNeedle folded(needle);
+    const size_t last = folded.Last;
+    size_t start = 0;  // the start of a character, at or before the next candidate
+    // The candidates of a block of sixteen places from Base, in order.
+    const auto anyAt = [&](size_t base, unsigned candidates) {
+        for (; candidates; candidates &= candidates - 1) {
+            const size_t at = base + static_cast<size_t>(__builtin_ctz(candidates));
+            while (start < at) start += gcl::CharLength(lead, text, start);
+            if (start == at && HoldsFoldedAt(lead, text, at, needle)) return true;
+        }
+        return false;
+    };
+    if (n < 16 + last) {
+        if (n > 48) return FindFolded(lead, text, needle) != std::string_view::npos;
+        alignas(16) char copy[64] = {};
+        std::memcpy(copy, text.data(), n);
+        return anyAt(0, folded.Candidates(copy) & ((1u << (n - last)) - 1));
+    }
+    const char* p = text.data();
+    size_t i = 0;
+    for (; i + 16 + last <= n; i += 16)
+        if (anyAt(i, folded.Candidates(p + i))) return true;
+    // The last places, in a block that ends with the text; the places it
+    // shares with the blocks before were tested.
+    if (i + last < n) {
+        const size_t at = n - 16 - last;
+        return anyAt(at, folded.Candidates(p + at) & ~((1u << (i - at)) - 1));
+    }
+    return false;
+}
+
 bool ContainsFolded(std::string_view text, std::string_view needle) noexcept {
     if (needle.empty()) return true;
     const size_t n = text.size();
     if (needle.size() > n) return false;
+    if (const gcl::TLeadBytes& lead = gcl::LeadBytes(); lead.DoubleByte) [[unlikely]]
+        return ContainsFoldedChars(lead, text, needle);
     const TFoldedNeedle folded(needle);
     const size_t last = folded.Last;
     const char* p = text.data();
@@ -142,6 +193,8 @@ bool ContainsFolded(std::string_view text, std::string_view needle) noexcept {
 }
 #else
 bool ContainsFolded(std::string_view text, std::string_view needle) noexcept {
+    if (const gcl::TLeadBytes& lead = gcl::LeadBytes(); lead.DoubleByte)
+        return FindFolded(lead, text, needle) != std::string_view::npos;
     return ContainsFoldedScalar(text, needle);
 }
 #endif
@@ -149,6 +202,10 @@ bool ContainsFolded(std::string_view text, std::string_view needle) noexcept {
 // True when Text, A-Z folded, ends with the folded Suffix.
 bool EndsWithFolded(std::string_view text, std::string_view suffix) noexcept {
     if (suffix.size() > text.size()) return false;
+    if (const gcl::TLeadBytes& lead = gcl::LeadBytes(); lead.DoubleByte) {
+        const size_t at = text.size() - suffix.size();
+        return gcl::IsCharStart(text, at) && HoldsFoldedAt(lead, text, at, suffix);
+    }
     const char* p = text.data() + (text.size() - suffix.size());
     for (size_t k = 0; k < suffix.size(); ++k)
         if (FoldAZ(p[k]) != static_cast<unsigned char>(suffix[k])) return false;
@@ -158,8 +215,8 @@ bool EndsWithFolded(std::string_view text, std::string_view suffix) noexcept {
 // The wanted list of a tag search, folded and closed by a comma. Single:
 // it names one tag (its only comma is the closing one).
 void FoldWanted(const std::string& wanted, std::string& w, bool& single) {
-    w.assign(wanted);
-    for (char& c : w) c = static_cast<char>(FoldAZ(c));
+    w.clear();
+    AppendFolded(w, wanted);
     if (w.empty() || w.back() != ',') w += ',';
     single = w.find(',') == w.size() - 1;
 }
@@ -179,14 +236,14 @@ bool TagsContain(std::string_view list, const std::string& w, bool single) {
     // Several tags: L is worked on in place; each wanted tag found is
     // deleted from L, so a tag wanted twice must be there twice.
     thread_local std::string l;
-    l.assign(list);
-    for (char& c : l) c = static_cast<char>(FoldAZ(c));
+    l.clear();
+    AppendFolded(l, list);
     if (l.back() != ',') l += ',';
     size_t pos = 0;
     while (!l.empty() && pos < w.size()) {
         const size_t comma = w.find(',', pos);
         const std::string_view tag(w.data() + pos, comma - pos + 1);  // with its comma
-        const size_t at = l.find(tag);
+        const size_t at = gcl::FindText(l, tag);
         if (at == std::string::npos) return false;
         l.erase(at, tag.size());
         pos = comma + 1;
@@ -244,7 +301,7 @@ void TagSetViews(std::string_view v, std::string& bytes, std::vector<std::string
         const std::string_view item = TrimmedRange(v.substr(pos, q - pos));
         if (!item.empty()) {
             const size_t at = bytes.size();
-            for (const char c : item) bytes += static_cast<char>(FoldAZ(c));
+            AppendFolded(bytes, item);
             items.emplace_back(bytes.data() + at, item.size());
         }
         pos = q + 1;

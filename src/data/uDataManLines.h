@@ -1,6 +1,7 @@
 // Small pieces the database's sources share (the task file, the filter and
 // the Pendrillax export): splitting a text into lines as TStrings does,
-// appending a number, trimming, A-Z folding and comparing short texts.
+// appending a number, trimming, A-Z folding (of single-byte characters)
+// and comparing short texts.
 // Internal to the data unit's sources.
 #pragma once
 
@@ -9,6 +10,8 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+
+#include "gcl/rtl/Strings.h"
 
 namespace qelvo {
 
@@ -54,6 +57,48 @@ constexpr TFoldTable FoldTable;
 
 inline unsigned char FoldAZ(char c) noexcept {
     return FoldTable.Of[static_cast<unsigned char>(c)];
+}
+
+// Text with A-Z folded in its single-byte characters only (a trail byte
+// of a double-byte character stays as it is), appended to Out.
+inline void AppendFolded(std::string& out, std::string_view text) {
+    const gcl::TLeadBytes& lead = gcl::LeadBytes();
+    const size_t at = out.size();
+    out += text;
+    if (!lead.DoubleByte) {
+        for (size_t i = at; i < out.size(); ++i) out[i] = static_cast<char>(FoldAZ(out[i]));
+        return;
+    }
+    for (size_t i = 0; i < text.size();) {
+        const size_t n = gcl::CharLength(lead, text, i);
+        if (n == 1) out[at + i] = static_cast<char>(FoldAZ(text[i]));
+        i += n;
+    }
+}
+
+// Whether Text holds the folded Needle (AppendFolded's form) at byte I,
+// the start of a character (I + Needle's size <= Text's size): its
+// single-byte characters match A-Z folded, its double-byte ones exactly.
+inline bool HoldsFoldedAt(const gcl::TLeadBytes& lead, std::string_view text, size_t i,
+                          std::string_view needle) noexcept {
+    for (size_t k = 0; k < needle.size();) {
+        const size_t n = gcl::CharLength(lead, needle, k);
+        if (FoldAZ(text[i + k]) != static_cast<unsigned char>(needle[k])) return false;
+        if (n == 2 && text[i + k + 1] != needle[k + 1]) return false;
+        k += n;
+    }
+    return true;
+}
+
+// The first start of a character at or after From where Text holds the
+// folded Needle; npos when none.
+inline size_t FindFolded(const gcl::TLeadBytes& lead, std::string_view text, std::string_view needle,
+                         size_t from = 0) noexcept {
+    if (needle.size() > text.size()) return std::string_view::npos;
+    const size_t last = text.size() - needle.size();
+    for (size_t i = from; i <= last; i += gcl::CharLength(lead, text, i))
+        if (HoldsFoldedAt(lead, text, i, needle)) return i;
+    return std::string_view::npos;
 }
 
 // Trim's rule (bytes <= 0x20 off both ends) on a view, for the paths that

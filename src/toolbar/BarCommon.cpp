@@ -25,9 +25,7 @@ namespace {
 
 // Byte length of the character at index i (2 for a lead byte followed by
 // its trail byte).
-size_t CharLen(const std::string& s, size_t i) {
-    return (gcl::IsLeadByte(s[i]) && i + 1 < s.size()) ? 2 : 1;
-}
+size_t CharLen(const std::string& s, size_t i) { return gcl::CharLength(s, i); }
 
 // Index of the first byte of the last character of s (s not empty).
 size_t LastCharStart(const std::string& s) {

@@ -762,6 +762,30 @@ TEST(uDataManDatabase, RenameAndDeleteLists) {
     EXPECT_EQ(data.Folders->GetCount(), 1);
 }
 
+// A Japanese list name longer than 50 bytes whose 50th byte is a lead
+// byte: the tasks keep it cut before that character, never a lone lead
+// byte; tasks of a file that holds the name cut at the 50th byte (as
+// written before) are still the list's, and a rename mends them.
+TEST(uDataManDatabase, ListNamesAreCutBetweenCharacters) {
+    gcl::TLeadBytesOverride lead(932);
+    const std::string F = "\xF7";
+    std::string name = "a";
+    for (int i = 0; i < 30; ++i) name += "\x95\x5C";  // 表: the 50th byte leads one
+    EXPECT_EQ(ListNameCut(name), name.substr(0, 49));
+    EXPECT_EQ(ListNameCut("Work"), "Work");
+    EXPECT_EQ(ListNameCut(std::string(60, 'x')), std::string(50, 'x'));
+
+    TuData data;
+    data.Folders->Add("Office" + F + "0" + F);
+    AddTask(data, "a", "Office");
+    data.RenameFolder("Office" + F + "0" + F, name + F + "0" + F);
+    EXPECT_EQ(data.Tasks->GetTask(0)->Folder, name.substr(0, 49));
+    AddTask(data, "b", name.substr(0, 50));  // as an earlier version cut it
+    data.RenameFolder(name + F + "0" + F, "Office" + F + "0" + F);
+    EXPECT_EQ(data.Tasks->GetTask(0)->Folder, "Office");
+    EXPECT_EQ(data.Tasks->GetTask(1)->Folder, "Office");
+}
+
 // What the task list worked out from the tasks is kept while the
 // database's change mark stays: every entry point that changes the
 // content gives a new mark, one no database had before, and nothing else
@@ -975,6 +999,53 @@ TEST(uDataManDatabase, ManyTasksTakenOutAtOnceKeepTheRestInOrder) {
     left.clear();
     for (int i = 7; i < data.Tasks->GetCount(); ++i) left += data.Tasks->Get(i) + " ";
     EXPECT_EQ(left, "h0 h2 h4 ");
+}
+
+// Files written before keep reading as they did when the system code page
+// has double-byte characters: the line's marks are bytes, and each
+// fixture saves to the same bytes under code page 932's lead bytes as
+// under a single-byte code page.
+TEST(uDataManFile, FixturesReadTheSameInADoubleByteCodePage) {
+    for (const char* name : {"data/database/sample.kpx", "app/report.kpx"}) {
+        SCOPED_TRACE(name);
+        const std::string path = TestDataDir() + name;
+        auto saved = [&path](unsigned codePage) {
+            gcl::TLeadBytesOverride lead(codePage);
+            TuData data;
+            EXPECT_TRUE(data.LoadFromFile(path));
+            return data.GetFileText();
+        };
+        const std::string single = saved(1252);
+        EXPECT_EQ(saved(932), single);
+        EXPECT_EQ(single, ReadTestFile(path));
+    }
+}
+
+// A task whose tags hold trail bytes "]" and "[" (ゾ 83 5D, ゼ 83 5B), a
+// "\" (表 95 5C) or a lone lead byte (left by earlier versions' cut marks)
+// is saved in a line that reads back to the same bytes.
+TEST(uDataManFile, DoubleByteMarksRoundTrip) {
+    gcl::TLeadBytesOverride lead(932);
+    const std::string zou = "\x83\x5D\x83\x45", ze = "\x83\x5B";
+    struct Case {
+        std::string Title, Tags;
+    } cases[] = {
+        {"\x93\xAE\x95\xA8\x89\x80\x32", "\x93\xAE\x95\xA8," + zou},
+        {ze + "x" + zou, zou + "," + ze + "ab"},
+        {"\x95\x5C\\" + zou + "%;", "\x83,ab"},
+    };
+    for (const Case& c : cases) {
+        TuTask task;
+        task.Title = c.Title;
+        task.Tags = c.Tags;
+        task.Notes = zou + "\r\n";
+        const std::string line = task.ToString(IndependentDateFormat, true);
+        const TuTask back(line, true, true);
+        EXPECT_EQ(back.Title, c.Title);
+        EXPECT_EQ(back.Tags, c.Tags);
+        EXPECT_EQ(back.Notes, task.Notes);
+        EXPECT_EQ(back.ToString(IndependentDateFormat, true), line);
+    }
 }
 
 } // namespace

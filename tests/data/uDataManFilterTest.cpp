@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "data/uDataMan.h"
 #include "gcl/rtl/DateTime.h"
 #include "gcl/rtl/Exceptions.h"
+#include "gcl/rtl/Strings.h"
 #include "data/DataTestSupport.h"
 
 namespace qelvo::test {
@@ -343,6 +345,70 @@ TEST(uDataManFilter, TitleSearchFoldsOnlyAToZ) {
         }
     }
     EXPECT_GT(found, 2000);
+}
+
+// Code page 932: the find matches only where a character starts and folds
+// only single-byte letters, in short titles and in long ones (searched
+// sixteen places at a time), against a plain walk over the characters.
+TEST(uDataManFilter, TitleSearchStepsOverDoubleByteCharacters) {
+    gcl::TLeadBytesOverride lead(932);
+    // ア 83 41, ヂ 83 61, ゾ 83 5D, 買 94 83, う 82 A4, モ 83 82, ー 81 5B.
+    const std::vector<std::string> pool = {"\x83\x41", "\x83\x61", "\x83\x5D", "\x94\x83", "\x82\xA4",
+                                           "\x83\x82", "\x81\x5B", "A",        "a",        "]"};
+    const auto folded = [](const std::string& s) {
+        std::string out;
+        for (size_t i = 0; i < s.size(); ++i) {
+            const bool pair = (static_cast<unsigned char>(s[i]) & 0x80) && i + 1 < s.size();
+            out += FoldedAZ(s.substr(i, 1));
+            if (pair) out += s[++i];
+        }
+        return out;
+    };
+    const auto contains = [&](const std::string& t, const std::string& needle) {
+        const std::string ft = folded(t), fn = folded(needle);
+        for (size_t i = 0; i < ft.size(); i += (static_cast<unsigned char>(ft[i]) & 0x80) ? 2 : 1)
+            if (ft.compare(i, fn.size(), fn) == 0) return true;
+        return false;
+    };
+    std::mt19937 random(7);
+    auto text = [&](size_t chars) {
+        std::string s;
+        for (size_t k = 0; k < chars; ++k) s += pool[random() % pool.size()];
+        return s;
+    };
+    TuData data;
+    std::vector<std::string> titles = {"\x83\x41\x83\x43\x83\x58\x82\xF0\x94\x83\x82\xA4", "\x83\x61\x83\x61",
+                                       "\x83\x4A\x83\x8C\x81\x5B"};  // アイスを買う, ヂヂ, カレー
+    for (int i = 0; i < 300; ++i) titles.push_back(text(1 + random() % 40));
+    for (const std::string& t : titles) AddFilterTask(data, t, "", "", 0, 1, false);
+    TFilterSystem filter;
+    filter.Data = &data;
+    TFieldFilter& title = filter.Conditions[fkTitle];
+    title.Enabled = true;
+    title.Op = foContains;
+    title.Value1 = "\x83\x82";  // モ: not in 買う
+    EXPECT_EQ(Matches(filter, data).substr(0, 3), "000");
+    title.Value1 = "\x83\x41";  // ア: not in ヂヂ
+    EXPECT_EQ(Matches(filter, data).substr(0, 3), "100");
+    title.Value1 = "\x83\x6A";  // ニ: not in カレー
+    EXPECT_EQ(Matches(filter, data).substr(0, 3), "000");
+    int found = 0;
+    for (int n = 0; n < 200; ++n) {
+        const std::string needle = text(1 + n % 3);
+        title.Value1 = needle;
+        for (int i = 0; i < data.Tasks->GetCount(); ++i) {
+            const bool expected = contains(titles[static_cast<size_t>(i)], needle);
+            ASSERT_EQ(filter.Match(i, nullptr), expected) << "needle " << needle << " title " << titles[static_cast<size_t>(i)];
+            found += expected;
+        }
+    }
+    EXPECT_GT(found, 1000);
+
+    // Tags fold and match by characters too.
+    EXPECT_FALSE(TagsMatch("\x83\x41", "\x83\x61", false));
+    EXPECT_TRUE(TagsMatch("X\x83\x41", "x\x83\x41", false));
+    EXPECT_TRUE(TagsMatch("\x83\x5D\x83\x45,b", "\x83\x45,B", false));
+    EXPECT_FALSE(TagsMatch("\x94\x83\x82,b", "\x83\x82,b", false));
 }
 
 TEST(uDataManFilter, DatesAndRanges) {

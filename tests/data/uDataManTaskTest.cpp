@@ -11,6 +11,7 @@
 #include "gcl/rtl/DateTime.h"
 #include "gcl/rtl/Exceptions.h"
 #include "gcl/rtl/Lists.h"
+#include "gcl/rtl/Strings.h"
 #include "data/DataTestSupport.h"
 
 namespace qelvo::test {
@@ -196,6 +197,47 @@ TEST(uDataManQuickEntry, SyntaxAndEdgeCases) {
     std::string kept = "[a]x";
     EXPECT_EQ(ExtractTags(kept, true), "");
     EXPECT_EQ(kept, "[a]x");
+}
+
+// Typed text in code page 932: a trail byte "]" or "[" (ゾ 83 5D, ゼ 83 5B)
+// is part of its character, never a mark.
+TEST(uDataManQuickEntry, DoubleByteMarks) {
+    gcl::TLeadBytesOverride lead(932);
+    const std::string doubutsu = "\x93\xAE\x95\xA8", zou = "\x83\x5D\x83\x45", ze = "\x83\x5B";
+    const std::string doubutsuen = doubutsu + "\x89\x80";
+    {
+        const TuTask t("[" + doubutsu + "," + zou + "]" + doubutsuen + "2", false, false);
+        EXPECT_EQ(t.Tags, doubutsu + "," + zou);
+        EXPECT_EQ(t.Title, doubutsuen + "2");
+    }
+    {
+        const TuTask t("+;t;[" + zou + "," + doubutsu + "]" + doubutsuen, false, false);
+        EXPECT_EQ(t.Priority, 2);
+        EXPECT_EQ(t.Tags, zou + "," + doubutsu);
+        EXPECT_EQ(t.Title, doubutsuen);
+        EXPECT_NE(t.Due, 0);
+    }
+    {
+        // No "[" character at all: the trail byte opens no token.
+        const TuTask t(ze + "ab]" + zou, false, false);
+        EXPECT_EQ(t.Tags, "");
+        EXPECT_EQ(t.Title, ze + "ab]" + zou);
+    }
+    // The routines the commands call step over characters alike.
+    std::string s = "x" + ze + "y;z";
+    std::string token;
+    CutToken(s, '[', token);
+    EXPECT_EQ(token, "");
+    CutToken(s, ';', token);
+    EXPECT_EQ(token, "x" + ze + "y");
+    EXPECT_EQ(CopyBetween(zou + "[" + ze + "]" + zou, "[", "]"), ze);
+    std::string r = "a" + zou + "]b]";
+    RemoveBetween(r, "a", "]");
+    EXPECT_EQ(r, "");
+    std::string t = "[" + zou + "]x";
+    EXPECT_EQ(ExtractTags(t, true, TMarks::Chars), zou);
+    EXPECT_EQ(t, "x");
+    EXPECT_EQ(NormalizeTagList(" " + zou + " ," + ze + ","), zou + "," + ze);
 }
 
 TEST(uDataManTaskLine, ExactForms) {

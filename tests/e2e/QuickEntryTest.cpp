@@ -4,9 +4,15 @@
 // tasks typed ahead while the first is still going in.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
 #include "e2e/ExitsSupport.h"
 #include "e2e/PreparedDatabase.h"
 #include "e2e/SampleDatabase.h"
+#include "e2e/ShownListSupport.h"
 #include "e2e/TaskEntrySupport.h"
 
 namespace qelvo::e2e {
@@ -352,9 +358,37 @@ TEST(QuickEntryScenario, CalendarWritesTodayAsTheProgramDoes) {
     EXPECT_TRUE(shown[0] == shown[1]) << "the calendar wrote today as the system does, not as the program";
 }
 
+namespace {
+
+// Whether Text is whole characters of code page 932: no lead byte without
+// its trail byte.
+bool IsWholeJapaneseText(const std::string& text) {
+    return text.empty() || MultiByteToWideChar(932, MB_ERR_INVALID_CHARS, text.data(), static_cast<int>(text.size()),
+                                               nullptr, 0) > 0;
+}
+
+// The entries of a saved database's tag table.
+std::vector<std::string> TagTableOf(const std::string& file) {
+    std::vector<std::string> tags;
+    const std::string from = "<--<*&^Folders^&*>-->\r\n", to = "<--<*&^Tags^&*>-->";
+    const size_t start = file.find(from), end = file.find(to);
+    if (start == std::string::npos || end == std::string::npos || end < start) return tags;
+    for (size_t at = start + from.size(); at < end;) {
+        const size_t eol = file.find("\r\n", at);
+        tags.push_back(file.substr(at, eol - at));
+        at = eol + 2;
+    }
+    return tags;
+}
+
+} // namespace
+
 // A Japanese user's program: started under a Japanese locale, the quick
 // entry box holds what the user types in the double-byte code page, and
-// the task reaches the file in that code page's bytes.
+// the task reaches the file in that code page's bytes. The marks typed or
+// pasted around Japanese text are found as characters: ゾ is 83 5D, whose
+// second byte is "]", and "[動物,ゾウ]動物園2" gave the title "ウ]動物園2"
+// and a tag of the lone byte 83, "[ゾウ,動物]動物園に行く" no tags at all.
 TEST(QuickEntryScenario, AJapaneseUsersTaskIsStoredInTheirCodePage) {
     TProgram p("quick-entry-japanese");
     p.SetLocale("ja_JP.UTF-8");
@@ -366,10 +400,41 @@ TEST(QuickEntryScenario, AJapaneseUsersTaskIsStoredInTheirCodePage) {
     Type(p, std::wstring(L"\x65e5\x672c\x8a9e"));  // three kanji: "Japanese"
     EXPECT_EQ(WideTextOf(parts.TopEdit), L"\x65e5\x672c\x8a9e") << "the box is not in a double-byte code page";
     Key(p, VK_RETURN);
+
+    // Typed: "[動物,ゾウ]動物園2" (animals, elephant; zoo 2).
+    const std::wstring zoo = L"[\x52d5\x7269,\x30be\x30a6]\x52d5\x7269\x5712" L"2";
+    Type(p, zoo);
+    EXPECT_EQ(WideTextOf(parts.TopEdit), zoo);
+    Key(p, VK_RETURN);
+    // Pasted: "[ゾウ,動物]動物園に行く" (go to the zoo).
+    const std::wstring toTheZoo = L"[\x30be\x30a6,\x52d5\x7269]\x52d5\x7269\x5712\x306b\x884c\x304f";
+    PutOnClipboard(toTheZoo);
+    Key(p, 'V', Ctrl);
+    EXPECT_EQ(WideTextOf(parts.TopEdit), toTheZoo);
+    Key(p, VK_RETURN);
+    EXPECT_EQ(WideTextOf(parts.TopEdit), L"") << "a task did not go in";
+
     Key(p, 'Q', Ctrl);
     EXPECT_EQ(p.WaitExit(), 0);
-    EXPECT_NE(TaskLine(ReadFile(p.DatabasePath()), "\x93\xfa\x96\x7b\x8c\xea"), "")
-        << "the title is not stored in code page 932";
+    const std::string file = ReadFile(p.DatabasePath());
+    EXPECT_NE(TaskLine(file, "\x93\xfa\x96\x7b\x8c\xea"), "") << "the title is not stored in code page 932";
+
+    const std::string animals = "\x93\xAE\x95\xA8", elephant = "\x83\x5D\x83\x45", zooTitle = animals + "\x89\x80";
+    const std::map<std::string, TSavedTask> saved = SavedTasks(p.DatabasePath());
+    for (const auto& [title, task] : saved) {
+        EXPECT_TRUE(IsWholeJapaneseText(title)) << "a title holds a lone lead byte: " << title;
+        EXPECT_TRUE(IsWholeJapaneseText(task.Tags)) << "tags hold a lone lead byte: " << task.Tags;
+    }
+    ASSERT_EQ(saved.count(zooTitle + "2"), 1u) << "the typed task's title";
+    EXPECT_EQ(saved.at(zooTitle + "2").Tags, animals + "," + elephant);
+    const std::string goTitle = zooTitle + "\x82\xC9\x8D\x73\x82\xAD";
+    ASSERT_EQ(saved.count(goTitle), 1u) << "the pasted task's title";
+    EXPECT_EQ(saved.at(goTitle).Tags, elephant + "," + animals);
+    std::vector<std::string> tags = TagTableOf(file);
+    std::sort(tags.begin(), tags.end());
+    std::vector<std::string> expected = {"home", animals, elephant};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(tags, expected) << "the tag table";
 }
 
 } // namespace qelvo::e2e

@@ -916,4 +916,65 @@ TEST(ViewsAndFiltersScenario, AOneLetterTagIsChosenAndGroupedAsAnyTag) {
         EXPECT_NE(file.find(line), std::string::npos) << line;
 }
 
+
+namespace {
+
+// Titles in code page 932 (Japanese) whose bytes hold other titles' find
+// texts across or inside their characters, and titles that hold them as
+// characters.
+const std::string IceCream = "\x83\x41\x83\x43\x83\x58\x82\xF0\x94\x83\x82\xA4";  // buy ice cream: 買 う = 94 83 82 A4
+const std::string Didi = "\x83\x61\x83\x61";                                      // ヂヂ: 61 is "a"
+const std::string Curry = "\x83\x4A\x83\x8C\x81\x5B";                             // カレー: 4A is "J"
+const std::string Memo = "\x83\x81\x83\x82";                                      // メモ
+const std::string Carrot = "\x83\x6A\x83\x93\x83\x57\x83\x93";                    // ニンジン
+
+std::string JapaneseTitlesDatabase() {
+    const std::string tail = "\xF7Work\xF7" "1/2/2025\xF7\xF7\r\n";
+    std::string file = "d_id-0123456789\r\nWork\xF7" "0\xF7\r\n<--<*&^Folders^&*>-->\r\n<--<*&^Tags^&*>-->\r\n";
+    int id = 1000000001;
+    for (const std::string& title : {IceCream, Didi, Curry, Memo, Carrot})
+        file += title + "\xF7--\xF7" + std::to_string(id++) + tail;
+    return file;
+}
+
+} // namespace
+
+// A Japanese user's find: the find text matches whole characters only.
+// "モ" (83 82) listed "アイスを買う", whose 買 and う hold those bytes
+// across them; "ア" (83 41) listed "ヂヂ" (83 61) and "ニ" (83 6A) listed
+// "カレー" (83 4A), their trail bytes folded as if they were letters.
+TEST(ViewsAndFiltersScenario, AJapaneseFindMatchesWholeCharactersOnly) {
+    TProgram p("views-find-japanese");
+    p.SetLocale("ja_JP.UTF-8");
+    HWND main = StartOn(p, JapaneseTitlesDatabase());
+    ASSERT_NE(main, nullptr);
+    const TMainWindowParts parts(main);
+    const std::vector<std::string> titles = {IceCream, Didi, Curry, Memo, Carrot};
+    Key(p, 'F', Ctrl);
+    ASSERT_EQ(p.Focus(), parts.TopEdit);
+    struct TFind {
+        std::wstring Text;
+        std::vector<std::string> Listed;
+        const char* Name;
+    };
+    const TFind finds[] = {
+        {L"\x30e2", {Memo}, "mo"},
+        {L"\x30a2", {IceCream}, "a"},
+        {L"\x30cb", {Carrot}, "ni"},
+    };
+    int round = 0;
+    for (const TFind& f : finds) {
+        Click(p, CenterOf(parts.TopEdit));
+        Key(p, VK_END);
+        for (size_t k = WideTextOf(parts.TopEdit).size(); k > 0; --k) Key(p, VK_BACK);
+        Type(p, f.Text);
+        ASSERT_EQ(WideTextOf(parts.TopEdit), f.Text) << f.Name;
+        const std::string html = ExportedList(p, main, "find-" + std::to_string(round++));
+        ASSERT_NE(html, "") << f.Name;
+        EXPECT_EQ(ExportedTasks(html, titles), f.Listed) << "find " << f.Name;
+    }
+    Key(p, 'Q', Ctrl);
+    EXPECT_EQ(p.WaitExit(), 0);
+}
+
 } // namespace qelvo::e2e

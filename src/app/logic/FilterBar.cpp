@@ -135,7 +135,7 @@ std::vector<TListsMenuItem> ListsMenuModel(const gcl::TStrings& folders, int cur
 }
 
 std::string ListFromMenuItem(const TListsMenuItem& item) {
-    return item.Tag == 0 ? std::string() : item.Caption.substr(0, MaxFolderLength);
+    return item.Tag == 0 ? std::string() : ListNameCut(item.Caption);
 }
 
 } // namespace qelvo

@@ -50,14 +50,20 @@ std::string NoteToHtml(const std::string& notes) {
 // that would end or change the address ("#", "%", "?", quotes, brackets,
 // a ":" past the drive's) as a %-escape, and escaped for an attribute.
 // Letters of the code page stay as they are: the browser reads them in the
-// document's code page.
+// document's code page. A double-byte character goes whole, its trail
+// byte never taken for a "\\" or a mark (表 is 95 5C, ソ 83 5C).
 std::string PictureUrl(const std::string& folder, const char* picture) {
     static const char hex[] = "0123456789ABCDEF";
     std::string path = "file:///";
     bool colonSeen = false;
-    for (const char c : folder + picture) {
+    const std::string whole = folder + picture;
+    for (size_t i = 0; i < whole.size(); ++i) {
+        const char c = whole[i];
         const auto b = static_cast<unsigned char>(c);
-        if (c == '\\' || c == '/')
+        if (gcl::CharLength(whole, i) == 2) {
+            path.append(whole, i, 2);
+            ++i;
+        } else if (c == '\\' || c == '/')
             path += '/';
         else if (c == ':' && !colonSeen) {
             path += ':';

@@ -121,7 +121,7 @@ void TListsTreeModel::RestoreTreeSelection(const std::string& currentFolder, con
     bool any = false;
     if (ListsMode) {
         for (size_t i = 1; i < Nodes.size() && !currentFolder.empty(); ++i)
-            if (Nodes[i].Text.substr(0, MaxFolderLength) == currentFolder) {
+            if (ListNameCut(Nodes[i].Text) == currentFolder) {
                 Nodes[i].Selected = any = true;
                 break;
             }
@@ -150,7 +150,7 @@ void TListsTreeModel::Select(int index, bool only) {
 std::string TListsTreeModel::SelectedListName() const {
     const int i = SelectedIndex();
     if (i <= 0) return std::string();
-    return Nodes[static_cast<size_t>(i)].Text.substr(0, MaxFolderLength);
+    return ListNameCut(Nodes[static_cast<size_t>(i)].Text);
 }
 
 std::string TListsTreeModel::SelectedTagFilter() const {
@@ -260,7 +260,7 @@ int FindFolderEntry(const gcl::TStrings& folders, const std::string& name) {
 
 int ChosenFolderEntry(const gcl::TStrings& folders, const std::string& chosen) {
     for (int i = 0; i < folders.GetCount(); ++i)
-        if (FolderEntryName(folders.Get(i)).substr(0, MaxFolderLength) == chosen) return i;
+        if (ListNameCut(FolderEntryName(folders.Get(i))) == chosen) return i;
     return -1;
 }
 
@@ -275,8 +275,8 @@ namespace {
 
 // Every task of list From joins list Into; From's entry goes.
 void MergeList(const std::string& from, const std::string& into, TuData& data) {
-    const std::string fromCut = from.substr(0, MaxFolderLength);
-    const std::string intoCut = into.substr(0, MaxFolderLength);
+    const std::string fromCut = ListNameCut(from);
+    const std::string intoCut = ListNameCut(into);
     for (int i = 0; i < data.Tasks->GetCount(); ++i)
         if (TuTask* task = data.Tasks->GetTask(i); task && task->Folder == fromCut) task->Folder = intoCut;
     const int entry = FindFolderEntry(*data.Folders, from);
@@ -351,7 +351,7 @@ bool DropOnNode(const TListsTreeModel& tree, int index, const std::vector<TuTask
     // Those the database holds, found in one pass (not a search each).
     for (TuTask* task : data.Tasks->Held(tasks)) {
         if (tree.ListsMode)
-            task->Folder = text.substr(0, MaxFolderLength);
+            task->Folder = ListNameCut(text);
         else
             task->Tags = ToggleTag(task->Tags, text);
         data.Modified = true;
@@ -365,7 +365,10 @@ bool IsTagNameKeySwallowed(char c) {
 }
 
 bool IsTagNameAllowed(const std::string& name) {
-    return std::none_of(name.begin(), name.end(), IsTagNameKeySwallowed);
+    // As characters: a double-byte character's trail byte may be "[" or "]".
+    for (size_t i = 0; i < name.size(); i += gcl::CharLength(name, i))
+        if (IsTagNameKeySwallowed(name[i])) return false;
+    return true;
 }
 
 bool IsListNameAllowed(const std::string& name) {
@@ -392,8 +395,8 @@ std::string JoinFilter(const std::vector<std::string>& items) {
 void FollowRename(bool listsMode, const std::string& oldText, const std::string& newText,
                   std::string& currentFolder, std::string& tagFilter) {
     if (listsMode) {
-        if (!currentFolder.empty() && currentFolder == oldText.substr(0, MaxFolderLength))
-            currentFolder = newText.substr(0, MaxFolderLength);
+        if (!currentFolder.empty() && currentFolder == ListNameCut(oldText))
+            currentFolder = ListNameCut(newText);
         return;
     }
     std::vector<std::string> items = FilterItems(tagFilter);

@@ -125,6 +125,10 @@ TDoubleKey DoubleKeyRuleOf(S& text, int& caret, C key, bool addMode) {
 } // namespace
 
 TDoubleKey DoubleKeyRule(std::string& text, int& caret, char key, bool addMode) {
+    // The byte before the caret counts only as a character of its own,
+    // not as the trail byte of a double-byte one ("[" may be one).
+    if (caret >= 1 && caret <= static_cast<int>(text.size()) && !gcl::IsCharStart(text, static_cast<size_t>(caret - 1)))
+        return TDoubleKey::None;
     return DoubleKeyRuleOf(text, caret, key, addMode);
 }
 

@@ -187,7 +187,7 @@ int MoveToListMark(const gcl::TStrings& folders, const std::string& folder) {
 
 void MoveTasksToList(const std::vector<TuTask*>& tasks, const std::string& name, TuData& data) {
     if (tasks.empty()) return;
-    for (TuTask* task : tasks) task->Folder = name.substr(0, MaxFolderLength);
+    for (TuTask* task : tasks) task->Folder = ListNameCut(name);
     data.Modified = true;
 }
 

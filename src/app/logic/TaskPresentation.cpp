@@ -1090,7 +1090,7 @@ const std::vector<std::uint32_t>* TSearchNarrowing::Begin(const TFilterSystem& f
     // itself.
     if (same && FText != FKept.back().Text)
         for (size_t j = FKept.size(); j-- > 0;)
-            if (FFolded.find(FKept[j].Folded) != std::string::npos) {
+            if (gcl::FindText(FFolded, FKept[j].Folded) != std::string::npos) {
                 FFrom = j;
                 break;
             }

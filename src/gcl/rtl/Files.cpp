@@ -21,23 +21,42 @@ bool IsDriveDelimiterChar(char c) noexcept {
 #endif
 }
 
+// A path's delimiters are found as characters of the system code page:
+// in a double-byte one a trail byte may be "\" (表 is 95 5C, ソ 83 5C)
+// and is no delimiter, so the characters are walked from the front.
+
+bool IsDelimiterAt(const std::string& s, size_t i) noexcept {
+    return IsPathDelimiterChar(s[i]) || IsDriveDelimiterChar(s[i]);
+}
+
 // Index of the last path or drive delimiter, or npos.
 size_t LastPathDelimiter(const std::string& s) noexcept {
-    for (size_t i = s.size(); i > 0; --i) {
-        char c = s[i - 1];
-        if (IsPathDelimiterChar(c) || IsDriveDelimiterChar(c)) return i - 1;
+    const TLeadBytes& lead = LeadBytes();
+    if (!lead.DoubleByte) {
+        for (size_t i = s.size(); i > 0; --i)
+            if (IsDelimiterAt(s, i - 1)) return i - 1;
+        return std::string::npos;
     }
-    return std::string::npos;
+    size_t last = std::string::npos;
+    for (size_t i = 0; i < s.size(); i += CharLength(lead, s, i))
+        if (IsDelimiterAt(s, i)) last = i;
+    return last;
 }
 
 // Index of the dot that starts the extension, or npos.
 size_t ExtensionDot(const std::string& s) noexcept {
-    for (size_t i = s.size(); i > 0; --i) {
-        char c = s[i - 1];
-        if (c == '.') return i - 1;
-        if (IsPathDelimiterChar(c) || IsDriveDelimiterChar(c)) break;
-    }
-    return std::string::npos;
+    const size_t delimiter = LastPathDelimiter(s);
+    const size_t from = delimiter == std::string::npos ? 0 : delimiter + 1;
+    // "." is below every trail byte: the last "." byte past the last
+    // delimiter is a character of its own.
+    const size_t dot = s.rfind('.');
+    return dot != std::string::npos && dot >= from ? dot : std::string::npos;
+}
+
+// Whether Path ends in a path delimiter (not in a trail byte that looks
+// like one).
+bool EndsWithPathDelimiter(const std::string& path) noexcept {
+    return !path.empty() && IsPathDelimiterChar(path.back()) && IsCharStart(path, path.size() - 1);
 }
 
 } // namespace
@@ -65,8 +84,7 @@ std::string ExtractFileDir(const std::string& fileName) {
     if (i == std::string::npos) return std::string();
     // Drop the delimiter unless it belongs to a root ("\", "C:\", "/") or
     // follows another delimiter.
-    if (i > 0 && IsPathDelimiterChar(fileName[i]) && !IsPathDelimiterChar(fileName[i - 1]) &&
-        !IsDriveDelimiterChar(fileName[i - 1]))
+    if (i > 0 && IsPathDelimiterChar(fileName[i]) && !(IsDelimiterAt(fileName, i - 1) && IsCharStart(fileName, i - 1)))
         return fileName.substr(0, i);
     return fileName.substr(0, i + 1);
 }
@@ -82,12 +100,12 @@ std::string ChangeFileExt(const std::string& fileName, const std::string& extens
 }
 
 std::string IncludeTrailingPathDelimiter(const std::string& path) {
-    if (!path.empty() && IsPathDelimiterChar(path.back())) return path;
+    if (EndsWithPathDelimiter(path)) return path;
     return path + PathDelim;
 }
 
 std::string ExcludeTrailingPathDelimiter(const std::string& path) {
-    if (!path.empty() && IsPathDelimiterChar(path.back())) return path.substr(0, path.size() - 1);
+    if (EndsWithPathDelimiter(path)) return path.substr(0, path.size() - 1);
     return path;
 }
 

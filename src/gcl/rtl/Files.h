@@ -3,7 +3,9 @@
 //
 // All paths are 8-bit text in the system code page. On Windows both "\"
 // and "/" separate path components and ":" ends a drive; natively only
-// "/" does. PathDelim is the separator this library writes.
+// "/" does. PathDelim is the separator this library writes. Delimiters
+// are found as characters: in a double-byte code page the second byte of
+// a character may be "\\" (表 is 95 5C) and splits nothing.
 #pragma once
 
 #include <atomic>

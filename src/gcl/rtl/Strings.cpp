@@ -79,23 +79,48 @@ std::string TrimRight(const std::string& s) {
     return s.substr(0, e);
 }
 
-std::string LowerCase(const std::string& s) {
+namespace {
+
+// The letters of S's single-byte characters through Fold; trail bytes
+// stay.
+template <class F>
+std::string FoldSingleBytes(const std::string& s, F fold) {
     std::string r(s);
-    for (char& c : r) c = LowerAZ(c);
+    const TLeadBytes& lead = LeadBytes();
+    if (!lead.DoubleByte) {
+        for (char& c : r) c = fold(c);
+        return r;
+    }
+    for (size_t i = 0; i < r.size();) {
+        const size_t n = CharLength(lead, r, i);
+        if (n == 1) r[i] = fold(r[i]);
+        i += n;
+    }
     return r;
 }
 
-std::string UpperCase(const std::string& s) {
-    std::string r(s);
-    for (char& c : r) c = UpperAZ(c);
-    return r;
-}
+} // namespace
+
+std::string LowerCase(const std::string& s) { return FoldSingleBytes(s, LowerAZ); }
+
+std::string UpperCase(const std::string& s) { return FoldSingleBytes(s, UpperAZ); }
 
 int CompareText(std::string_view a, std::string_view b) {
-    size_t n = a.size() < b.size() ? a.size() : b.size();
-    for (size_t i = 0; i < n; ++i) {
+    const size_t n = a.size() < b.size() ? a.size() : b.size();
+    const TLeadBytes& lead = LeadBytes();
+    // Up to the first difference both texts have the same characters, so
+    // a byte that is a trail byte in one is one in the other.
+    for (size_t i = 0; i < n;) {
         int d = static_cast<int>(U(UpperAZ(a[i]))) - static_cast<int>(U(UpperAZ(b[i])));
         if (d != 0) return d;
+        if (!lead.DoubleByte || (CharLength(lead, a, i) == 1 && CharLength(lead, b, i) == 1)) {
+            ++i;
+            continue;
+        }
+        if (++i == n) break;
+        d = static_cast<int>(U(a[i])) - static_cast<int>(U(b[i]));
+        if (d != 0) return d;
+        ++i;
     }
     return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
 }
@@ -598,8 +623,88 @@ std::string GetLongHint(const std::string& hint) {
     return p == std::string::npos ? hint : hint.substr(p + 1);
 }
 
+// --- Characters of the system code page --------------------------------------------
+
+TLeadBytes SystemLeadBytes() noexcept;  // Strings_win32.cpp, Strings_posix.cpp
+
+namespace detail {
+
+std::atomic<const TLeadBytes*> LeadTable{nullptr};
+
+const TLeadBytes& ReadLeadBytes() noexcept {
+    static const TLeadBytes table = SystemLeadBytes();
+    const TLeadBytes* expected = nullptr;
+    LeadTable.compare_exchange_strong(expected, &table, std::memory_order_acq_rel);
+    return *LeadTable.load(std::memory_order_acquire);
+}
+
+} // namespace detail
+
+TLeadBytes LeadBytesOfCodePage(unsigned codePage) noexcept {
+    TLeadBytes t;
+    auto range = [&t](int from, int to) {
+        for (int c = from; c <= to; ++c) t.Of[c] = 1;
+        t.DoubleByte = true;
+    };
+    switch (codePage) {
+    case 932:
+        range(0x81, 0x9F);
+        range(0xE0, 0xFC);
+        break;
+    case 936:
+    case 949:
+    case 950:
+        range(0x81, 0xFE);
+        break;
+    default:
+        break;
+    }
+    return t;
+}
+
+TLeadBytesOverride::TLeadBytesOverride(unsigned codePage)
+    : FTable(LeadBytesOfCodePage(codePage)), FSaved(&LeadBytes()) {
+    detail::LeadTable.store(&FTable, std::memory_order_release);
+}
+
+TLeadBytesOverride::~TLeadBytesOverride() { detail::LeadTable.store(FSaved, std::memory_order_release); }
+
+bool IsCharStart(std::string_view s, size_t i) noexcept {
+    const TLeadBytes& lead = LeadBytes();
+    if (!lead.DoubleByte) return i <= s.size();
+    size_t at = 0;
+    while (at < i && at < s.size()) at += CharLength(lead, s, at);
+    return at == i;
+}
+
+size_t FindChar(std::string_view s, char c, size_t from) noexcept {
+    const TLeadBytes& lead = LeadBytes();
+    if (!lead.DoubleByte || U(c) < 0x40) return s.find(c, from);
+    for (size_t i = from; i < s.size(); i += CharLength(lead, s, i))
+        if (s[i] == c) return i;
+    return std::string_view::npos;
+}
+
+size_t FindText(std::string_view s, std::string_view sub, size_t from) noexcept {
+    const TLeadBytes& lead = LeadBytes();
+    if (!lead.DoubleByte) return s.find(sub, from);
+    if (sub.empty()) return from <= s.size() ? from : std::string_view::npos;
+    for (size_t i = from; i < s.size() && s.size() - i >= sub.size(); i += CharLength(lead, s, i))
+        if (s.compare(i, sub.size(), sub) == 0) return i;
+    return std::string_view::npos;
+}
+
+std::string_view CharPrefix(std::string_view s, size_t n) noexcept {
+    if (n >= s.size()) return s;
+    const TLeadBytes& lead = LeadBytes();
+    if (!lead.DoubleByte) return s.substr(0, n);
+    size_t at = 0;
+    while (at + CharLength(lead, s, at) <= n) at += CharLength(lead, s, at);
+    return s.substr(0, at);
+}
+
 int NextCharIndex(const std::string& s, int index) {
-    if (index >= 1 && index < Length(s) && IsLeadByte(s[static_cast<size_t>(index - 1)])) return index + 2;
+    if (index >= 1 && index <= Length(s)) return index + static_cast<int>(CharLength(s, static_cast<size_t>(index - 1)));
     return index + 1;
 }
 

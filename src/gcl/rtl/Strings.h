@@ -6,6 +6,8 @@
 // NextCharIndex are 1-based; Pos returns 0 for "not found".
 #pragma once
 
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -44,11 +46,12 @@ std::string Trim(const std::string& s);
 std::string TrimLeft(const std::string& s);
 std::string TrimRight(const std::string& s);
 
-// A-Z / a-z only; other bytes are left alone.
+// A-Z / a-z of single-byte characters only; other bytes (trail bytes
+// among them) are left alone.
 std::string LowerCase(const std::string& s);
 std::string UpperCase(const std::string& s);
-// Byte comparisons with A-Z folded: < 0, 0 or > 0 (views, so texts of
-// other string types compare without a copy).
+// Byte comparisons with A-Z of single-byte characters folded: < 0, 0 or
+// > 0 (views, so texts of other string types compare without a copy).
 int CompareText(std::string_view a, std::string_view b);
 bool SameText(const std::string& a, const std::string& b);
 // Exact byte comparison: < 0, 0 or > 0.
@@ -225,9 +228,6 @@ bool IsAccel(char c, const std::string& caption);
 std::string GetShortHint(const std::string& hint);
 // The part of a hint after the first "|", or the whole hint without one.
 std::string GetLongHint(const std::string& hint);
-// True for the first byte of a two-byte character in the system code page
-// (always false in single-byte code pages and natively).
-bool IsLeadByte(char c);
 // 1-based index of the character after the one at Index (Index + 2 after a
 // lead byte that has its trail byte, else Index + 1).
 int NextCharIndex(const std::string& s, int index);
@@ -236,6 +236,78 @@ int NextCharIndex(const std::string& s, int index);
 // buffer for a window's 8-bit text sized from a length the window gives,
 // which counts characters in some windows and bytes in others.
 size_t AnsiBufferSize(int count);
+
+// --- Characters of the system code page --------------------------------------------
+//
+// 8-bit text in a double-byte code page (932, 936, 949, 950) holds
+// characters of one or two bytes: a lead byte and the trail byte after
+// it. A trail byte may be any byte from 0x40 up: "[", "\", "]", "`", the
+// letters, "{", "|", "}". Code that looks for a mark in 8-bit text or
+// folds its letters steps over whole characters with these routines, so
+// that a trail byte is never taken for a mark or a letter. No code page
+// has a trail byte below 0x40, so a lead byte followed by one (or by
+// nothing) stands alone: a damaged text never hides a ";", "," or blank.
+
+// The lead bytes of the system code page, one entry per byte (1 for a
+// lead byte), and whether there are any.
+struct TLeadBytes {
+    unsigned char Of[256] = {};
+    bool DoubleByte = false;
+};
+namespace detail {
+extern std::atomic<const TLeadBytes*> LeadTable;
+const TLeadBytes& ReadLeadBytes() noexcept;
+} // namespace detail
+// The table in force: the system code page's (on Windows read once with
+// IsDBCSLeadByte; natively code page 1252's, which has none), or a test's
+// (TLeadBytesOverride). A load and a test: loops over many texts may ask
+// for each.
+inline const TLeadBytes& LeadBytes() noexcept {
+    const TLeadBytes* table = detail::LeadTable.load(std::memory_order_acquire);
+    return table ? *table : detail::ReadLeadBytes();
+}
+// The lead bytes of a code page: those of 932, 936, 949 and 950 by their
+// ranges, none for any other.
+TLeadBytes LeadBytesOfCodePage(unsigned codePage) noexcept;
+// Makes the table of CodePage the one in force for the object's lifetime
+// (tests: double-byte text on any platform). Not for use beside other
+// threads that read the table.
+class TLeadBytesOverride {
+public:
+    explicit TLeadBytesOverride(unsigned codePage);
+    ~TLeadBytesOverride();
+    TLeadBytesOverride(const TLeadBytesOverride&) = delete;
+    TLeadBytesOverride& operator=(const TLeadBytesOverride&) = delete;
+
+private:
+    TLeadBytes FTable;
+    const TLeadBytes* FSaved;
+};
+
+// True for the first byte of a two-byte character in the system code page
+// (always false in single-byte code pages).
+inline bool IsLeadByte(char c) noexcept { return LeadBytes().Of[static_cast<unsigned char>(c)] != 0; }
+// Bytes of the character that starts at byte I of S (I < size): 2 for a
+// lead byte with a byte of 0x40 or above after it, else 1.
+inline std::size_t CharLength(const TLeadBytes& lead, std::string_view s, std::size_t i) noexcept {
+    return lead.Of[static_cast<unsigned char>(s[i])] && i + 1 < s.size() &&
+                   static_cast<unsigned char>(s[i + 1]) >= 0x40
+               ? 2
+               : 1;
+}
+inline std::size_t CharLength(std::string_view s, std::size_t i) noexcept { return CharLength(LeadBytes(), s, i); }
+// Whether byte I of S begins a character (I == size counts as one).
+bool IsCharStart(std::string_view s, std::size_t i) noexcept;
+// The first place at or after From (a character's start) where the
+// single-byte character C stands as a character of its own; npos when
+// none.
+std::size_t FindChar(std::string_view s, char c, std::size_t from = 0) noexcept;
+// The first place at or after From (a character's start) where Sub
+// begins at a character's start; npos when none (From for an empty Sub).
+std::size_t FindText(std::string_view s, std::string_view sub, std::size_t from = 0) noexcept;
+// The longest prefix of S of at most N bytes that ends between two
+// characters.
+std::string_view CharPrefix(std::string_view s, std::size_t n) noexcept;
 
 // --- Wide text ------------------------------------------------------------------
 

@@ -216,7 +216,7 @@ int AnsiCompareText(const std::string& a, const std::string& b) { return Compare
 
 int AnsiCompareStr(const std::string& a, const std::string& b) { return CompareAnsi(a, b, false); }
 
-bool IsLeadByte(char) { return false; }
+TLeadBytes SystemLeadBytes() noexcept { return LeadBytesOfCodePage(1252); }
 
 size_t AnsiBufferSize(int count) { return static_cast<size_t>(std::max(count, 0)) + 1; }
 

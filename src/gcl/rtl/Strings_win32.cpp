@@ -48,7 +48,15 @@ int AnsiCompareText(const std::string& a, const std::string& b) { return Compare
 
 int AnsiCompareStr(const std::string& a, const std::string& b) { return CompareA(a, b, 0); }
 
-bool IsLeadByte(char c) { return IsDBCSLeadByte(static_cast<BYTE>(c)) != FALSE; }
+TLeadBytes SystemLeadBytes() noexcept {
+    TLeadBytes t;
+    for (int c = 0; c < 256; ++c)
+        if (IsDBCSLeadByte(static_cast<BYTE>(c))) {
+            t.Of[c] = 1;
+            t.DoubleByte = true;
+        }
+    return t;
+}
 
 size_t AnsiBufferSize(int count) {
     CPINFO info{};

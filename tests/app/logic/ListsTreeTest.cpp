@@ -167,6 +167,12 @@ TEST(ListsTree, TaskTags) {
     EXPECT_FALSE(IsTagNameAllowed("a,b"));
     EXPECT_FALSE(IsTagNameAllowed("[x"));
     EXPECT_FALSE(IsTagNameAllowed("x]"));
+    {
+        gcl::TLeadBytesOverride lead(932);
+        EXPECT_TRUE(IsTagNameAllowed("\x83\x5D\x83\x45"));  // ゾウ: 5D is "]"
+        EXPECT_TRUE(IsTagNameAllowed("\x83\x5B"));           // 5B is "["
+        EXPECT_FALSE(IsTagNameAllowed("\x83\x45]"));
+    }
     EXPECT_TRUE(IsListNameAllowed("Work, home; [misc]"));
     EXPECT_FALSE(IsListNameAllowed("10\xF7" "2"));
 }
@@ -280,6 +286,20 @@ TEST(ListsTree, RenamesCarryTheChosenListAndTags) {
     list = longName.substr(0, MaxFolderLength);
     FollowRename(true, longName, std::string(55, 'm'), list, tags);
     EXPECT_EQ(std::string(MaxFolderLength, 'm'), list);
+    {
+        // A double-byte character across the 50th byte is left out whole
+        // (表 is 95 5C), and the list is chosen by that cut.
+        gcl::TLeadBytesOverride lead(932);
+        std::string japanese = "a";
+        for (int i = 0; i < 30; ++i) japanese += "\x95\x5C";
+        FollowRename(true, std::string(55, 'm'), japanese, list, tags);
+        EXPECT_EQ(japanese.substr(0, 49), list);
+        gcl::TStringList folders;
+        folders.Add(japanese + "\xF7" "0\xF7");
+        EXPECT_EQ(0, ChosenFolderEntry(folders, list));
+        FollowRename(true, japanese, std::string(55, 'm'), list, tags);
+        EXPECT_EQ(std::string(MaxFolderLength, 'm'), list);
+    }
     // "All" (no list) never follows a rename.
     list.clear();
     FollowRename(true, "", "X", list, tags);

@@ -4,6 +4,7 @@
 
 #include "AppLogicTest.h"
 #include "app/logic/QuickEntry.h"
+#include "gcl/rtl/Strings.h"
 
 namespace qelvo {
 using test::Today;
@@ -123,6 +124,22 @@ TEST(QuickEntry, DoubleKeys) {
     text.clear();
     caret = 0;
     EXPECT_EQ(TDoubleKey::None, DoubleKeyRule(text, caret, ';', true));
+    // Code page 932: "[" after ゼ (83 5B) follows no "[" character.
+    gcl::TLeadBytesOverride lead(932);
+    text = "x\x83\x5B";
+    caret = 3;
+    EXPECT_EQ(TDoubleKey::None, DoubleKeyRule(text, caret, '[', true));
+    EXPECT_EQ("x\x83\x5B", text);
+}
+
+// Code page 932: the tags typed are matched to the lines with only their
+// single-byte letters folded (ア 83 41 is not ヂ 83 61).
+TEST(QuickEntry, TagCheckListDoubleByte) {
+    gcl::TLeadBytesOverride lead(932);
+    TCheckListModel list;
+    list.SetItems({"\x83\x61", "\x83\x41X", "\x83\x5D\x83\x45"});
+    FilterQuickTagsList("\x83\x41x, \x83\x5D\x83\x45", list);
+    EXPECT_EQ((std::vector<bool>{false, true, true}), list.Checked);
 }
 
 TEST(QuickEntry, TagCheckList) {

@@ -250,6 +250,17 @@ TEST(Report, BrowsersReadTheCodePageAndEveryPictureAddress) {
     EXPECT_NE(std::string::npos,
               FillReportItem({"<tr style=\"\"><td style=\"\"><Title>", "<Note>"}, item, o)[0].find(
                   "url('file:///C:/Caf\xE9/Print%20Templates/phigh.gif')"));
+    {
+        // In a double-byte code page each character goes whole: the trail
+        // bytes "\\" of 予 and 表 (97 5C, 95 5C) and "|" of ポ (83 7C) are
+        // no folder ends and no marks.
+        gcl::TLeadBytesOverride japanese(932);
+        o.AppDir = "C:\\\x97\x5C\x92\xE8\x95\x5C\\\x83\x7C\x83\x43\x83\x93\x83\x67 1\\";
+        EXPECT_NE(std::string::npos,
+                  FillReportItem({"<tr style=\"\"><td style=\"\"><Title>", "<Note>"}, item, o)[0].find(
+                      "url('file:///C:/\x97\x5C\x92\xE8\x95\x5C/\x83\x7C\x83\x43\x83\x93\x83\x67%201/"
+                      "Print%20Templates/phigh.gif')"));
+    }
 
     // The text stays in its code page (the euro sign is 0x80 in 1252) and
     // the page names that code page; one browsers have no name for is

@@ -6,6 +6,7 @@
 
 #include "gcl/rtl/Files.h"
 #include "gcl/rtl/Streams.h"
+#include "gcl/rtl/Strings.h"
 #include "gcl/rtl/SysInfo.h"
 #include "support/TestEnvironment.h"
 
@@ -104,6 +105,42 @@ TEST(FilesTest, PathPartsAndBoundaries) {
     std::string exe = ExeFileName();
     EXPECT_TRUE(FileExists(exe)) << exe;
     EXPECT_EQ(ChangeFileExt(ExtractFileName(exe), ""), "gcl_rtl_tests");
+}
+
+// In a double-byte code page a trail byte may be "\\" (予 97 5C, 表 95 5C,
+// ソ 83 5C): a folder or file named with one is split where its real
+// delimiters are. In a single-byte code page those bytes are characters
+// of their own, and the same bytes split there.
+TEST(FilesTest, PathPartsStepOverDoubleByteCharacters) {
+    const std::string d(1, PathDelim);
+    const std::string schedule = "\x97\x5C\x92\xE8\x95\x5C";  // 予定表
+    const std::string so = "\x83\x5C";                          // ソ
+    {
+        TLeadBytesOverride japanese(932);
+        const std::string file = d + "data" + d + schedule + d + schedule + ".kpx";
+        EXPECT_EQ(ExtractFileName(file), schedule + ".kpx");
+        EXPECT_EQ(ExtractFilePath(file), d + "data" + d + schedule + d);
+        EXPECT_EQ(ExtractFileDir(file), d + "data" + d + schedule);
+        EXPECT_EQ(ExtractFileExt(file), ".kpx");
+        EXPECT_EQ(ChangeFileExt(file, ".html"), d + "data" + d + schedule + d + schedule + ".html");
+        EXPECT_EQ(ExtractFileName(d + "data" + d + so), so);
+        EXPECT_EQ(ExtractFileExt(d + "a.b" + d + so), "");
+        EXPECT_EQ(ExtractFileExt(d + "a" + d + "x." + so), "." + so);
+        // A folder whose name ends in such a character has no delimiter
+        // yet, and keeps its last character.
+        EXPECT_EQ(IncludeTrailingPathDelimiter(d + schedule), d + schedule + d);
+        EXPECT_EQ(ExcludeTrailingPathDelimiter(d + schedule), d + schedule);
+        EXPECT_EQ(ExcludeTrailingPathDelimiter(d + schedule + d), d + schedule);
+        EXPECT_EQ(ExtractFileDir(d + so + d + "f"), d + so);
+        // A lead byte before a byte below 0x40 ("/") stands alone.
+        EXPECT_EQ(ExtractFileName("a\x83/b"), "b");
+    }
+    // Single-byte: 0x95 is a character and the "\\" after it is a delimiter.
+#ifdef _WIN32
+    TLeadBytesOverride western(1252);
+    EXPECT_EQ(ExtractFileName("C:\\\x95\\f.kpx"), "f.kpx");
+    EXPECT_EQ(IncludeTrailingPathDelimiter("C:\\\x95\\"), "C:\\\x95\\");
+#endif
 }
 
 TEST(FilesTest, FoldersFilesAndSearches) {

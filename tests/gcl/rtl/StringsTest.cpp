@@ -371,6 +371,63 @@ TEST(Strings, HintsAcceleratorsAndCharacterStepping) {
     EXPECT_EQ(NextCharIndex("", 1), 2);
 }
 
+// Code page 932 (Shift-JIS): ゾ is 83 5D, ゼ 83 5B, 表 95 5C, ア 83 41,
+// ヂ 83 61, モ 83 82, 買う 94 83 82 A4. Trail bytes that equal marks or
+// letters are never taken for them.
+TEST(DoubleByteText, StepsOverWholeCharacters) {
+    TLeadBytesOverride sjis(932);
+    EXPECT_TRUE(LeadBytes().DoubleByte);
+    EXPECT_TRUE(IsLeadByte('\x83'));
+    EXPECT_FALSE(IsLeadByte('\xA1'));  // half-width katakana: one byte
+    const std::string zou = "\x83\x5D\x83\x45";  // ゾウ
+    EXPECT_EQ(CharLength(zou, 0), 2u);
+    EXPECT_FALSE(IsCharStart(zou, 1));
+    EXPECT_TRUE(IsCharStart(zou, 2));
+    EXPECT_TRUE(IsCharStart(zou, 4));
+    EXPECT_EQ(NextCharIndex(zou, 1), 3);
+
+    // "]", "[", "\" and "A" as trail bytes are not found; as characters they are.
+    const std::string marks = "\x83\x5D\x83\x5B\x95\x5C\x83\x41]";
+    EXPECT_EQ(FindChar(marks, ']'), 8u);
+    EXPECT_EQ(FindChar(marks, '['), std::string::npos);
+    EXPECT_EQ(FindChar(marks, '\\'), std::string::npos);
+    EXPECT_EQ(FindChar(marks, 'A'), std::string::npos);
+    // A lead byte never takes a byte below 0x40 (no trail byte is one):
+    // a damaged text keeps its ",", ";", "%" and blanks.
+    EXPECT_EQ(FindChar("\x83,b", ','), 1u);
+    EXPECT_EQ(FindChar("\x83;", ';'), 1u);
+    EXPECT_EQ(FindChar("a\x83", 'x'), std::string::npos);  // a lead byte at the end stands alone
+
+    // A text is found only where a character starts.
+    const std::string kaiu = "\x94\x83\x82\xA4";  // 買う
+    EXPECT_EQ(FindText(kaiu, "\x83\x82"), std::string::npos);  // モ straddles 買 and う
+    EXPECT_EQ(FindText(kaiu, "\x82\xA4"), 2u);
+    EXPECT_EQ(FindText(kaiu, ""), 0u);
+
+    // A prefix never ends inside a character.
+    EXPECT_EQ(CharPrefix("a\x83\x5D\x83\x45", 2), "a");
+    EXPECT_EQ(CharPrefix("a\x83\x5D\x83\x45", 3), "a\x83\x5D");
+    EXPECT_EQ(CharPrefix("ab", 5), "ab");
+
+    // Trimming takes bytes up to 0x20 only, never a trail byte.
+    EXPECT_EQ(Trim(" \x83\x40 "), "\x83\x40");
+}
+
+TEST(DoubleByteText, FoldsOnlySingleByteLetters) {
+    TLeadBytesOverride sjis(932);
+    const std::string a = "\x83\x41", dzi = "\x83\x61";  // ア, ヂ
+    EXPECT_EQ(LowerCase("X" + a + "Y"), "x" + a + "y");
+    EXPECT_EQ(UpperCase("x" + dzi + "y"), "X" + dzi + "Y");
+    EXPECT_FALSE(SameText(a, dzi));
+    EXPECT_TRUE(SameText("Ab" + a, "aB" + a));
+    EXPECT_NE(CompareText(a, dzi), 0);
+    EXPECT_LT(CompareText(a, dzi), 0);  // the bytes' order, 41 before 61
+    EXPECT_LT(CompareText("a" + a, "B"), 0);
+    // In code page 1252 the same bytes are letters and fold.
+    TLeadBytesOverride latin(1252);
+    EXPECT_TRUE(SameText(a, dzi));
+}
+
 TEST(WideText, CodePageConversions) {
     const std::string bytes = AllBytes();
     const std::wstring wide = AnsiToWide(bytes);
