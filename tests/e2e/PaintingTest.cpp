@@ -45,6 +45,7 @@ TEST(PaintingScenario, CaptionBarsShowTheirNewCaptionsAfterTreeChoicesARenameAnd
     MoveTo(p, second);
     Click(p, second);
     EXPECT_TRUE(ShowsAsAWholeRepaint(p, main, bars)) << "after a list was chosen";
+    Shot(p, main, "bar-paint-list-chosen");
     const std::vector<COLORREF> onList = PixelsOfAll(bars);
     EXPECT_NE(onList, atStart) << "the bars still show all lists";
     MoveTo(p, all);
@@ -242,6 +243,14 @@ TEST(PaintingScenario, ModeSwitchesAndFiltersShowTheirBarsAsAFullRepaintDoes) {
     EXPECT_EQ(r.Before, r.After) << "the filter bar with a priority is not what a repaint shows";
     for (int i = 0; i < 3; ++i) Key(p, 'P', Ctrl);
     EXPECT_EQ(WidthOf(filters), allDates);
+
+    // "Today" again under other themes, the classic Default among them.
+    Key(p, '1', Ctrl);
+    for (size_t theme : {size_t{0}, size_t{6}, size_t{17}}) {
+        ChooseTheme(p, main, theme);
+        Shot(p, filters, "bars-today-theme-" + std::to_string(theme));
+        EXPECT_TRUE(ItalicCaptionShowsWhole(filters, "Today")) << "theme " << theme;
+    }
 
     Key(p, 'Q', Ctrl);
     EXPECT_EQ(p.WaitExit(), 0);
