@@ -702,7 +702,8 @@ int ItalicOverhang(HDC dc, const std::wstring& text) {
         if (IS_HIGH_SURROGATE(last) || IS_LOW_SURROGATE(last)) continue;
         GLYPHMETRICS gm{};
         if (GetGlyphOutlineW(dc, last, GGO_METRICS, &gm, 0, nullptr, &Identity) == GDI_ERROR) continue;
-        overhang = std::max(overhang, static_cast<int>(gm.gmptGlyphOrigin.x + static_cast<LONG>(gm.gmBlackBoxX) - gm.gmCellIncX));
+        const LONG inkEnd = gm.gmptGlyphOrigin.x + static_cast<LONG>(gm.gmBlackBoxX);
+        overhang = std::max(overhang, static_cast<int>(inkEnd - gm.gmCellIncX));
     }
     return overhang;
 }
