@@ -434,9 +434,16 @@ void TXtItemViewer::GetTextSize(gcl::TCanvas* Canvas, const std::string& Text, g
         Size = gcl::TSize{tm.tmHeight, extent.cx};
         return;
     }
+    Size = CaptionSize(dc, text, TextFlags);
+}
+
+gcl::TSize TXtItemViewer::CaptionSize(HDC DC, const std::wstring& Text, UINT Flags) {
     RECT r{0, 0, 1, 0};
-    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &r, DT_CALCRECT | TextFlags);
-    Size = gcl::TSize{r.right - r.left, r.bottom - r.top};
+    DrawTextW(DC, Text.c_str(), static_cast<int>(Text.size()), &r,
+              DT_CALCRECT | (Flags & (DT_SINGLELINE | DT_NOPREFIX | DT_HIDEPREFIX | DT_EXPANDTABS)));
+    // An italic caption's last letter leans past the measured width: the
+    // caption takes that room too, or its end is cut or meets the next item.
+    return gcl::TSize{r.right - r.left + ItalicOverhang(DC, Text), r.bottom - r.top};
 }
 
 int TXtItemViewer::CaptionLineHeight(gcl::TCanvas* Canvas) {
@@ -586,8 +593,24 @@ void TXtItemViewer::DoPaintCaption(gcl::TCanvas* Canvas, const TRect& ClientArea
                         PaintDefault);
     if (PaintDefault) {
         SetBkMode(Canvas->GetHandle(), TRANSPARENT);
-        DrawGlowText(Canvas, caption, CaptionRect, IsTextRotated ? 2 : 0, item->GetCaptionGlowColor(),
-                     item->GetCaptionGlow(), format);
+        // The room measured for an italic caption's lean (GetTextSize) lies
+        // after the text: the text is placed in the rectangle without it and
+        // drawn unclipped into it. A caption cut to a narrower width stays
+        // clipped to its rectangle.
+        TRect textRect = CaptionRect;
+        uint32_t textFormat = format;
+        if (!IsShortcut && !IsTextRotated) {
+            Canvas->RequiredState({gcl::csHandleValid, gcl::csFontValid});
+            const HDC dc = Canvas->GetHandle();
+            const std::wstring shown = DecodeCaption(caption);
+            const int lean = ItalicOverhang(dc, shown);
+            if (lean > 0 && CaptionRect.Width() >= CaptionSize(dc, shown, Format).cx) {
+                textRect.Right -= lean;
+                textFormat |= DT_NOCLIP;
+            }
+        }
+        DrawGlowText(Canvas, caption, textRect, IsTextRotated ? 2 : 0, item->GetCaptionGlowColor(),
+                     item->GetCaptionGlow(), textFormat);
         PaintDefault = false;
     }
     item->DoDrawCaption(Canvas, ClientAreaRect, state, caption, CaptionRect, format, IsTextRotated, pstPostPaint,

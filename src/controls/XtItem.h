@@ -222,6 +222,9 @@ private:
     // The height of a line of the caption shown, in the font the caption was
     // just measured in; 0 without a caption.
     int CaptionLineHeight(gcl::TCanvas* Canvas);
+    // The size a caption in the DC's font takes by Flags' line and prefix
+    // rules, the lean of an italic face's last letter included.
+    static gcl::TSize CaptionSize(HDC DC, const std::wstring& Text, UINT Flags);
 
     TTxItemInfo FPaintInfo{};
     bool FPaintPushed = false;

@@ -688,6 +688,26 @@ void GetWideTextExtent(HDC dc, const std::wstring& text, bool stripAccel, SIZE& 
     size = WideExtent(dc, stripAccel ? StripAccelerators(text) : text);
 }
 
+int ItalicOverhang(HDC dc, const std::wstring& text) {
+    TEXTMETRICW tm{};
+    if (text.empty() || !GetTextMetricsW(dc, &tm) || !tm.tmItalic) return 0;
+    int overhang = std::max<int>(tm.tmOverhang, 0);
+    static constexpr MAT2 Identity{{0, 1}, {0, 0}, {0, 0}, {0, 1}};
+    // The last letter of each line (a line break or the end of the text).
+    for (size_t end = 0; end <= text.size(); ++end) {
+        if (end < text.size() && text[end] != L'\r' && text[end] != L'\n') continue;
+        if (end == 0 || text[end - 1] == L'\r' || text[end - 1] == L'\n') continue;
+        const wchar_t last = text[end - 1];
+        // A letter beyond the first plane is no single code for the font.
+        if (IS_HIGH_SURROGATE(last) || IS_LOW_SURROGATE(last)) continue;
+        GLYPHMETRICS gm{};
+        if (GetGlyphOutlineW(dc, last, GGO_METRICS, &gm, 0, nullptr, &Identity) == GDI_ERROR) continue;
+        const LONG inkEnd = gm.gmptGlyphOrigin.x + static_cast<LONG>(gm.gmBlackBoxX);
+        overhang = std::max(overhang, static_cast<int>(inkEnd - gm.gmCellIncX));
+    }
+    return overhang;
+}
+
 int CalcCaptionAndImageLayout(TCanvas* canvas, const TRect& clientRect, const std::wstring& caption, bool rotated,
                               TRect& captionRect, TRect& imageRect, bool pushed, bool imageAbove, int imageWidth,
                               int imageHeight, uint32_t format, gcl::TAlignment alignment) {

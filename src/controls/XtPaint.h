@@ -180,6 +180,11 @@ int DrawGlowText(TCanvas* canvas, const std::wstring& caption, TRect& rect, int 
 // The text as drawn: "utf8=" + UTF-8 bytes (one character a byte) decoded.
 std::wstring DecodeCaption(const std::wstring& caption);
 void GetWideTextExtent(HDC dc, const std::wstring& text, bool stripAccel, SIZE& size);
+// How far an italic text in the DC's font leans out past its measured
+// width: the last letter of a line slants beyond its advance. Taken from
+// the letters' drawn boxes (the ABC widths leave a slanted face's slant
+// out) or, for a slanted raster font, from tmOverhang. 0 for upright fonts.
+int ItalicOverhang(HDC dc, const std::wstring& text);
 
 // Lays out a caption and an image of imageWidth x imageHeight in
 // clientRect; answers the measured caption height (0 without a caption).

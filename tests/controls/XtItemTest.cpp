@@ -204,6 +204,55 @@ TEST_F(XtItems, ViewerSizeTakesTheWideTextCustomSizesAndMargins) {
     EXPECT_EQ(bar->GetView()->Find(fixed)->BoundsRect.Height(), 40);
 }
 
+// An italic caption's last letter leans past its advance: the item makes
+// room for the lean and shows the letter whole, where it cut its end off;
+// a caption cut to a narrower width stays inside that width.
+TEST_F(XtItems, AnItalicCaptionShowsItsLastLetterWhole) {
+    auto* bar = MakeToolbar();
+    auto makeItem = [&](bool italic) {
+        auto* item = TXtItem::Create(Form);
+        item->SetCaption(L"Today");
+        item->GetFontSettings()->SetItalic(italic ? tsTrue : tsFalse);
+        item->GetFontSettings()->SetColor(gcl::clBlack);
+        bar->GetItems()->Add(item);
+        return item;
+    };
+    TXtItem* upright = makeItem(false);
+    TXtItem* italic = makeItem(true);
+    TXtItem* cut = makeItem(true);
+    cut->SetCustomWidth(20);
+    TItemEvents events;
+    for (TXtItem* item : {italic, cut}) item->OnDrawItem = TXtDrawItemEvent(&events, &TItemEvents::DrawItem);
+    events.SuppressFace = true;
+    Form->Show();
+    EXPECT_GT(ViewerWidth(bar, italic), ViewerWidth(bar, upright));
+
+    // The text the item shows, against the same text drawn unclipped in
+    // the same font.
+    const int width = ViewerWidth(bar, italic);
+    TPaintTarget shown(width + 20, 24, gcl::clWhite);
+    bar->GetView()->Find(italic)->Paint(shown.Canvas(), TRect{0, 0, width, 24}, false, false, false);
+    TPaintTarget whole(width + 20, 24, gcl::clWhite);
+    TCanvas* canvas = whole.Canvas();
+    canvas->GetFont()->Assign(bar->GetView()->GetFont());
+    canvas->GetFont()->SetStyle(gcl::TFontStyles{gcl::fsItalic});
+    canvas->GetFont()->SetColor(gcl::clBlack);
+    canvas->RequiredState({gcl::csHandleValid, gcl::csFontValid});
+    SetBkMode(canvas->GetHandle(), TRANSPARENT);
+    RECT at{5, 0, width, 24};
+    DrawTextW(canvas->GetHandle(), L"Today", 5, &at, DT_SINGLELINE | DT_VCENTER | DT_NOCLIP);
+    const TRect all{0, 0, width + 20, 24};
+    EXPECT_EQ(shown.CountNot(all, gcl::clWhite), whole.CountNot(all, gcl::clWhite)) << "the caption is cut";
+    EXPECT_EQ(shown.CountNot(TRect{width - 3, 0, width + 20, 24}, gcl::clWhite), 0) << "no room after the text";
+
+    // Cut to 20 pixels: nothing beyond them.
+    TPaintTarget narrow(60, 24, gcl::clWhite);
+    ASSERT_EQ(ViewerWidth(bar, cut), 20);
+    bar->GetView()->Find(cut)->Paint(narrow.Canvas(), TRect{0, 0, 20, 24}, false, false, false);
+    EXPECT_GT(narrow.CountNot(TRect{0, 0, 20, 24}, gcl::clWhite), 0);
+    EXPECT_EQ(narrow.CountNot(TRect{20, 0, 60, 24}, gcl::clWhite), 0);
+}
+
 TEST_F(XtItems, PaintEventsWrapTheFaceAndTheWideCaption) {
     auto* bar = MakeToolbar();
     auto* item = TXtItem::Create(Form);

@@ -9,8 +9,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "e2e/BarItemsSupport.h"
 #include "e2e/ClockSupport.h"
 #include "e2e/E2eDriver.h"
 #include "e2e/ExitsSupport.h"
@@ -43,6 +45,7 @@ TEST(PaintingScenario, CaptionBarsShowTheirNewCaptionsAfterTreeChoicesARenameAnd
     MoveTo(p, second);
     Click(p, second);
     EXPECT_TRUE(ShowsAsAWholeRepaint(p, main, bars)) << "after a list was chosen";
+    Shot(p, main, "bar-paint-list-chosen");
     const std::vector<COLORREF> onList = PixelsOfAll(bars);
     EXPECT_NE(onList, atStart) << "the bars still show all lists";
     MoveTo(p, all);
@@ -99,7 +102,85 @@ TRepaint RepaintOf(const TProgram& p, HWND bar) {
 
 } // namespace
 
+// The first and last columns of a picture (Width pixels a row) that show
+// ink: pixels at least half as far from their row's colour in column Face
+// as the farthest pixel is, so that a letter's faint edges count alike on
+// any face and in any text colour. {-1, -1} when none does.
+std::pair<LONG, LONG> InkColumns(const std::vector<COLORREF>& pixels, LONG width, LONG face) {
+    auto distance = [&](size_t i) {
+        const COLORREF c = pixels[i];
+        const COLORREF f = pixels[i - i % static_cast<size_t>(width) + static_cast<size_t>(face)];
+        return std::abs(GetRValue(c) - GetRValue(f)) + std::abs(GetGValue(c) - GetGValue(f)) +
+               std::abs(GetBValue(c) - GetBValue(f));
+    };
+    int farthest = 0;
+    for (size_t i = 0; i < pixels.size(); ++i) farthest = std::max(farthest, distance(i));
+    std::pair<LONG, LONG> ink{-1, -1};
+    for (size_t i = 0; farthest > 0 && i < pixels.size(); ++i) {
+        if (2 * distance(i) < farthest) continue;
+        const LONG x = static_cast<LONG>(i % static_cast<size_t>(width));
+        ink.first = ink.first < 0 ? x : std::min(ink.first, x);
+        ink.second = std::max(ink.second, x);
+    }
+    return ink;
+}
+
+// How wide Text's ink is in the bars' font (the system's menu font) in
+// italics, drawn whole, black on white.
+LONG ItalicInkWidth(const std::wstring& text) {
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof(metrics);
+    SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0);
+    metrics.lfMenuFont.lfItalic = TRUE;
+    const LONG width = 200, height = 40;
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
+    ReleaseDC(nullptr, screen);
+    HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
+    HFONT font = CreateFontIndirectW(&metrics.lfMenuFont);
+    HGDIOBJ oldFont = SelectObject(dc, font);
+    RECT all{0, 0, width, height};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, RGB(0, 0, 0));
+    RECT at{20, 0, width, height};
+    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &at, DT_SINGLELINE | DT_VCENTER | DT_NOCLIP);
+    std::vector<COLORREF> pixels;
+    for (LONG y = 0; y < height; ++y)
+        for (LONG x = 0; x < width; ++x) pixels.push_back(GetPixel(dc, x, y));
+    SelectObject(dc, oldFont);
+    DeleteObject(font);
+    SelectObject(dc, oldBitmap);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    const std::pair<LONG, LONG> ink = InkColumns(pixels, width, 0);
+    return ink.first < 0 ? 0 : ink.second - ink.first + 1;
+}
+
+// An italic caption of a bar shows whole (its last letter's lean is not
+// cut off) and keeps clear of its item's end, where the bar ends or the
+// next item begins.
+::testing::AssertionResult ItalicCaptionShowsWhole(HWND bar, const std::string& name) {
+    const TBarItem item = ItemNamed(bar, name);
+    if (!item.Visible) return ::testing::AssertionFailure() << "no item " << name << " shows";
+    const RECT& r = item.Place;
+    // The item's first column is its face: no text reaches there.
+    const std::pair<LONG, LONG> ink = InkColumns(PixelsOf(r), r.right - r.left, 1);
+    if (ink.first < 0) return ::testing::AssertionFailure() << name << " shows no text";
+    const LONG shown = ink.second - ink.first + 1;
+    const LONG whole = ItalicInkWidth(std::wstring(name.begin(), name.end()));
+    const LONG room = r.right - r.left - 1 - ink.second;
+    if (shown < whole)
+        return ::testing::AssertionFailure() << name << " shows " << shown << " columns of its " << whole
+                                             << ": its end is cut off";
+    if (room < 3)
+        return ::testing::AssertionFailure() << name << "'s text ends " << room << " pixels before its item's end";
+    return ::testing::AssertionSuccess();
+}
+
 TEST(PaintingScenario, ModeSwitchesAndFiltersShowTheirBarsAsAFullRepaintDoes) {
+    TComScope com;
     TProgram p("bars");
     HWND main = StartWithSample(p);
     ASSERT_NE(main, nullptr);
@@ -143,6 +224,7 @@ TEST(PaintingScenario, ModeSwitchesAndFiltersShowTheirBarsAsAFullRepaintDoes) {
     ASSERT_NE(filters, nullptr) << "no bar changed its width for Today";
     const int allDates = widths[static_cast<size_t>(std::find(bars.begin(), bars.end(), filters) - bars.begin())];
     Shot(p, filters, "bars-today");
+    EXPECT_TRUE(ItalicCaptionShowsWhole(filters, "Today"));
     r = RepaintOf(p, filters);
     EXPECT_EQ(r.Before, r.After) << "the filter bar with Today is not what a repaint shows";
     // (Tab takes the keyboard from the quick-entry box, where Ctrl+A
@@ -156,10 +238,19 @@ TEST(PaintingScenario, ModeSwitchesAndFiltersShowTheirBarsAsAFullRepaintDoes) {
     // The priority filter: "Priority: Low" in italics, then back to All.
     Key(p, 'P', Ctrl);
     EXPECT_NE(WidthOf(filters), allDates);
+    EXPECT_TRUE(ItalicCaptionShowsWhole(filters, "Priority: Low"));
     r = RepaintOf(p, filters);
     EXPECT_EQ(r.Before, r.After) << "the filter bar with a priority is not what a repaint shows";
     for (int i = 0; i < 3; ++i) Key(p, 'P', Ctrl);
     EXPECT_EQ(WidthOf(filters), allDates);
+
+    // "Today" again under other themes, the classic Default among them.
+    Key(p, '1', Ctrl);
+    for (size_t theme : {size_t{0}, size_t{6}, size_t{17}}) {
+        ChooseTheme(p, main, theme);
+        Shot(p, filters, "bars-today-theme-" + std::to_string(theme));
+        EXPECT_TRUE(ItalicCaptionShowsWhole(filters, "Today")) << "theme " << theme;
+    }
 
     Key(p, 'Q', Ctrl);
     EXPECT_EQ(p.WaitExit(), 0);
