@@ -333,7 +333,8 @@ void ExpectWholeInWorkArea(HWND window, int dpi, const std::string& what) {
                               << ClassOf(other) << " '" << TextOf(other) << "' at " << DescribeRect(o);
         }
         const std::string cls = ClassOf(c);
-        if (cls == "TTxcButton" || cls == "TTxcEdit" || cls == "TTxcSpinEdit" || cls == "TTxcComboBox") {
+        if (cls == "TTxcButton" || cls == "TButton" || cls == "TTxcEdit" || cls == "TTxcSpinEdit" ||
+            cls == "TTxcComboBox") {
             RECT client{};
             GetClientRect(c, &client);
             EXPECT_GE(client.bottom - client.top, line) << cls << " '" << TextOf(c) << "' at " << DescribeRect(r)
@@ -370,6 +371,17 @@ TEST(DisplaySettingsScenario, TheOptionsDialogFitsASmallScreen) {
     // Ok works where it stands.
     Click(p, CenterOf(d.Ok));
     EXPECT_TRUE(WaitUntil([&] { return !IsWindow(d.Window) || !IsWindowVisible(d.Window); }));
+    // Help > About (the last entry).
+    const RECT help = ItemNamed(MainMenuBar(main), "Help").Place;
+    Click(p, POINT{(help.left + help.right) / 2, (help.top + help.bottom) / 2});
+    Key(p, VK_UP);
+    Key(p, VK_RETURN);
+    const HWND about = p.WaitActiveWindow("TAboutF");
+    ASSERT_NE(about, nullptr);
+    Shot(p, about, "explore-display-about-small");
+    ExpectWholeInWorkArea(about, SmallScreenDpi, "About");
+    Key(p, VK_RETURN);
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(about) || !IsWindowVisible(about); }));
     Key(p, 'Q', Ctrl);
     EXPECT_EQ(p.WaitExit(), 0);
 }
