@@ -382,6 +382,19 @@ TEST(DisplaySettingsScenario, TheOptionsDialogFitsASmallScreen) {
     ExpectWholeInWorkArea(about, SmallScreenDpi, "About");
     Key(p, VK_RETURN);
     EXPECT_TRUE(WaitUntil([&] { return !IsWindow(about) || !IsWindowVisible(about); }));
+    // The quick-entry bar's date and tags panels (";;" and "[[" typed).
+    for (const auto& [typed, part] :
+         {std::pair<const char*, const char*>{";;", "TDateTimePicker"}, {"[[", "TXtCheckListBox.UnicodeClass"}}) {
+        Key(p, 'N', Ctrl);
+        Type(p, typed);
+        HWND inner = nullptr;
+        ASSERT_TRUE(WaitUntil([&] { return (inner = FirstOfClass(main, part)) != nullptr; })) << DescribeChildren(main);
+        Shot(p, main, std::string("explore-display-small-panel-") + (typed[0] == ';' ? "date" : "tags"));
+        ExpectWholeInWorkArea(GetParent(inner), SmallScreenDpi, part);
+        Key(p, VK_ESCAPE);
+        Key(p, VK_ESCAPE);
+        ASSERT_TRUE(WaitUntil([&] { return !IsWindow(inner) || !IsWindowVisible(inner); }));
+    }
     Key(p, 'Q', Ctrl);
     EXPECT_EQ(p.WaitExit(), 0);
 }
