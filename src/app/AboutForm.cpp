@@ -45,6 +45,7 @@ TAboutF::TAboutF(gcl::TComponent* AOwner) : TForm(AOwner, 0) {
     OkButton->SetModalResult(gcl::mrOk);
 
     OnShow = gcl::TNotifyEvent(this, &TAboutF::FormShow);
+    gcl::ScaleToScreen(this);
 }
 
 void TAboutF::FormShow(gcl::TObject*) { VersionLabel->SetCaption(msg::AboutVersion); }

@@ -174,8 +174,7 @@ void TMainForm::CreateQuickEntryBar() {
     QuickTagsPanelOk->SetBounds(8, 180, 214, 26);
     QuickTagsPanelOk->SetParent(QuickTagsPanel);
     // Laid out for 96 dots per inch: its label and button text grow with
-    // the screen. (The date panel's picker has a font of pixels, and its
-    // button's text fits.)
+    // the screen.
     gcl::ScaleControlToScreen(QuickTagsPanel);
 }
 
@@ -208,6 +207,10 @@ void TMainForm::MakeQuickDatePanel() {
     QuickDatePanelOk->SetName("QuickDatePanelOk");
     QuickDatePanelOk->SetBounds(8, 40, 214, 26);
     QuickDatePanelOk->SetParent(QuickDatePanel);
+    // The same for the button's text and the check box, which the system
+    // draws larger on a screen of more dots per inch (at 240 the box ran
+    // into the picker and the button's text was cut at both ends).
+    gcl::ScaleControlToScreen(QuickDatePanel);
 
     if (QuickTagsPanel) QuickDatePanel->SetTabOrder(QuickTagsPanel->GetTabOrder());
 }

@@ -7,6 +7,7 @@
 
 #include "gcl/ActnList.h"
 #include "gcl/Dialogs.h"
+#include "gcl/StdCtrls.h"
 #include "gcl/rtl/Lists.h"
 #include "gcl/rtl/Scopes.h"
 #include "gcl/rtl/Strings.h"
@@ -1989,6 +1990,20 @@ void ScaleChildren(TWinControl* parent, int mx, int my, int d) {
         TControl* c = parent->GetControls(i);
         auto* inner = dynamic_cast<TWinControl*>(c);
         if (inner) inner->DisableAlign();
+        // A label sized to its text already has the size of that text in
+        // the screen's font: it moves with the layout and keeps its size
+        // (scaled again, at 240 dots per inch it ran far past its text,
+        // over the row below).
+        auto* label = dynamic_cast<TCustomLabel*>(c);
+        if (label && label->GetAutoSize() && !label->GetWordWrap()) {
+            const int right = MulDiv(c->GetLeft() + c->GetWidth(), mx, d);
+            const int left = label->GetAlignment() == taRightJustify ? right - c->GetWidth()
+                             : label->GetAlignment() == taCenter
+                                 ? (MulDiv(c->GetLeft(), mx, d) + right - c->GetWidth()) / 2
+                                 : MulDiv(c->GetLeft(), mx, d);
+            c->SetBounds(left, MulDiv(c->GetTop(), my, d), c->GetWidth(), c->GetHeight());
+            continue;
+        }
         c->SetBounds(MulDiv(c->GetLeft(), mx, d), MulDiv(c->GetTop(), my, d), MulDiv(c->GetWidth(), mx, d),
                      MulDiv(c->GetHeight(), my, d));
         if (inner) {

@@ -454,9 +454,22 @@ bool TBarCustomToolbar::TryShortCut(gcl::TMessage& Message) {
     return handled || FItem->HandleShortCutKey(key);
 }
 
+namespace {
+// Whether a mouse button is held: only then is a window's hold on the mouse
+// a press or a drag under way. A list that lights up the column title the
+// pointer rests on holds the mouse with no button down, and the keys still
+// open the menus then.
+bool MouseButtonHeld() {
+    for (const int button : {VK_LBUTTON, VK_RBUTTON, VK_MBUTTON, VK_XBUTTON1, VK_XBUTTON2})
+        if (GetKeyState(button) < 0) return true;
+    return false;
+}
+} // namespace
+
 bool TBarCustomToolbar::WMSysCommand(gcl::TMessage& Message) {
     if (!FMenuBar || !GetEnabled() || !GetShowing()) return false;
-    if ((Message.WParam & 0xFFF0) != SC_KEYMENU || Message.LParam == ' ' || GetCapture()) return false;
+    if ((Message.WParam & 0xFFF0) != SC_KEYMENU || Message.LParam == ' ' || (GetCapture() && MouseButtonHeld()))
+        return false;
     char key = '\0';
     if (Message.LParam != 0) {
         const wchar_t wide = static_cast<wchar_t>(Message.LParam & 0xFFFF);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/jotpaper/Jotpaper.h"
+#include "e2e/BarItemsSupport.h"
 #include "e2e/PreparedDatabase.h"
 #include "e2e/RepaintSupport.h"
 #include "e2e/TaskEntrySupport.h"
@@ -281,6 +282,125 @@ TEST(DisplaySettingsScenario, TheOptionsDialogsLabelsStayClearOfTheirBoxesAtMore
 
 namespace {
 
+// 240 dots per inch on the 1280 by 1024 screen leave a window the room 800
+// by 600 leave it at 144 (some 530 by 410 pixels of 96).
+constexpr int SmallScreenDpi = 240;
+
+// The work area of the monitor W lies on.
+RECT WorkAreaOf(HWND w) {
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromWindow(w, MONITOR_DEFAULTTONEAREST), &monitor);
+    return monitor.rcWork;
+}
+
+bool Inside(const RECT& inner, const RECT& outer) {
+    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+           inner.bottom <= outer.bottom;
+}
+
+std::string DescribeRect(const RECT& r) {
+    return std::to_string(r.left) + "," + std::to_string(r.top) + " - " + std::to_string(r.right) + "," +
+           std::to_string(r.bottom);
+}
+
+// A window shown at Dpi on a screen that leaves it little room: the whole
+// window, title bar first, inside the work area, every control shown
+// inside its parent's client area and clear of its siblings, and the
+// windowed controls of the dialogs' font (buttons, edits, number and combo
+// boxes) a line of that font high at least.
+void ExpectWholeInWorkArea(HWND window, int dpi, const std::string& what) {
+    SCOPED_TRACE(what);
+    const RECT work = WorkAreaOf(window), outer = RectOf(window);
+    EXPECT_TRUE(Inside(outer, work)) << "the window at " << DescribeRect(outer) << ", the work area "
+                                     << DescribeRect(work);
+    const int line = TextExtent(L"MS Sans Serif", MulDiv(8, dpi, 72), false, L"Hg").cy;
+    std::vector<HWND> shown;
+    for (HWND c : ChildrenOfClass(window, ""))
+        if (IsWindowVisible(c)) shown.push_back(c);
+    for (HWND c : shown) {
+        const RECT r = RectOf(c);
+        RECT parent{};
+        GetClientRect(GetParent(c), &parent);
+        MapWindowPoints(GetParent(c), nullptr, reinterpret_cast<POINT*>(&parent), 2);
+        EXPECT_TRUE(Inside(r, parent)) << ClassOf(c) << " '" << TextOf(c) << "' at " << DescribeRect(r)
+                                       << " outside its parent's client area " << DescribeRect(parent);
+        for (HWND other : shown) {
+            RECT both{};
+            const RECT o = RectOf(other);
+            if (other > c && GetParent(other) == GetParent(c) && IntersectRect(&both, &r, &o))
+                ADD_FAILURE() << ClassOf(c) << " '" << TextOf(c) << "' at " << DescribeRect(r) << " overlaps "
+                              << ClassOf(other) << " '" << TextOf(other) << "' at " << DescribeRect(o);
+        }
+        const std::string cls = ClassOf(c);
+        if (cls == "TTxcButton" || cls == "TButton" || cls == "TTxcEdit" || cls == "TTxcSpinEdit" ||
+            cls == "TTxcComboBox") {
+            RECT client{};
+            GetClientRect(c, &client);
+            EXPECT_GE(client.bottom - client.top, line) << cls << " '" << TextOf(c) << "' at " << DescribeRect(r)
+                                                        << " for a line of " << line;
+        }
+    }
+}
+
+} // namespace
+
+// Options at 144 dots per inch on an 800 by 600 screen was 666 by 667
+// pixels placed 33 above the screen: its title bar out of reach, Ok and
+// Cancel below the screen's foot. Opened from the menu with the mouse, it
+// lies inside the work area with every control whole.
+TEST(DisplaySettingsScenario, TheOptionsDialogFitsASmallScreen) {
+    TProgram p("explore-display-options-small");
+    TRegistryValues values;
+    SetScreenDpi(values, SmallScreenDpi);
+    HWND main = StartOnPrepared(p);
+    ASSERT_NE(main, nullptr);
+    Shot(p, main, "explore-display-small-main");
+    // Tools > Options with the mouse, at the caption's place as a screen
+    // reader reads it (the captions grew with the screen).
+    TComScope com;
+    const RECT tools = ItemNamed(MainMenuBar(main), "Tools").Place;
+    ASSERT_GT(tools.right, tools.left) << DescribeChildren(main);
+    Click(p, POINT{(tools.left + tools.right) / 2, (tools.top + tools.bottom) / 2});
+    Key(p, VK_UP);
+    Key(p, VK_RETURN);
+    TOptionsDialog d = WaitOptionsDialog(p);
+    ASSERT_NE(d.Ok, nullptr);
+    Shot(p, d.Window, "explore-display-options-small");
+    ExpectWholeInWorkArea(d.Window, SmallScreenDpi, "Options");
+    // Ok works where it stands.
+    Click(p, CenterOf(d.Ok));
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(d.Window) || !IsWindowVisible(d.Window); }));
+    // Help > About (the last entry).
+    const RECT help = ItemNamed(MainMenuBar(main), "Help").Place;
+    Click(p, POINT{(help.left + help.right) / 2, (help.top + help.bottom) / 2});
+    Key(p, VK_UP);
+    Key(p, VK_RETURN);
+    const HWND about = p.WaitActiveWindow("TAboutF");
+    ASSERT_NE(about, nullptr);
+    Shot(p, about, "explore-display-about-small");
+    ExpectWholeInWorkArea(about, SmallScreenDpi, "About");
+    Key(p, VK_RETURN);
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(about) || !IsWindowVisible(about); }));
+    // The quick-entry bar's date and tags panels (";;" and "[[" typed).
+    for (const auto& [typed, part] :
+         {std::pair<const char*, const char*>{";;", "TDateTimePicker"}, {"[[", "TXtCheckListBox.UnicodeClass"}}) {
+        Key(p, 'N', Ctrl);
+        Type(p, typed);
+        HWND inner = nullptr;
+        ASSERT_TRUE(WaitUntil([&] { return (inner = FirstOfClass(main, part)) != nullptr; })) << DescribeChildren(main);
+        Shot(p, main, std::string("explore-display-small-panel-") + (typed[0] == ';' ? "date" : "tags"));
+        ExpectWholeInWorkArea(GetParent(inner), SmallScreenDpi, part);
+        Key(p, VK_ESCAPE);
+        Key(p, VK_ESCAPE);
+        ASSERT_TRUE(WaitUntil([&] { return !IsWindow(inner) || !IsWindowVisible(inner); }));
+    }
+    Key(p, 'Q', Ctrl);
+    EXPECT_EQ(p.WaitExit(), 0);
+}
+
+namespace {
+
 // The list "Work" with the task "Dentist", due 5 March 2030.
 std::string DentistDatabase() {
     return "d_id-0123456789\r\n"
@@ -417,11 +537,6 @@ void ChooseThemeByKeys(TProgram& p, size_t index) {
     Key(p, VK_RIGHT);
     for (size_t i = 0; i < index; ++i) Key(p, VK_DOWN);
     Key(p, VK_RETURN);
-}
-
-std::string DescribeRect(const RECT& r) {
-    return std::to_string(r.left) + "," + std::to_string(r.top) + " - " + std::to_string(r.right) + "," +
-           std::to_string(r.bottom);
 }
 
 // Starts under every theme of ThemesOfOtherMetrics for where the box is,

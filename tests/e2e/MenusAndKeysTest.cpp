@@ -633,6 +633,23 @@ TEST(MenusAndKeysScenario, AltF10AndTheMenuLettersOpenTheMenusWhereverTheFocusIs
         }
         EXPECT_EQ(p.Focus(), target) << "the keyboard went back to " << where;
     }
+    // The pointer resting on a column's title, which the list lights up
+    // holding the mouse while the pointer stays: the menu bar took that for
+    // a drag under way and opened nothing, neither for Alt+O nor for F10.
+    FocusOn(p, t.List);
+    MoveTo(p, POINT{RectOf(t.List).left + 60, RectOf(t.List).top + 8});
+    ASSERT_TRUE(WaitUntil([&] { return p.ThreadInfo().hwndCapture == t.List; }))
+        << "the list does not hold the mouse under the pointer";
+    Key(p, 'O', Alt);
+    EXPECT_TRUE((PopupOf(p) != nullptr)) << "Alt+O with the pointer on a column's title";
+    Key(p, VK_ESCAPE);
+    Key(p, VK_ESCAPE);
+    Key(p, VK_F10);
+    Key(p, VK_DOWN);
+    EXPECT_TRUE((PopupOf(p) != nullptr)) << "F10, Down with the pointer on a column's title";
+    Key(p, VK_ESCAPE);
+    Key(p, VK_ESCAPE);
+    EXPECT_EQ(p.Focus(), t.List);
     // Alt+F4 in the side tree closes the window; nothing was changed, so
     // no question, and the program ends.
     FocusOn(p, t.Tree);

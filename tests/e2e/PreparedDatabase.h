@@ -77,13 +77,17 @@ inline HWND StartOnPrepared(TProgram& p) {
 // (File at 18 pixels from the bar's left, View at 52, Tools at 88). The
 // menu bar is the topmost bar (a bar floated and docked again comes first
 // among the windows).
-inline void OpenMainMenu(TProgram& p, HWND main, int captionX) {
+inline HWND MainMenuBar(HWND main) {
     const std::vector<HWND> bars = ChildrenOfClass(main, "TXtToolbar.UnicodeClass");
-    ASSERT_FALSE(bars.empty());
-    const HWND topmost = *std::min_element(bars.begin(), bars.end(), [](HWND a, HWND b) {
+    if (bars.empty()) return nullptr;
+    return *std::min_element(bars.begin(), bars.end(), [](HWND a, HWND b) {
         return RectOf(a).top < RectOf(b).top || (RectOf(a).top == RectOf(b).top && RectOf(a).left < RectOf(b).left);
     });
-    const RECT menuBar = RectOf(topmost);
+}
+inline void OpenMainMenu(TProgram& p, HWND main, int captionX) {
+    const HWND bar = MainMenuBar(main);
+    ASSERT_NE(bar, nullptr);
+    const RECT menuBar = RectOf(bar);
     Click(p, POINT{menuBar.left + captionX, menuBar.top + 11});
 }
 inline constexpr int FileMenuX = 18, ViewMenuX = 52, ToolsMenuX = 88;

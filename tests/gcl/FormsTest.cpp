@@ -11,6 +11,7 @@
 #include "gcl/Controls.h"
 #include "gcl/Dialogs.h"
 #include "gcl/Forms.h"
+#include "gcl/StdCtrls.h"
 #include "gcl/Timers.h"
 #include "gcl/rtl/TypInfo.h"
 #include "support/ApplicationTest.h"
@@ -886,4 +887,43 @@ TEST_F(FormsAndApplication, FormsTallerThanTheWorkAreaOpenInsideIt) {
         FitFormHeight(dialog.Form, work.Height() + 100);
         EXPECT_EQ(dialog.Form->GetClientHeight(), room);
     }
+}
+
+// Options at 240 dots per inch: the labels beside its check boxes, sized to
+// their text in the screen's font, were scaled again with the layout, two
+// and a half times as tall as their text, and the focus frame of the
+// first ran through the text of the row below. Such a label moves with the
+// layout and keeps the size of its text; one of fixed size scales.
+TEST_F(FormsAndApplication, ScalingMovesLabelsSizedToTheirTextAndKeepsTheirSize) {
+    TFrmForm* form = TFrmForm::Create(nullptr);
+    form->SetClientSize(400, 300);
+    auto* fitted = TLabel::Create(form);
+    fitted->SetParent(form);
+    fitted->SetBounds(20, 40, 10, 10);
+    fitted->SetCaption("Minimize directly to tray");
+    const int width = fitted->GetWidth(), height = fitted->GetHeight();
+    auto* right = TLabel::Create(form);
+    right->SetParent(form);
+    right->SetAlignment(taRightJustify);
+    right->SetCaption("minutes");
+    right->SetBounds(100, 80, 10, 10);
+    const int rightEdge = right->GetLeft() + right->GetWidth();
+    auto* fixed = TLabel::Create(form);
+    fixed->SetParent(form);
+    fixed->SetAutoSize(false);
+    fixed->SetBounds(20, 120, 100, 16);
+    ScaleForm(form, 240, 96);
+    EXPECT_EQ(fitted->GetLeft(), 50);
+    EXPECT_EQ(fitted->GetTop(), 100);
+    EXPECT_EQ(fitted->GetWidth(), width);
+    EXPECT_EQ(fitted->GetHeight(), height);
+    EXPECT_EQ(right->GetLeft() + right->GetWidth(), MulDiv(rightEdge, 240, 96));
+    EXPECT_EQ(right->GetTop(), 200);
+    EXPECT_EQ(fixed->GetWidth(), 250);
+    EXPECT_EQ(fixed->GetHeight(), 40);
+    // The rows brought closer keep each label's text whole.
+    FitFormHeight(form, form->GetHeight() - 100);
+    EXPECT_EQ(fitted->GetHeight(), height);
+    EXPECT_LT(fitted->GetTop(), 100);
+    form->Free();
 }
