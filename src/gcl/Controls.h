@@ -511,6 +511,13 @@ public:
     void SetConstraints(TSizeConstraints* value) { FConstraints->Assign(value); }
     bool GetAutoSize() const noexcept { return FAutoSize; }
     virtual void SetAutoSize(bool value);
+    // Whether the control is sized to its one-line text in the screen's
+    // font (a label sized to its text), and the edge it keeps: scaling a
+    // form moves such a control and keeps its size.
+    virtual bool SizedToItsText(TAlignment& keptEdge) const {
+        (void)keptEdge;
+        return false;
+    }
     // Scales bounds and font by m / d.
     virtual void ChangeScale(int m, int d);
 

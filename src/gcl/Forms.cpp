@@ -7,7 +7,6 @@
 
 #include "gcl/ActnList.h"
 #include "gcl/Dialogs.h"
-#include "gcl/StdCtrls.h"
 #include "gcl/rtl/Lists.h"
 #include "gcl/rtl/Scopes.h"
 #include "gcl/rtl/Strings.h"
@@ -1994,11 +1993,11 @@ void ScaleChildren(TWinControl* parent, int mx, int my, int d) {
         // the screen's font: it moves with the layout and keeps its size
         // (scaled again, at 240 dots per inch it ran far past its text,
         // over the row below).
-        auto* label = dynamic_cast<TCustomLabel*>(c);
-        if (label && label->GetAutoSize() && !label->GetWordWrap()) {
+        TAlignment keptEdge = taLeftJustify;
+        if (c->SizedToItsText(keptEdge)) {
             const int right = MulDiv(c->GetLeft() + c->GetWidth(), mx, d);
-            const int left = label->GetAlignment() == taRightJustify ? right - c->GetWidth()
-                             : label->GetAlignment() == taCenter
+            const int left = keptEdge == taRightJustify ? right - c->GetWidth()
+                             : keptEdge == taCenter
                                  ? (MulDiv(c->GetLeft(), mx, d) + right - c->GetWidth()) / 2
                                  : MulDiv(c->GetLeft(), mx, d);
             c->SetBounds(left, MulDiv(c->GetTop(), my, d), c->GetWidth(), c->GetHeight());

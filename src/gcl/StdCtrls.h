@@ -357,6 +357,10 @@ public:
     void SetTransparent(bool value);
     bool GetWordWrap() const noexcept { return FWordWrap; }
     void SetWordWrap(bool value);
+    bool SizedToItsText(TAlignment& keptEdge) const override {
+        keptEdge = GetAlignment();
+        return GetAutoSize() && !FWordWrap;
+    }
     // The control an accelerator ("&Name") focuses.
     TWinControl* GetFocusControl() const noexcept { return FFocusControl.Get(); }
     void SetFocusControl(TWinControl* value) { FFocusControl = value; }

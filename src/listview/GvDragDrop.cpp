@@ -799,33 +799,30 @@ void TGvOLEDragManager::BeginGclDrag() {
     if (FDragMode == gcl::dmAutomatic) lv->BeginDrag(true, -1);
 }
 
-void TGvOLEDragManager::SetDropTarget(TGvItem* Value) {
-    if (Value == FDropTarget) return;
-    TGvItem* old = FDropTarget;
-    FDropTarget = Value;
+namespace {
+
+// Moves the drop mark of an item or a group from the one Slot holds to
+// Value, repainting both.
+template <class T>
+void MoveDropMark(T*& slot, T* value) {
+    if (value == slot) return;
+    T* old = slot;
+    slot = value;
     if (old) {
         old->SetDropTarget(false);
         old->Invalidate(false);
     }
-    if (Value) {
-        Value->SetDropTarget(true);
-        Value->Invalidate(false);
+    if (value) {
+        value->SetDropTarget(true);
+        value->Invalidate(false);
     }
 }
 
-void TGvOLEDragManager::SetDropTargetGroup(TGvGroup* Value) {
-    if (Value == FDropTargetGroup) return;
-    TGvGroup* old = FDropTargetGroup;
-    FDropTargetGroup = Value;
-    if (old) {
-        old->SetDropTarget(false);
-        old->Invalidate(false);
-    }
-    if (Value) {
-        Value->SetDropTarget(true);
-        Value->Invalidate(false);
-    }
-}
+} // namespace
+
+void TGvOLEDragManager::SetDropTarget(TGvItem* Value) { MoveDropMark(FDropTarget, Value); }
+
+void TGvOLEDragManager::SetDropTargetGroup(TGvGroup* Value) { MoveDropMark(FDropTargetGroup, Value); }
 
 void TGvOLEDragManager::ClearFeedback() {
     SetDropTarget(nullptr);

@@ -543,6 +543,19 @@ void TProgram::Began(const PROCESS_INFORMATION& pi) {
 
 namespace {
 
+// Starts a Unix shell command line ("sh ..."). Wine starts the Unix
+// program and then answers that the file is no Windows program: the
+// answer says nothing of the start, so it is not looked at.
+void StartUnixShell(std::string line) {
+    STARTUPINFOA si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    if (CreateProcessA("Z:\\bin\\sh", line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
+        CloseHandle(pi.hThread);
+        CloseHandle(pi.hProcess);
+    }
+}
+
 // The Unix path of a Windows one (Wine's own conversion); "" when none.
 std::string UnixPathOf(const std::string& windowsPath) {
     using TUnixName = char*(CDECL*)(LPCWSTR);
@@ -621,15 +634,7 @@ void TProgram::StartUnderLocale(const std::string& arguments, const std::string&
             << "export LC_ALL='" << FLocale << "'\n"
             << "exec wine '" << program << "' " << arguments << " >/dev/null 2>&1\n";
     }
-    std::string line = "sh \"" + UnixPathOf(script) + "\"";
-    STARTUPINFOA si{};
-    si.cb = sizeof si;
-    PROCESS_INFORMATION pi{};
-    // Wine starts the Unix shell and answers that it is no Windows program.
-    if (CreateProcessA("Z:\\bin\\sh", line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
-        CloseHandle(pi.hThread);
-        CloseHandle(pi.hProcess);
-    }
+    StartUnixShell("sh \"" + UnixPathOf(script) + "\"");
     DWORD started = 0;
     ASSERT_TRUE(WaitUntil(
         [&] {
@@ -1647,16 +1652,7 @@ std::string UnixCommandOutput(const std::string& command, unsigned boundMs) {
     std::string windowsName = "Z:" + name;
     std::replace(windowsName.begin(), windowsName.end(), '/', '\\');
     DeleteFileA((windowsName + ".out").c_str());
-    std::string line = "sh -c \"(" + command + ") >" + name + ".part 2>/dev/null; /bin/mv " + name + ".part " + name + ".out\"";
-    STARTUPINFOA si{};
-    si.cb = sizeof si;
-    PROCESS_INFORMATION pi{};
-    // Wine starts the Unix program and then answers that the file is no
-    // Windows program: the answer says nothing of the start.
-    if (CreateProcessA("Z:\\bin\\sh", line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
-        CloseHandle(pi.hThread);
-        CloseHandle(pi.hProcess);
-    }
+    StartUnixShell("sh -c \"(" + command + ") >" + name + ".part 2>/dev/null; /bin/mv " + name + ".part " + name + ".out\"");
     if (!WaitUntil([&] { return FileExists(windowsName + ".out"); }, boundMs)) return "";
     const std::string out = ReadFile(windowsName + ".out");
     DeleteFileA((windowsName + ".out").c_str());

@@ -108,8 +108,9 @@ TEST(WindowLayoutScenario, AMenuItemLitByTheMouseGoesOutWhenAnotherBarIsDraggedA
     p.Settle();
     const std::vector<COLORREF> unlit = PixelsOf(menu);
     MoveTo(p, POINT{menu.left + 24, (menu.top + menu.bottom) / 2});
-    p.Settle();
-    ASSERT_NE(PixelsOf(menu), unlit) << "no menu item lit under the mouse";
+    // The move reaches the program through the window system, which a
+    // loaded machine delivers after the program has answered Settle.
+    ASSERT_TRUE(WaitUntil([&] { return PixelsOf(menu) != unlit; })) << "no menu item lit under the mouse";
     const POINT grip = GripOf(bars[3]);
     ButtonDown(p, grip);    // the pointer jumps there and presses at once
     Glide(p, grip, POINT{grip.x + 60, grip.y});
