@@ -1673,6 +1673,16 @@ void XClick(const TProgram& p, POINT at) {
     p.Settle();
 }
 
+void XDrag(const TProgram& p, POINT from, POINT to, int steps) {
+    auto at = [](POINT q) { return " mousemove " + std::to_string(q.x) + " " + std::to_string(q.y); };
+    std::string command = "/usr/bin/xdotool" + at(from) + " mousedown 1 sleep 0.3";
+    for (int i = 1; i <= steps; ++i)
+        command += at(POINT{from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps}) + " sleep 0.03";
+    command += " sleep 0.5 mouseup 1; echo dragged";
+    UnixCommandOutput(command);
+    p.Settle();
+}
+
 void SetRegional(TRegistryValues& values, const std::map<std::string, std::string>& settings) {
     for (const auto& [name, value] : settings)
         values.SetString(HKEY_CURRENT_USER, "Control Panel\\International", name, value);

@@ -363,6 +363,10 @@ unsigned long XWindowOf(HWND w);
 // manager sees it and hands the keyboard on (SendInput's clicks reach
 // Wine's windows without passing the window manager).
 void XClick(const TProgram& p, POINT at);
+// A drag with the left button through the X server, as a hand makes it:
+// pressed at From and held a moment, moved in Steps a few milliseconds
+// apart, rested over To, let go there.
+void XDrag(const TProgram& p, POINT from, POINT to, int steps = 12);
 
 // ---- Wine's notification area
 // Where no desktop offers a notification area, Wine shows the icons in a

@@ -517,7 +517,9 @@ constexpr DWORD PastTheEditPause = 3400;
 // wherever the side panel is: docked at the bottom beside the note (its tab
 // strip dropped on the note's right half), and floating beside the window.
 // There the drop moved nothing, and the pause after it opened the task's
-// title editor, as after a slow second click.
+// title editor, as after a slow second click. Each place takes a drag sent
+// to the window system and one made through the X server as a hand makes
+// it (held a moment, moved in steps, rested over the node).
 TEST(TaskListMouseScenario, ADropOnTheTreeMovesTheTaskWhereverTheSidePanelIs) {
     TProgram p("drag-tree-elsewhere");
     HWND main = StartWithSample(p);
@@ -525,15 +527,21 @@ TEST(TaskListMouseScenario, ADropOnTheTreeMovesTheTaskWhereverTheSidePanelIs) {
     const TMainWindowParts parts(main);
     ASSERT_NE(parts.SidePanel, nullptr);
     auto titleEditors = [&] { return ChildrenOfClass(parts.List, "TGvEdit").size(); };
-    // Chosen by a click, then dragged after a pause onto Target.
-    auto dropOn = [&](const char* target) {
+    // The first task chosen by a click, then dragged after a pause onto
+    // Target; the task's title.
+    auto dropOn = [&](const char* target, bool byHand) {
         Click(p, parts.ListItem(0));
+        const std::string task = parts.ChosenTask();
         Pause();
-        Drag(p, parts.ListItem(0), NodePoint(p, parts.Tree, target));
+        if (byHand)
+            XDrag(p, parts.ListItem(0), NodePoint(p, parts.Tree, target));
+        else
+            Drag(p, parts.ListItem(0), NodePoint(p, parts.Tree, target));
         Sleep(PastTheEditPause);
         p.Settle();
-        EXPECT_EQ(titleEditors(), 0u) << "the drag opened the title editor";
+        EXPECT_EQ(titleEditors(), 0u) << "the drag of " << task << " opened the title editor";
         if (titleEditors() != 0) Key(p, VK_ESCAPE);
+        return task;
     };
     ClickNode(p, parts.Tree, "Home");
     ASSERT_EQ(Texts(p, parts.Tree), "All|Work|Home*|Shop");
@@ -543,8 +551,9 @@ TEST(TaskListMouseScenario, ADropOnTheTreeMovesTheTaskWhereverTheSidePanelIs) {
         const RECT note = RectOf(parts.NotePanel);
         Drag(p, PanelCaptionPoint(parts.SidePanel), POINT{note.right - (note.right - note.left) / 4, (note.top + note.bottom) / 2});
         ASSERT_EQ(GetParent(parts.SidePanel), GetParent(parts.NotePanel)) << "the side panel did not dock beside the note";
-        dropOn("Work");
-        EXPECT_EQ(SavedListOf(p, "Water the plants"), "Work");
+        // The panel is short there: the tree shows All, Work and Home.
+        EXPECT_EQ(SavedListOf(p, dropOn("Work", false)), "Work");
+        EXPECT_EQ(SavedListOf(p, dropOn("Work", true)), "Work");
     }
     {
         SCOPED_TRACE("floating");
@@ -553,8 +562,9 @@ TEST(TaskListMouseScenario, ADropOnTheTreeMovesTheTaskWhereverTheSidePanelIs) {
         HWND floating = FloatingWindow(p);
         ASSERT_NE(floating, nullptr) << "the side panel did not float";
         ASSERT_TRUE(IsChild(floating, parts.Tree));
-        dropOn("Shop");
-        EXPECT_EQ(SavedListOf(p, "Fix the tap"), "Shop");
+        EXPECT_EQ(SavedListOf(p, dropOn("Shop", false)), "Shop");
+        ClickNode(p, parts.Tree, "Shop");
+        EXPECT_EQ(SavedListOf(p, dropOn("Home", true)), "Home");
     }
     Key(p, 'Q', Ctrl);
     EXPECT_EQ(p.WaitExit(), 0);
