@@ -1479,3 +1479,67 @@ TEST(SideTreeScenario, NamesWrittenUnderAnotherCodePageKeepTheirBytes) {
 }
 
 } // namespace qelvo::e2e
+
+namespace qelvo::e2e {
+
+// Under Japanese (code page 932) many characters end in a byte that is
+// "[" or "]" on its own: ゾ is 83 5D, ゼ 83 5B, 江 8D 5D. The name boxes
+// swallow those marks as keys; typed as characters they must come whole,
+// in a new list, a new tag, a tag renamed in place and the tags panel.
+TEST(SideTreeScenario, JapaneseNamesWhoseSecondByteIsAMarkAreTypedWhole) {
+    TProgram p("keys-japanese-names");
+    p.SetLocale("ja_JP.UTF-8");
+    HWND main = StartOnTwoLists(p);
+    ASSERT_NE(main, nullptr);
+    TMainWindowParts parts(main);
+    const std::wstring elephant = L"\x30be\x30a6", zebra = L"\x30bc\x30be", river = L"\x6c5f\x30bc";
+    const std::string elephantBytes = "\x83\x5D\x83\x45", zebraBytes = "\x83\x5B\x83\x5D",
+                      riverBytes = "\x8D\x5D\x83\x5B";
+
+    Click(p, CenterOf(parts.NewListLabel));
+    Type(p, elephant);
+    Key(p, VK_RETURN);
+    EXPECT_TRUE(p.NoDialogFor(200));
+    Key(p, VK_ESCAPE);
+
+    // The tags panel of a task.
+    Click(p, parts.TreeRow(1));  // Work
+    Click(p, parts.ListItem(0));
+    Key(p, 'T', Shift);
+    Key(p, VK_UP);
+    Type(p, elephant);
+    Key(p, VK_RETURN);
+
+    // A new tag, then the first tag renamed in place.
+    Click(p, parts.TreeRow(0));
+    Key(p, VK_RIGHT, Ctrl);
+    ASSERT_EQ(TextOf(parts.NewListLabel), "< New tag >");
+    Click(p, CenterOf(parts.NewListLabel));
+    Type(p, zebra);
+    Key(p, VK_RETURN);
+    EXPECT_TRUE(p.NoDialogFor(200));
+    Key(p, VK_ESCAPE);
+    Click(p, parts.TreeRow(1));
+    Key(p, VK_RETURN);
+    ASSERT_EQ(ClassOf(p.Focus()), "Edit") << "no name editor opened";
+    Type(p, river);  // over the name, which the editor opens chosen
+    Key(p, VK_RETURN);
+    EXPECT_TRUE(p.NoDialogFor(200));
+
+    SaveByKeys(p);
+    const std::string file = ReadFile(p.DatabasePath());
+    EXPECT_EQ(ListsIn(p.DatabasePath()), (std::vector<std::string>{"Work", "Home", elephantBytes})) << file;
+    // The first row renamed is either of the two tags.
+    const std::vector<std::string> tags = TagLines(file);
+    EXPECT_EQ(tags.size(), 2u) << file;
+    EXPECT_EQ(std::count(tags.begin(), tags.end(), riverBytes), 1) << file;
+    EXPECT_EQ(std::count(tags.begin(), tags.end(), elephantBytes) + std::count(tags.begin(), tags.end(), zebraBytes), 1)
+        << file;
+    EXPECT_TRUE(file.find("[" + elephantBytes + "]") != std::string::npos ||
+                file.find("[" + riverBytes + "]") != std::string::npos)
+        << "the task's tag: " << file;
+    Key(p, 'Q', Ctrl);
+    EXPECT_EQ(p.WaitExit(), 0);
+}
+
+} // namespace qelvo::e2e
