@@ -95,8 +95,10 @@ void THiddenPopupObject::UpdateItems() {
     auto* memo = dynamic_cast<TKitExCustomMemo*>(control);
     // Counted as the selection is: an 8-bit edit may answer its text's
     // length in bytes and its selection in characters of double-byte text.
-    auto* edit = dynamic_cast<gcl::TCustomEdit*>(control);
-    int textLength = memo ? memo->SelectableTextLength() : edit ? edit->SelectionTextLength() : control->GetTextLen();
+    auto* editControl = dynamic_cast<gcl::TCustomEdit*>(control);
+    int textLength = memo          ? memo->SelectableTextLength()
+                     : editControl ? editControl->SelectionTextLength()
+                                   : control->GetTextLen();
     TClipboardCommands permitted = PermittedClipboardCommands(control);
     TMenuItem* items = menu->GetItems();
     items->GetItems(ItemUndo)->SetEnabled(permitted.Contains(caUndo) && SendMessageA(edit, EM_CANUNDO, 0, 0) != 0);

@@ -17,6 +17,7 @@
 #include "e2e/PreparedDatabase.h"
 #include "e2e/RepaintSupport.h"
 #include "e2e/SampleDatabase.h"
+#include "e2e/ShownListSupport.h"
 #include "e2e/TaskEntrySupport.h"
 #include "e2e/TreeSupport.h"
 
@@ -1510,34 +1511,31 @@ TEST(SideTreeScenario, JapaneseNamesWhoseSecondByteIsAMarkAreTypedWhole) {
     Type(p, elephant);
     Key(p, VK_RETURN);
 
-    // A new tag, then the first tag renamed in place.
+    // The task's tag renamed in place, then a new tag.
     Click(p, parts.TreeRow(0));
     Key(p, VK_RIGHT, Ctrl);
     ASSERT_EQ(TextOf(parts.NewListLabel), "< New tag >");
-    Click(p, CenterOf(parts.NewListLabel));
-    Type(p, zebra);
-    Key(p, VK_RETURN);
-    EXPECT_TRUE(p.NoDialogFor(200));
-    Key(p, VK_ESCAPE);
-    Click(p, parts.TreeRow(1));
+    Click(p, parts.TreeRow(2));  // after "home"
     Key(p, VK_RETURN);
     ASSERT_EQ(ClassOf(p.Focus()), "Edit") << "no name editor opened";
     Type(p, river);  // over the name, which the editor opens chosen
     Key(p, VK_RETURN);
     EXPECT_TRUE(p.NoDialogFor(200));
+    Click(p, CenterOf(parts.NewListLabel));
+    Type(p, zebra);
+    Key(p, VK_RETURN);
+    EXPECT_TRUE(p.NoDialogFor(200));
+    Key(p, VK_ESCAPE);
 
     SaveByKeys(p);
     const std::string file = ReadFile(p.DatabasePath());
     EXPECT_EQ(ListsIn(p.DatabasePath()), (std::vector<std::string>{"Work", "Home", elephantBytes})) << file;
-    // The first row renamed is either of the two tags.
-    const std::vector<std::string> tags = TagLines(file);
-    EXPECT_EQ(tags.size(), 2u) << file;
-    EXPECT_EQ(std::count(tags.begin(), tags.end(), riverBytes), 1) << file;
-    EXPECT_EQ(std::count(tags.begin(), tags.end(), elephantBytes) + std::count(tags.begin(), tags.end(), zebraBytes), 1)
-        << file;
-    EXPECT_TRUE(file.find("[" + elephantBytes + "]") != std::string::npos ||
-                file.find("[" + riverBytes + "]") != std::string::npos)
-        << "the task's tag: " << file;
+    std::vector<std::string> tags = TagLines(file);
+    std::sort(tags.begin(), tags.end());
+    EXPECT_EQ(tags, (std::vector<std::string>{"home", zebraBytes, riverBytes})) << file;
+    const std::map<std::string, TSavedTask> saved = SavedTasks(p.DatabasePath());
+    ASSERT_EQ(saved.count("Call Tom"), 1u) << file;
+    EXPECT_EQ(saved.at("Call Tom").Tags, riverBytes) << file;
     Key(p, 'Q', Ctrl);
     EXPECT_EQ(p.WaitExit(), 0);
 }
