@@ -41,8 +41,8 @@ public:
     void SetAboutKitLib(const std::string&) noexcept {}
     bool GetMouseOver() const noexcept { return FMouseOver; }
     // The text's length counted as the selection counts it (the edit
-    // menu's Select All compares the two); the text length by default.
-    virtual int SelectableTextLength() { return GetTextLen(); }
+    // menu's Select All compares the two).
+    virtual int SelectableTextLength() { return SelectionTextLength(); }
 
     gcl::TNotifyEvent OnParentColorChange;
 

@@ -93,7 +93,12 @@ void THiddenPopupObject::UpdateItems() {
     if (selLength <= 0 && packed > 0) selLength = HIWORD(packed) - LOWORD(packed);
     bool readOnly = (GetWindowLongA(edit, GWL_STYLE) & ES_READONLY) != 0;
     auto* memo = dynamic_cast<TKitExCustomMemo*>(control);
-    int textLength = memo ? memo->SelectableTextLength() : control->GetTextLen();
+    // Counted as the selection is: an 8-bit edit may answer its text's
+    // length in bytes and its selection in characters of double-byte text.
+    auto* editControl = dynamic_cast<gcl::TCustomEdit*>(control);
+    int textLength = memo          ? memo->SelectableTextLength()
+                     : editControl ? editControl->SelectionTextLength()
+                                   : control->GetTextLen();
     TClipboardCommands permitted = PermittedClipboardCommands(control);
     TMenuItem* items = menu->GetItems();
     items->GetItems(ItemUndo)->SetEnabled(permitted.Contains(caUndo) && SendMessageA(edit, EM_CANUNDO, 0, 0) != 0);

@@ -223,11 +223,29 @@ void TCustomEdit::SetSelLength(int value) {
     Perform(EM_SETSEL, static_cast<uintptr_t>(start), start + value);
 }
 
+int TCustomEdit::SelectionTextLength() {
+    if (!HandleAllocated()) return GetTextLen();
+    // The end of the last line is the text's end, counted as EM_GETSEL counts.
+    const LRESULT lines = Perform(EM_GETLINECOUNT);
+    const LRESULT lastStart = Perform(EM_LINEINDEX, static_cast<uintptr_t>(lines > 0 ? lines - 1 : 0));
+    if (lastStart < 0) return GetTextLen();
+    return static_cast<int>(lastStart + Perform(EM_LINELENGTH, static_cast<uintptr_t>(lastStart)));
+}
+
+int TCustomEdit::SelectionPosition(const std::string& text, std::size_t i) {
+    if (SelectionTextLength() == static_cast<int>(text.size())) return static_cast<int>(std::min(i, text.size()));
+    return static_cast<int>(CharCount(text, i));
+}
+
 std::string TCustomEdit::GetSelText() {
     int start = GetSelStart();
     int length = GetSelLength();
     if (length <= 0) return std::string();
-    return Copy(GetText(), start + 1, length);
+    const std::string text = GetText();
+    if (SelectionTextLength() == static_cast<int>(text.size())) return Copy(text, start + 1, length);
+    // The selection counts characters of double-byte text.
+    const size_t from = CharOffset(text, static_cast<size_t>(start));
+    return text.substr(from, CharOffset(text, static_cast<size_t>(start + length)) - from);
 }
 
 void TCustomEdit::SetSelText(const std::string& value) {

@@ -120,6 +120,11 @@ public:
     virtual std::string GetSelText();
     virtual void SetSelText(const std::string& value);
     void SelectAll();
+    // The text's length in the units the selection counts (an 8-bit edit
+    // may count characters or bytes of double-byte text, as the system
+    // chose), and byte I of the 8-bit TEXT as such a position.
+    int SelectionTextLength();
+    int SelectionPosition(const std::string& text, std::size_t i);
     void ClearSelection();
     void Clear();
     void CopyToClipboard();

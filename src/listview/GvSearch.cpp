@@ -18,18 +18,22 @@ std::map<UINT_PTR, TGvIncrementalSearchManager*>& SearchTimers() {
 
 bool KeyDown(int Key) { return GetKeyState(Key) < 0; }
 
-// The 8-bit character in the code page of the keyboard layout's language.
-wchar_t CharOfLayout(uint8_t Char) {
+// The code page of the keyboard layout's language.
+UINT CodePageOfLayout() {
     const LANGID language = LOWORD(reinterpret_cast<uintptr_t>(GetKeyboardLayout(0)));
     char buffer[8] = {};
-    UINT codePage = CP_ACP;
     if (GetLocaleInfoA(MAKELCID(language, SORT_DEFAULT), LOCALE_IDEFAULTANSICODEPAGE, buffer, sizeof buffer) > 0)
-        codePage = static_cast<UINT>(std::atoi(buffer));
-    const char c = static_cast<char>(Char);
+        return static_cast<UINT>(std::atoi(buffer));
+    return CP_ACP;
+}
+
+// The character of the 8-bit Bytes (one, or a lead and a trail byte) in
+// the code page of the keyboard layout's language.
+wchar_t CharOfLayout(const char* Bytes, int Count) {
     wchar_t result = 0;
-    if (MultiByteToWideChar(codePage, 0, &c, 1, &result, 1) != 1 &&
-        MultiByteToWideChar(CP_ACP, 0, &c, 1, &result, 1) != 1)
-        result = Char;
+    if (MultiByteToWideChar(CodePageOfLayout(), 0, Bytes, Count, &result, 1) != 1 &&
+        MultiByteToWideChar(CP_ACP, 0, Bytes, Count, &result, 1) != 1)
+        result = static_cast<unsigned char>(Bytes[Count - 1]);
     return result;
 }
 
@@ -52,6 +56,7 @@ void TGvIncrementalSearchManager::SetEnabled(bool Value) {
     if (!Value) {
         StopTimerQuietly();
         FSearchBuffer.clear();
+        FPendingLead = 0;
         FSearching = false;
         ResetSearch();
     }
@@ -187,6 +192,7 @@ void TGvIncrementalSearchManager::StartSearch() {
 
 void TGvIncrementalSearchManager::EndSearch() {
     FSearchBuffer.clear();
+    FPendingLead = 0;
     if (FStartType != eissLastHit) ResetSearch();
     FSearching = false;
     StopTimer();
@@ -220,10 +226,23 @@ void TGvIncrementalSearchManager::KeyPress(gcl::TMessage& Message) {
     const uint8_t code = static_cast<uint8_t>(Message.WParam & 0xFF);
     const bool alt = (Message.LParam & (1 << 29)) != 0 || KeyDown(VK_MENU);
     if (KeyDown(VK_CONTROL) || alt || code < 32) {
+        FPendingLead = 0;
         ResetSearch();
         return;
     }
-    FSearchBuffer += CharOfLayout(code);
+    // A double-byte character comes as two messages: its lead byte waits
+    // for the trail byte, which is never a character of its own.
+    if (FPendingLead != 0) {
+        const char pair[2] = {static_cast<char>(FPendingLead), static_cast<char>(code)};
+        FPendingLead = 0;
+        FSearchBuffer += CharOfLayout(pair, 2);
+    } else if (IsDBCSLeadByteEx(CodePageOfLayout(), code)) {
+        FPendingLead = code;
+        return;
+    } else {
+        const char single = static_cast<char>(code);
+        FSearchBuffer += CharOfLayout(&single, 1);
+    }
     if (!FNextSearchItem) FNextSearchItem = NextInDirection(FSearchItem);
     // Typing the same letter again steps to the next item with it.
     const bool stepping = FStartType != eissStartOver && FNextSearchItem;

@@ -75,6 +75,7 @@ private:
     TCoolIncrementalSearchStart FStartType = eissStartOver;
     TGvIncrementalSearchItemType FItemType = eisiVisible;
     std::wstring FSearchBuffer;
+    uint8_t FPendingLead = 0;  // a double-byte character's first half
     TGvItem* FSearchItem = nullptr;
     TGvItem* FNextSearchItem = nullptr;
     UINT_PTR FTimerID = 0;

@@ -159,8 +159,10 @@ void TTxEditItem::HandleEditChange(gcl::TCustomEdit* EditCtl) {
         std::string completed = s;
         if (DoAutoComplete(completed) && completed != s) {
             EditCtl->SetText(completed);
-            EditCtl->SetSelStart(static_cast<int>(s.size()));
-            EditCtl->SetSelLength(static_cast<int>(completed.size() - s.size()));
+            // The completion chosen, in the edit's own units.
+            const int typedEnd = EditCtl->SelectionPosition(completed, s.size());
+            EditCtl->SetSelStart(typedEnd);
+            EditCtl->SetSelLength(EditCtl->SelectionTextLength() - typedEnd);
             s = completed;
         }
     }

@@ -210,6 +210,9 @@ void TBarModalHandler::RunMenuLoop(TBarView* RootView, bool MouseDown, bool Exec
         return GetCapture() == FWnd && GetActiveWindow() == activeWnd && !RootView->IsEnding();
     };
 
+    // A double-byte character comes as two WM_CHARs; its trail byte may
+    // look like a letter ("E" in ウ) and must not choose that item.
+    bool trailByteNext = false;
     while (carryOn()) {
         MSG msg{};
         if (!PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
@@ -279,8 +282,14 @@ void TBarModalHandler::RunMenuLoop(TBarView* RootView, bool MouseDown, bool Exec
             if (GetKeyState(VK_LBUTTON) < 0 || (TrackRightButton && GetKeyState(VK_RBUTTON) < 0)) break;
             TBarView* v = DeepestView(RootView);
             const char ch = static_cast<char>(msg.wParam);
+            const bool trailByte = trailByteNext;
+            trailByteNext = !trailByte && IsDBCSLeadByte(static_cast<BYTE>(ch));
             bool isOnly = false;
-            if (TBarItemViewer* hit = v->FindAccelViewer(v->GetSelected(), ch, false, isOnly)) {
+            if (trailByteNext) {
+                break;  // no item has a double-byte character for its key
+            } else if (trailByte) {
+                MessageBeep(0);
+            } else if (TBarItemViewer* hit = v->FindAccelViewer(v->GetSelected(), ch, false, isOnly)) {
                 v->Select(hit, false);
                 v->ScrollSelectedIntoView();
                 if (isOnly) v->ExecuteSelected(true);

@@ -1046,3 +1046,28 @@ TEST(MenusAndKeysScenario, AltAndAMenusLetterOpenTheMenuWhileANameIsTyped) {
 }
 
 } // namespace qelvo::e2e
+
+namespace qelvo::e2e {
+
+// Under Japanese (code page 932) a character typed while the menu bar
+// waits for a letter reaches it as two bytes; the second may be a menu's
+// letter (シ is 83 56, "V"). It opened the View menu.
+TEST(MenusAndKeysScenario, AJapaneseCharacterOpensNoMenuByItsSecondByte) {
+    TProgram p("keys-japanese-menu");
+    p.SetLocale("ja_JP.UTF-8");
+    HWND main = StartOnTwoLists(p);
+    ASSERT_NE(main, nullptr);
+    Key(p, VK_MENU);
+    ASSERT_TRUE(MenuBarWaits(p));
+    Type(p, std::wstring(L"\x30b7"));
+    EXPECT_FALSE((PopupOf(p) != nullptr)) << "a menu opened for the second byte of a character";
+    // The menu's own letter still opens it.
+    Key(p, 'V');
+    EXPECT_TRUE((PopupOf(p) != nullptr)) << "V opened no menu after the character";
+    Key(p, VK_ESCAPE);
+    Key(p, VK_ESCAPE);
+    Key(p, 'Q', Ctrl);
+    EXPECT_EQ(p.WaitExit(), 0);
+}
+
+} // namespace qelvo::e2e

@@ -592,6 +592,20 @@ TEST(NotePanelScenario, AJapaneseNoteIsSavedAndLeavesThePanelWithItsTask) {
         << "the note is not in the file";
     Click(p, parts.ListItem(0));
     EXPECT_EQ(WideTextOf(note), text);
+    // The edit menu counts the text as it counts the selection: over the
+    // whole note Select All is not offered, over a part it is, and Copy
+    // takes the characters chosen.
+    Key(p, 'N', Shift);
+    SelectWholeNote(p);
+    EXPECT_FALSE(OfferedCommands(p, note)[SelectAllCommand]) << "Select All offered with the whole note selected";
+    Key(p, VK_HOME, Ctrl);
+    Key(p, VK_RIGHT);
+    Key(p, VK_RIGHT, Shift);
+    Key(p, VK_RIGHT, Shift);
+    EXPECT_TRUE(OfferedCommands(p, note)[SelectAllCommand]) << "Select All not offered over a part of the note";
+    PutOnClipboard(L"-");
+    ChooseFromEditMenu(p, note, 'C');
+    EXPECT_EQ(WideTextOfClipboard(), text.substr(1, 2));
     Key(p, 'Q', Ctrl);
     EXPECT_EQ(p.WaitExit(), 0);
 }

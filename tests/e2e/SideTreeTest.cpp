@@ -17,6 +17,7 @@
 #include "e2e/PreparedDatabase.h"
 #include "e2e/RepaintSupport.h"
 #include "e2e/SampleDatabase.h"
+#include "e2e/ShownListSupport.h"
 #include "e2e/TaskEntrySupport.h"
 #include "e2e/TreeSupport.h"
 
@@ -1476,6 +1477,67 @@ TEST(SideTreeScenario, NamesWrittenUnderAnotherCodePageKeepTheirBytes) {
     Key(p, 'Q', Ctrl);
     EXPECT_EQ(p.WaitExit(), 0);
     checkFile("after the exit");
+}
+
+} // namespace qelvo::e2e
+
+namespace qelvo::e2e {
+
+// Under Japanese (code page 932) many characters end in a byte that is
+// "[" or "]" on its own: ゾ is 83 5D, ゼ 83 5B, 江 8D 5D. The name boxes
+// swallow those marks as keys; typed as characters they must come whole,
+// in a new list, a new tag, a tag renamed in place and the tags panel.
+TEST(SideTreeScenario, JapaneseNamesWhoseSecondByteIsAMarkAreTypedWhole) {
+    TProgram p("keys-japanese-names");
+    p.SetLocale("ja_JP.UTF-8");
+    HWND main = StartOnTwoLists(p);
+    ASSERT_NE(main, nullptr);
+    TMainWindowParts parts(main);
+    const std::wstring elephant = L"\x30be\x30a6", zebra = L"\x30bc\x30be", river = L"\x6c5f\x30bc";
+    const std::string elephantBytes = "\x83\x5D\x83\x45", zebraBytes = "\x83\x5B\x83\x5D",
+                      riverBytes = "\x8D\x5D\x83\x5B";
+
+    Click(p, CenterOf(parts.NewListLabel));
+    Type(p, elephant);
+    Key(p, VK_RETURN);
+    EXPECT_TRUE(p.NoDialogFor(200));
+    Key(p, VK_ESCAPE);
+
+    // The tags panel of a task.
+    Click(p, parts.TreeRow(1));  // Work
+    Click(p, parts.ListItem(0));
+    Key(p, 'T', Shift);
+    Key(p, VK_UP);
+    Type(p, elephant);
+    Key(p, VK_RETURN);
+
+    // The task's tag renamed in place, then a new tag.
+    Click(p, parts.TreeRow(0));
+    Key(p, VK_RIGHT, Ctrl);
+    ASSERT_EQ(TextOf(parts.NewListLabel), "< New tag >");
+    Click(p, parts.TreeRow(2));  // after "home"
+    Key(p, VK_RETURN);
+    ASSERT_EQ(ClassOf(p.Focus()), "Edit") << "no name editor opened";
+    Type(p, river);  // over the name, which the editor opens chosen
+    Key(p, VK_RETURN);
+    EXPECT_TRUE(p.NoDialogFor(200));
+    Click(p, CenterOf(parts.NewListLabel));
+    Type(p, zebra);
+    Key(p, VK_RETURN);
+    EXPECT_TRUE(p.NoDialogFor(200));
+    Key(p, VK_ESCAPE);
+
+    SaveByKeys(p);
+    const std::string file = ReadFile(p.DatabasePath());
+    EXPECT_EQ(ListsIn(p.DatabasePath()), (std::vector<std::string>{"Work", "Home", elephantBytes})) << file;
+    std::vector<std::string> tags = TagLines(file);
+    std::sort(tags.begin(), tags.end());
+    EXPECT_EQ(tags, (std::vector<std::string>{"home", zebraBytes, riverBytes})) << file;
+    const std::map<std::string, TSavedTask> saved = SavedTasks(p.DatabasePath());
+    ASSERT_EQ(saved.count("Call Tom"), 1u) << file;
+    EXPECT_EQ(saved.at("Call Tom").Tags, riverBytes) << file;
+    Key(p, 'Q', Ctrl);
+    EXPECT_EQ(p.WaitExit(), 0);
 }
 
 } // namespace qelvo::e2e

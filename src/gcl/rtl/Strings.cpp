@@ -703,6 +703,23 @@ std::string_view CharPrefix(std::string_view s, size_t n) noexcept {
     return s.substr(0, at);
 }
 
+size_t CharCount(std::string_view s, size_t n) noexcept {
+    n = std::min(n, s.size());
+    const TLeadBytes& lead = LeadBytes();
+    if (!lead.DoubleByte) return n;
+    size_t count = 0;
+    for (size_t at = 0; at < n; at += CharLength(lead, s, at)) ++count;
+    return count;
+}
+
+size_t CharOffset(std::string_view s, size_t n) noexcept {
+    const TLeadBytes& lead = LeadBytes();
+    if (!lead.DoubleByte) return std::min(n, s.size());
+    size_t at = 0;
+    for (; n > 0 && at < s.size(); --n) at += CharLength(lead, s, at);
+    return at;
+}
+
 int NextCharIndex(const std::string& s, int index) {
     if (index >= 1 && index <= Length(s)) return index + static_cast<int>(CharLength(s, static_cast<size_t>(index - 1)));
     return index + 1;

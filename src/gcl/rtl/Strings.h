@@ -308,6 +308,10 @@ std::size_t FindText(std::string_view s, std::string_view sub, std::size_t from 
 // The longest prefix of S of at most N bytes that ends between two
 // characters.
 std::string_view CharPrefix(std::string_view s, std::size_t n) noexcept;
+// The characters in the first N bytes of S (a character cut at N counts).
+std::size_t CharCount(std::string_view s, std::size_t n) noexcept;
+// The byte where character N of S starts (the size when S has fewer).
+std::size_t CharOffset(std::string_view s, std::size_t n) noexcept;
 
 // --- Wide text ------------------------------------------------------------------
 

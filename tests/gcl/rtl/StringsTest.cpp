@@ -409,6 +409,17 @@ TEST(DoubleByteText, StepsOverWholeCharacters) {
     EXPECT_EQ(CharPrefix("a\x83\x5D\x83\x45", 3), "a\x83\x5D");
     EXPECT_EQ(CharPrefix("ab", 5), "ab");
 
+    // An edit that counts characters: byte places and character places
+    // turn into each other whole, whatever the trail byte looks like.
+    const std::string aZebraB = "a\x83\x5D\x83\x5B\x95\x5C" "b";  // aゾゼ表b
+    EXPECT_EQ(CharCount(aZebraB, 3), 2u);
+    EXPECT_EQ(CharCount(aZebraB, 2), 2u);  // a character cut counts
+    EXPECT_EQ(CharCount(aZebraB, 100), 5u);
+    EXPECT_EQ(CharOffset(aZebraB, 2), 3u);
+    EXPECT_EQ(CharOffset(aZebraB, 4), 7u);
+    EXPECT_EQ(CharOffset(aZebraB, 9), aZebraB.size());
+    for (size_t n = 0; n <= 5; ++n) EXPECT_EQ(CharCount(aZebraB, CharOffset(aZebraB, n)), n);
+
     // Trimming takes bytes up to 0x20 only, never a trail byte.
     EXPECT_EQ(Trim(" \x83\x40 "), "\x83\x40");
 }
