@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/jotpaper/Jotpaper.h"
+#include "e2e/BarItemsSupport.h"
 #include "e2e/DockSupport.h"
 #include "e2e/E2eDriver.h"
 #include "e2e/ExitsSupport.h"
@@ -100,12 +101,23 @@ TEST(WindowLayoutScenario, TheSidePanelFloatsWithOneSizeWhetherOrNotItCrossedThe
 // must go out all the same.
 TEST(WindowLayoutScenario, AMenuItemLitByTheMouseGoesOutWhenAnotherBarIsDraggedAtOnce) {
     TProgram p("arrange-hot-item");
+    // The window comes up away from the pointer: a pointer left where the
+    // window comes up, by the scenario before, leaves the bar unlit
+    // under later moves.
+    SetCursorPos(1, 1);
     HWND main = StartOnOneTask(p);
     ASSERT_NE(main, nullptr);
     const std::vector<HWND> bars = DockedBars(main);
     ASSERT_EQ(bars.size(), 4u);
     const RECT menu = RectOf(bars[0]);
+    // The pointer comes from the window's caption, as a hand brings it: one
+    // left on the menu bar by the scenario before would have lit its item
+    // already, and the bar would be taken unlit with that item lit.
+    MoveTo(p, POINT{menu.left + 24, menu.top - GetSystemMetrics(SM_CYCAPTION) / 2});
+    ASSERT_TRUE(WaitUntil([&] { return SelectedItemOf(bars[0]).empty(); }))
+        << "the menu bar's item stayed lit: " << SelectedItemOf(bars[0]);
     p.Settle();
+    ASSERT_TRUE(p.Painted());
     const std::vector<COLORREF> unlit = PixelsOf(menu);
     MoveTo(p, POINT{menu.left + 24, (menu.top + menu.bottom) / 2});
     // The move reaches the program through the window system, which a
