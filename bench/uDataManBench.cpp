@@ -340,6 +340,24 @@ double VisitFloor(const TuData& data) {
     });
 }
 
+// Times Filter over every task of Data, run after run, and reports the
+// matches and the mean time of a run; the mean in seconds is returned.
+double TimeFilterRuns(benchmark::State& state, TuData& data, qelvo::TFilterSystem& filter) {
+    int matches = 0;
+    double total = 0;
+    int runs = 0;
+    for (auto _ : state) {
+        const auto t0 = TClock::now();
+        matches = 0;
+        for (int i = 0; i < data.Tasks->GetCount(); ++i) matches += filter.Match(i, nullptr);
+        total += Seconds(t0, TClock::now());
+        ++runs;
+    }
+    state.counters["matches"] = matches;
+    state.counters["mean_ms"] = total / std::max(runs, 1) * 1e3;
+    return total / std::max(runs, 1);
+}
+
 // All six conditions on. Typical: one list picked, as in the program;
 // most tasks stop at the list condition. Worst: values that most tasks
 // pass, so nearly every task goes through all six.
@@ -365,21 +383,10 @@ void FilterCase(benchmark::State& state, bool worst) {
     set(qelvo::fkPriority, worst ? qelvo::foGreaterEqual : qelvo::foEqual, worst ? "0" : "1");
     set(qelvo::fkDone, qelvo::foEqual, "");
     const double floor = VisitFloor(data);
-    int matches = 0;
-    double total = 0;
-    int runs = 0;
-    for (auto _ : state) {
-        const auto t0 = TClock::now();
-        matches = 0;
-        for (int i = 0; i < data.Tasks->GetCount(); ++i) matches += filter.Match(i, nullptr);
-        total += Seconds(t0, TClock::now());
-        ++runs;
-    }
-    state.counters["matches"] = matches;
-    state.counters["mean_ms"] = total / std::max(runs, 1) * 1e3;
+    const double mean = TimeFilterRuns(state, data, filter);
     state.counters["limit_ms"] = 10;
     state.counters["floor_ms"] = floor * 1e3;
-    state.counters["ratio"] = total / std::max(runs, 1) / floor;
+    state.counters["ratio"] = mean / floor;
 }
 
 void BM_Filter100k_Typical(benchmark::State& state) {
@@ -407,20 +414,9 @@ void FindCase(benchmark::State& state, unsigned codePage) {
     c.Op = qelvo::foContains;
     c.Value1 = "report";
     const double floor = VisitFloor(data);
-    int matches = 0;
-    double total = 0;
-    int runs = 0;
-    for (auto _ : state) {
-        const auto t0 = TClock::now();
-        matches = 0;
-        for (int i = 0; i < data.Tasks->GetCount(); ++i) matches += filter.Match(i, nullptr);
-        total += Seconds(t0, TClock::now());
-        ++runs;
-    }
-    state.counters["matches"] = matches;
-    state.counters["mean_ms"] = total / std::max(runs, 1) * 1e3;
+    const double mean = TimeFilterRuns(state, data, filter);
     state.counters["floor_ms"] = floor * 1e3;
-    state.counters["ratio"] = total / std::max(runs, 1) / floor;
+    state.counters["ratio"] = mean / floor;
 }
 
 void BM_Find100k(benchmark::State& state) {
