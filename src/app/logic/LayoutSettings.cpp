@@ -88,7 +88,7 @@ bool IsRelativeStoredPath(const std::string& path) {
 size_t AppDirPrefix(const std::string& fileName) {
     const std::string dir = AppDir();
     if (dir.empty() || fileName.size() <= dir.size()) return 0;
-    auto next = [&](size_t i) { return gcl::IsLeadByte(fileName[i]) && i + 1 < fileName.size() ? i + 2 : i + 1; };
+    auto next = [&](size_t i) { return i + gcl::CharLength(fileName, i); };
     size_t i = 0;
     while (i < dir.size()) i = next(i);
     if (i != dir.size() || !gcl::AnsiSameText(fileName.substr(0, i), dir)) return 0;
