@@ -38,7 +38,7 @@ else
   export WINEPREFIX="${WINEPREFIX:-$QELVO_ROOT/build/wineprefix}"
   export WINEARCH=win32
 fi
-export WINEDEBUG=-all
+export WINEDEBUG="${QELVO_WINEDEBUG:--all}"
 # No HID or USB buses: the tests use none, and their driver host polls
 # for devices all the time (most of a tenth of a processor per prefix).
 export WINEDLLOVERRIDES="mscoree=;mshtml=;winemenubuilder.exe=d;winebus.sys=d;wineusb.sys=d"

@@ -1136,7 +1136,7 @@ void TBarCustomDockableWindow::AddToFloatingList() {
         GFloatingList.push_back(this);
     if (!FHookInstalled && !gcl::IsDesigning(this)) {
         InstallThreadHook(this, &HookProc,
-                          TThreadHookCodes{thcActivate, thcActivateApp, thcWindowPosChanged, thcPreDestroy});
+                          TThreadHookCodes{thcActivate, thcActivateApp, thcWindowPosChanged, thcPreDestroy, thcSetFocus});
         FHookInstalled = true;
     }
 }
@@ -1194,14 +1194,20 @@ void TBarCustomDockableWindow::ApplyShowing() {
     SetWindowPos(GetHandle(), nullptr, 0, 0, 0, 0, flags | (show ? SWP_SHOWWINDOW : SWP_HIDEWINDOW));
 }
 
-void TBarCustomDockableWindow::KeepAboveForm(HWND Form) {
+TBarFloatingWindowParent* TBarCustomDockableWindow::FloatingAbove(HWND Form) {
+    if (FFloatingMode != fmOnTopOfParentForm || !Form) return nullptr;
     auto* fp = dynamic_cast<TBarFloatingWindowParent*>(GetParent());
     if (!fp || !fp->HandleAllocated() || !fp->FParentForm || !fp->FParentForm->HandleAllocated() ||
         fp->FParentForm->GetHandle() != Form)
-        return;
+        return nullptr;
+    return fp;
+}
+
+void TBarCustomDockableWindow::KeepAboveForm(HWND Form) {
     // Once the activation or show is done: its last steps can still move
     // the form.
-    SetTimer(fp->GetHandle(), StayAboveOwnerTimer, USER_TIMER_MINIMUM, nullptr);
+    if (TBarFloatingWindowParent* fp = FloatingAbove(Form))
+        SetTimer(fp->GetHandle(), StayAboveOwnerTimer, USER_TIMER_MINIMUM, nullptr);
 }
 
 void TBarCustomDockableWindow::UpdateCaptionState() {
@@ -1255,6 +1261,16 @@ void TBarCustomDockableWindow::HookProc(TThreadHookCode Code, HWND Wnd, WPARAM W
             // the windows it owns (a restore raises it so).
             if (alive(w)) w->KeepAboveForm(Wnd);
         }
+        break;
+    }
+    case thcSetFocus: {
+        // Wine without a window manager has just raised the form whose part
+        // took the keyboard over the floating windows it owns (see
+        // StayAboveOwner): they go back on top at once.
+        const HWND form = GetAncestor(Wnd, GA_ROOT);
+        for (TBarCustomDockableWindow* w : list)
+            if (alive(w))
+                if (TBarFloatingWindowParent* fp = w->FloatingAbove(form)) fp->StayAboveOwner();
         break;
     }
     case thcPreDestroy:
@@ -1667,11 +1683,13 @@ void TBarFloatingWindowParent::CreateParams(gcl::TCreateParams& Params) {
 }
 
 void TBarFloatingWindowParent::StayAboveOwner() {
-    // The system keeps an owned window above its owner. Under Wine a form
-    // activated after one of its floating windows was the active window (a
-    // click there, then the keyboard taken into the form), or shown again
-    // after the floating window, comes over it with no move of either
-    // reported: the floating window then hides behind its form.
+    // The system keeps an owned window above its owner. Wine without a
+    // window manager raises a window on the screen whenever a part of it
+    // takes the keyboard, and when it is shown again with the keyboard in
+    // it (once it reads the window system's note that the window is back),
+    // and then puts it over the windows it uncovered in its own order too,
+    // with no move of either reported: the floating window then hides
+    // behind its form, and a click there reaches the form.
     if (!HandleAllocated() || !IsWindowVisible(GetHandle())) return;
     const HWND self = GetHandle();
     if (!GetWindow(self, GW_OWNER)) return;
@@ -1867,6 +1885,11 @@ void TBarFloatingWindowParent::Dispatch(gcl::TMessage& Message) {
     case WM_TIMER:
         if (Message.WParam != StayAboveOwnerTimer) break;
         KillTimer(GetHandle(), StayAboveOwnerTimer);
+        // Wine reads the window system's notes of the form's return only as
+        // messages are fetched, and may then raise the form over all (see
+        // StayAboveOwner): a timer's message can come before them, so they
+        // are taken first.
+        MsgWaitForMultipleObjectsEx(0, nullptr, 0, QS_ALLINPUT, 0);
         StayAboveOwner();
         return;
     case WM_MOUSEACTIVATE:

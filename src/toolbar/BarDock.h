@@ -314,6 +314,9 @@ public:
     // Has the floating window put back above Form, when Form is its form,
     // once the window system is done with it.
     void KeepAboveForm(HWND Form);
+    // The floating window when this bar floats on top of Form, its form;
+    // otherwise null.
+    TBarFloatingWindowParent* FloatingAbove(HWND Form);
     // The floating caption's active state follows the application.
     void UpdateCaptionState();
     void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;

@@ -46,7 +46,8 @@ constexpr int HookIds[3] = {WH_CALLWNDPROC, WH_CBT, WH_GETMESSAGE};
 
 unsigned KindsOf(TThreadHookCodes codes) {
     unsigned kinds = 0;
-    if (codes.Contains(thcActivate) || codes.Contains(thcActivateApp) || codes.Contains(thcWindowPosChanged))
+    if (codes.Contains(thcActivate) || codes.Contains(thcActivateApp) || codes.Contains(thcWindowPosChanged) ||
+        codes.Contains(thcSetFocus))
         kinds |= 1u << thkCallWndProc;
     if (codes.Contains(thcPreDestroy)) kinds |= 1u << thkCBT;
     if (codes.Contains(thcGetMessage)) kinds |= 1u << thkGetMessage;
@@ -93,6 +94,7 @@ LRESULT CALLBACK CallWndProcHook(int code, WPARAM wParam, LPARAM lParam) {
         case WM_ACTIVATE: Dispatch(thcActivate, cwp->hwnd, cwp->wParam, cwp->lParam); break;
         case WM_ACTIVATEAPP: Dispatch(thcActivateApp, cwp->hwnd, cwp->wParam, cwp->lParam); break;
         case WM_WINDOWPOSCHANGED: Dispatch(thcWindowPosChanged, cwp->hwnd, cwp->wParam, cwp->lParam); break;
+        case WM_SETFOCUS: Dispatch(thcSetFocus, cwp->hwnd, cwp->wParam, cwp->lParam); break;
         default: break;
         }
     }

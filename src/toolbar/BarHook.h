@@ -1,7 +1,7 @@
 // Thread hooks: one set of Windows hooks per thread (call-window-procedure,
 // CBT, get-message), shared by every object of the framework that must hear
-// about activation, position changes, window destruction or retrieved
-// messages of its thread. A hook kind is installed while some registrant
+// about activation, position changes, the keyboard focus, window
+// destruction or retrieved messages of its thread. A hook kind is installed while some registrant
 // needs it.
 #pragma once
 
@@ -12,14 +12,16 @@
 
 namespace qelvo {
 
-GCL_ENUM(TThreadHookCode, thcActivate, thcActivateApp, thcWindowPosChanged, thcPreDestroy, thcGetMessage)
+GCL_ENUM(TThreadHookCode, thcActivate, thcActivateApp, thcWindowPosChanged, thcPreDestroy, thcGetMessage,
+         thcSetFocus)
 using TThreadHookCodes = gcl::TSet<TThreadHookCode>;
 
 // The three hook kinds, in the order the per-thread tables keep them.
 GCL_ENUM(TThreadHookKind, thkCallWndProc, thkCBT, thkGetMessage)
 
 // A callback: WParam and LParam are the watched message's (thcActivate,
-// thcActivateApp, thcWindowPosChanged), 0 and 0 for thcPreDestroy (Wnd is
+// thcActivateApp, thcWindowPosChanged, and thcSetFocus: Wnd has just taken
+// the keyboard), 0 and 0 for thcPreDestroy (Wnd is
 // the window about to be destroyed), and for thcGetMessage the remove flag
 // and the MSG being retrieved (Wnd 0). Exceptions are caught and dropped;
 // the remaining callbacks of that event are then skipped.

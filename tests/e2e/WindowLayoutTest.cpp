@@ -500,8 +500,16 @@ TEST(WindowLayoutScenario, AListClickedInTheFloatingPanelThenLeftForTheQuickEntr
     EXPECT_EQ(TextOf(p.Focus()), "Milk");
     Key(p, VK_ESCAPE);
 
-    // The main window has the keyboard now, and its caption is clicked.
+    // The main window has the keyboard now, then the task list by a click
+    // in it, and its caption is clicked.
     EXPECT_TRUE(ShowsOnTop(floating, all, part, shown)) << "the main window covers the floating panel";
+    {
+        SCOPED_TRACE("the keyboard moved to the task list");
+        const RECT list = RectOf(ChildrenOfClass(main, "TGvListview").front());
+        Click(p, POINT{list.left + 40, list.bottom - 20});
+        ASSERT_TRUE(WaitUntil([&] { return ClassOf(p.Focus()) == "TGvListview"; })) << ClassOf(p.Focus());
+        EXPECT_TRUE(ShowsOnTop(floating, all, part, shown)) << "the main window covers the floating panel";
+    }
     {
         SCOPED_TRACE("the main window's caption clicked");
         Click(p, CaptionPointOf(main));
@@ -527,44 +535,13 @@ TEST(WindowLayoutScenario, AListClickedInTheFloatingPanelThenLeftForTheQuickEntr
         Key(p, 'O', Ctrl | Shift);
         ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(main) != FALSE; }));
         EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(floating) != FALSE; })) << "the floating panel stayed away";
+        EXPECT_TRUE(ShowsOnTop(floating, all, part, shown)) << "the floating panel came back under the window";
     }
 
     SaveByKeys(p);
     Key(p, 'Q', Ctrl);
     EXPECT_EQ(p.WaitExit(), 0);
     EXPECT_EQ(ListsIn(p.DatabasePath()), std::vector<std::string>{"Work"});
-}
-
-// OPEN FAULT, kept off until mended: after the hot key hides the window
-// and brings it back, the floating panel shows again under the window.
-// Under Wine the X server's notes of the window's own moves during its
-// return are read after the panel was put back on top (by the one-shot
-// timer), and Wine restacks the window over the panel with no message to
-// either; a raise of the panel a moment later stays.
-TEST(WindowLayoutScenario, DISABLED_AFloatingPanelComesBackAboveTheWindowWithTheHotKey) {
-    TProgram p("dock-hot-key");
-    HWND main = StartOnOneTask(p);
-    ASSERT_NE(main, nullptr);
-    RECT tree = RectOf(ChildrenOfClass(main, "TUniTreeView.UnicodeClass").front());
-    Drag(p, PanelCaptionPoint(Panel(main, false)), POINT{tree.left + 660, tree.top + 200});
-    HWND floating = FloatingWindow(p);
-    ASSERT_NE(floating, nullptr) << "the side panel did not float";
-    const std::vector<HWND> trees = ChildrenOfClass(floating, "TUniTreeView.UnicodeClass");
-    ASSERT_EQ(trees.size(), 1u);
-    const POINT all = Middle(Nodes(p, trees.front()).at(0).Rect);
-    const RECT part{all.x - 40, all.y - 8, all.x + 40, all.y + 8};
-    const std::vector<COLORREF> shown = PixelsOf(part);
-    tree = RectOf(trees.front());
-    Click(p, POINT{tree.left + 60, tree.top + 36});
-    Key(p, 'O', Ctrl | Shift);
-    ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(main); }));
-    EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(floating); })) << "the floating panel stayed";
-    Key(p, 'O', Ctrl | Shift);
-    ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(main) != FALSE; }));
-    EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(floating) != FALSE; })) << "the floating panel stayed away";
-    EXPECT_TRUE(ShowsOnTop(floating, all, part, shown)) << "the floating panel came back under the window";
-    Key(p, 'Q', Ctrl);
-    EXPECT_EQ(p.WaitExit(), 0);
 }
 
 TEST(WindowLayoutScenario, PanelsSqueezedByASmallWindowComeBackWithItsRoomInThisRunAndTheNext) {
