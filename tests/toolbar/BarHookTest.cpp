@@ -88,10 +88,11 @@ TEST(BarHook, EventsReachTheCallbacksOfTheirCodes) {
     qelvo::test::HiddenTestWindow window;
     HWND wnd = static_cast<HWND>(window.Handle());
     GEvents.clear();
-    InstallThreadHook(&GUserA, ProcA, {thcActivateApp, thcPreDestroy});
+    InstallThreadHook(&GUserA, ProcA, {thcActivateApp, thcPreDestroy, thcSetFocus});
     InstallThreadHook(&GUserA, ProcB, {thcGetMessage, thcActivate});
 
     SendMessageA(wnd, WM_ACTIVATEAPP, 1, 0);
+    SendMessageA(wnd, WM_SETFOCUS, 0, 0);
     SendMessageA(wnd, WM_USER + 7, 0, 0);   // not watched
     PostAndPeek(wnd, WM_USER + 3);
     HWND doomed = CreateWindowExA(0, "STATIC", "", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
@@ -99,18 +100,21 @@ TEST(BarHook, EventsReachTheCallbacksOfTheirCodes) {
 
     RemoveThreadHook(&GUserA, ProcA);
     RemoveThreadHook(&GUserA, ProcB);
-    ASSERT_EQ(GEvents.size(), 3u);
+    ASSERT_EQ(GEvents.size(), 4u);
     EXPECT_EQ(GEvents[0].Proc, 'A');
     EXPECT_EQ(GEvents[0].Code, thcActivateApp);
     EXPECT_EQ(GEvents[0].Wnd, wnd);
     EXPECT_EQ(GEvents[0].WParam, 1u);
-    EXPECT_EQ(GEvents[1].Proc, 'B');
-    EXPECT_EQ(GEvents[1].Code, thcGetMessage);
-    EXPECT_EQ(GEvents[1].Message, UINT(WM_USER + 3));
-    EXPECT_EQ(GEvents[1].Wnd, nullptr);
-    EXPECT_EQ(GEvents[2].Proc, 'A');
-    EXPECT_EQ(GEvents[2].Code, thcPreDestroy);
-    EXPECT_EQ(GEvents[2].Wnd, doomed);
+    EXPECT_EQ(GEvents[1].Proc, 'A');
+    EXPECT_EQ(GEvents[1].Code, thcSetFocus);
+    EXPECT_EQ(GEvents[1].Wnd, wnd);
+    EXPECT_EQ(GEvents[2].Proc, 'B');
+    EXPECT_EQ(GEvents[2].Code, thcGetMessage);
+    EXPECT_EQ(GEvents[2].Message, UINT(WM_USER + 3));
+    EXPECT_EQ(GEvents[2].Wnd, nullptr);
+    EXPECT_EQ(GEvents[3].Proc, 'A');
+    EXPECT_EQ(GEvents[3].Code, thcPreDestroy);
+    EXPECT_EQ(GEvents[3].Wnd, doomed);
     EXPECT_EQ(ThreadHookHandle(thkCallWndProc), nullptr);
 }
 
