@@ -1689,11 +1689,28 @@ void TBarFloatingWindowParent::StayAboveOwner() {
     // it (once it reads the window system's note that the window is back),
     // and then puts it over the windows it uncovered in its own order too,
     // with no move of either reported: the floating window then hides
-    // behind its form, and a click there reaches the form.
+    // behind its form, and a click there reaches the form. (Wine sends the
+    // window system a move of a window only when the window comes to the
+    // top of its order: the floating window goes there.)
     if (!HandleAllocated() || !IsWindowVisible(GetHandle())) return;
     const HWND self = GetHandle();
     if (!GetWindow(self, GW_OWNER)) return;
     SetWindowPos(self, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+}
+
+bool TBarFloatingWindowParent::OwnerOnTop() {
+    if (!HandleAllocated()) return false;
+    const HWND owner = GetWindow(GetHandle(), GW_OWNER);
+    if (!owner) return false;
+    const bool topmost = (GetWindowLongPtrA(owner, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
+    for (HWND above = GetWindow(owner, GW_HWNDPREV); above; above = GetWindow(above, GW_HWNDPREV)) {
+        if (!IsWindowVisible(above)) continue;
+        if (!topmost && (GetWindowLongPtrA(above, GWL_EXSTYLE) & WS_EX_TOPMOST)) continue;
+        if (GetWindow(above, GW_OWNER) == owner && dynamic_cast<TBarFloatingWindowParent*>(gcl::FindControl(above)))
+            continue;
+        return false;
+    }
+    return true;
 }
 
 void TBarFloatingWindowParent::SetShouldShow(bool Value) {
@@ -1890,7 +1907,11 @@ void TBarFloatingWindowParent::Dispatch(gcl::TMessage& Message) {
         // StayAboveOwner): a timer's message can come before them, so they
         // are taken first.
         MsgWaitForMultipleObjectsEx(0, nullptr, 0, QS_ALLINPUT, 0);
-        StayAboveOwner();
+        // By now a window may stand over the form that must stay over the
+        // floating window too: a message box or dialog the form owns, which
+        // came up while the timer waited (a question as a file dialog
+        // closes), or another program's window.
+        if (OwnerOnTop()) StayAboveOwner();
         return;
     case WM_MOUSEACTIVATE:
         Message.Result = MA_NOACTIVATE;

@@ -428,6 +428,10 @@ public:
     // Puts the window back right above the window that owns it when that
     // one came over it (see the source).
     void StayAboveOwner();
+    // Whether the window that owns this one stands at the top of the
+    // window order, but for its floating windows (this one among them),
+    // hidden windows and, unless it is one, topmost windows.
+    bool OwnerOnTop();
     void Dispatch(gcl::TMessage& Message) override;
 
 protected:

@@ -468,7 +468,7 @@ TEST(WindowLayoutScenario, PanelsMovedAmongTheBarsAreDrawnAndTheNoteKeepsItsHeig
 // and a click on the window's caption leave it above the window (the
 // window covered it once a list had been clicked in it), and it goes away
 // with the window, minimised or hidden by the hot key, and comes back with
-// it.
+// it; a question the window asks stands over it.
 TEST(WindowLayoutScenario, AListClickedInTheFloatingPanelThenLeftForTheQuickEntryKeepsItsName) {
     TProgram p("dock-tree-click");
     HWND main = StartOnOneTask(p);
@@ -536,6 +536,46 @@ TEST(WindowLayoutScenario, AListClickedInTheFloatingPanelThenLeftForTheQuickEntr
         ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(main) != FALSE; }));
         EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(floating) != FALSE; })) << "the floating panel stayed away";
         EXPECT_TRUE(ShowsOnTop(floating, all, part, shown)) << "the floating panel came back under the window";
+    }
+    {
+        SCOPED_TRACE("moved over the middle of the window, then a question");
+        // The panel dragged by its tab strip over the middle of the task
+        // list (the pointer kept below the toolbars, which would take it
+        // in), where the question before an export replaces a file comes
+        // up, its No button a little right of the middle. The question
+        // covers the panel and takes the click on its button (the panel
+        // came back over it as the save dialog closed, and took the click).
+        const RECT window = RectOf(main);
+        const LONG middle = (window.left + window.right) / 2;
+        const RECT before = RectOf(floating);
+        const POINT from = PanelCaptionPoint(Panel(floating, false));
+        Drag(p, from, POINT{from.x + middle + 35 - (before.left + before.right) / 2, window.top + 190});
+        ASSERT_EQ(FloatingWindow(p), floating) << "the panel did not stay floating";
+        const RECT moved = RectOf(floating);
+        ASSERT_FALSE(SameRect(moved, before)) << "the panel did not move";
+        const std::string notes = p.PathOf("notes.txt");
+        WriteFile(notes, "notes of my own");
+        ChooseFromMenu(p, main, FileMenuX, ExportToTextSteps);
+        ASSERT_TRUE(ChooseFileName(p, notes));
+        HWND box = p.WaitActiveWindow("#32770");
+        ASSERT_NE(box, nullptr) << "no question";
+        const HWND no = ButtonOf(box, "&No");
+        ASSERT_NE(no, nullptr) << ChildTexts(box);
+        const POINT button = CenterOf(no);
+        ASSERT_TRUE(PtInRect(&moved, button)) << "the panel at " << Describe(moved) << " is not under the button";
+        p.Painted();
+        Shot(p, main, "dock-tree-click-question");
+        EXPECT_TRUE(WaitUntil([&] { return WindowFromPoint(button) == no; }))
+            << "the floating panel covers the question";
+        ASSERT_TRUE(Answer(p, ReplaceQuestion, "&No"));
+        HWND dialog = p.WaitActiveWindow("#32770");
+        ASSERT_NE(dialog, nullptr) << "the save dialog did not come back";
+        Key(p, VK_ESCAPE);
+        ASSERT_TRUE(Closed(dialog));
+        EXPECT_EQ(ReadFile(notes), "notes of my own");
+        const POINT allNow = Middle(Nodes(p, trees.front()).at(0).Rect);
+        EXPECT_TRUE(ShowsOnTop(floating, allNow, RECT{allNow.x - 40, allNow.y - 8, allNow.x + 40, allNow.y + 8}, shown))
+            << "the main window covers the floating panel";
     }
 
     SaveByKeys(p);
