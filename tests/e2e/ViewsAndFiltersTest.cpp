@@ -943,6 +943,10 @@ std::string JapaneseTitlesDatabase() {
 // "モ" (83 82) listed "アイスを買う", whose 買 and う hold those bytes
 // across them; "ア" (83 41) listed "ヂヂ" (83 61) and "ニ" (83 6A) listed
 // "カレー" (83 4A), their trail bytes folded as if they were letters.
+// Then the same titles sorted by a click on the title's header: by the
+// code page's numbers, ア (83 41) before カ (83 4A) before ヂ (83 61)
+// before ニ (83 6A). The sort folded the trail bytes as letters too: ヂヂ
+// came first (read as アア), and ニンジン next to カレー (read as カンジン).
 TEST(ViewsAndFiltersScenario, AJapaneseFindMatchesWholeCharactersOnly) {
     TProgram p("views-find-japanese");
     p.SetLocale("ja_JP.UTF-8");
@@ -972,6 +976,23 @@ TEST(ViewsAndFiltersScenario, AJapaneseFindMatchesWholeCharactersOnly) {
         const std::string html = ExportedList(p, main, "find-" + std::to_string(round++));
         ASSERT_NE(html, "") << f.Name;
         EXPECT_EQ(ExportedTasks(html, titles), f.Listed) << "find " << f.Name;
+    }
+
+    {
+        SCOPED_TRACE("sorted by title");
+        Click(p, CenterOf(parts.TopEdit));
+        Key(p, VK_END);
+        for (size_t k = WideTextOf(parts.TopEdit).size(); k > 0; --k) Key(p, VK_BACK);
+        Key(p, VK_ESCAPE);
+        const std::vector<std::string> ascending = {IceCream, Curry, Didi, Carrot, Memo};
+        Click(p, HeaderAt(ListOf(main), 160));
+        std::string html = ExportedList(p, main, "sorted-up");
+        ASSERT_NE(html, "");
+        EXPECT_EQ(ExportedTasks(html, titles), ascending);
+        Click(p, HeaderAt(ListOf(main), 160));
+        html = ExportedList(p, main, "sorted-down");
+        ASSERT_NE(html, "");
+        EXPECT_EQ(ExportedTasks(html, titles), std::vector<std::string>(ascending.rbegin(), ascending.rend()));
     }
     Key(p, 'Q', Ctrl);
     EXPECT_EQ(p.WaitExit(), 0);

@@ -401,7 +401,13 @@ namespace {
 // zero bytes, which order first, as a shorter text does); texts whose
 // numbers are equal are told apart by the next eight bytes and the eight
 // after them, then by CompareText itself.
-[[gnu::always_inline]] inline std::uint64_t FoldedBytes(std::string_view s, size_t at) noexcept {
+//
+// In a double-byte code page a trail byte may lie in 'a'..'z' (ヂ is
+// 83 61, ア 83 41): only single-byte characters fold there, as in
+// CompareText, so such texts take their words from a copy of their
+// first bytes folded by characters (FoldedPrefix), whose bytes are then
+// read as they are.
+[[gnu::always_inline]] inline std::uint64_t FoldedBytes(std::string_view s, size_t at, bool fold = true) noexcept {
     // The eight bytes read at once (zeros past the end), the first the
     // highest.
     std::uint64_t key = 0;
@@ -411,6 +417,7 @@ namespace {
         for (size_t i = at; i < s.size(); ++i) key |= std::uint64_t{static_cast<unsigned char>(s[i])} << (8 * (i - at));
     static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__);
     key = __builtin_bswap64(key);
+    if (!fold) return key;
     // a..z to A..Z in every byte at once: a byte below 0x80 whose low seven
     // bits lie in 'a'..'z' loses 0x20.
     constexpr std::uint64_t Ones = 0x0101010101010101ull;
@@ -420,6 +427,25 @@ namespace {
     const std::uint64_t pastZ = low7 + (0x80 - 'z' - 1) * Ones;
     const std::uint64_t lower = atLeastA & ~pastZ & ~key & High;
     return key - (lower >> 2);
+}
+
+// The first 24 bytes of S (fewer when S is shorter) at Out, a..z of its
+// single-byte characters as A..Z and every two-byte character as it is;
+// the number of bytes.
+inline size_t FoldedPrefix(const gcl::TLeadBytes& lead, std::string_view s, char (&out)[24]) noexcept {
+    const size_t n = std::min(s.size(), sizeof out);
+    for (size_t i = 0; i < n;) {
+        if (gcl::CharLength(lead, s, i) == 2) {
+            out[i] = s[i];
+            if (i + 1 < n) out[i + 1] = s[i + 1];
+            i += 2;
+            continue;
+        }
+        const char c = s[i];
+        out[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+        ++i;
+    }
+    return n;
 }
 
 // One entry of a sort: the prepared key, the position before the sort
@@ -445,9 +471,17 @@ struct TSortEntry {
     e.Task = task;
     if (column != 3) {
         const std::string_view text = column == 1 ? task->Title.View() : task->Tags.View();
-        e.Prefix = FoldedBytes(text, 0);
-        e.Prefix2 = text.size() > 8 ? FoldedBytes(text, 8) : 0;
-        e.Prefix3 = text.size() > 16 ? FoldedBytes(text, 16) : 0;
+        if (const gcl::TLeadBytes& lead = gcl::LeadBytes(); lead.DoubleByte) {
+            char prefix[24];
+            const std::string_view folded(prefix, FoldedPrefix(lead, text, prefix));
+            e.Prefix = FoldedBytes(folded, 0, false);
+            e.Prefix2 = folded.size() > 8 ? FoldedBytes(folded, 8, false) : 0;
+            e.Prefix3 = folded.size() > 16 ? FoldedBytes(folded, 16, false) : 0;
+        } else {
+            e.Prefix = FoldedBytes(text, 0);
+            e.Prefix2 = text.size() > 8 ? FoldedBytes(text, 8) : 0;
+            e.Prefix3 = text.size() > 16 ? FoldedBytes(text, 16) : 0;
+        }
         e.Due = 0;
         e.WholeSize = text.size() <= 24 ? static_cast<std::uint8_t>(text.size()) : 255;
     } else {

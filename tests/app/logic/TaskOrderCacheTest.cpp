@@ -632,6 +632,37 @@ TEST(TaskOrderCache, SortFoldsEveryByteAsCompareTextDoes) {
     ExpectSortItemsOrder(1, all, orders.Order(1, all), "every byte");
 }
 
+TEST(TaskOrderCache, SortFoldsOnlyTheLettersOfSingleByteCharactersInADoubleByteCodePage) {
+    // Code page 932: a trail byte may lie in "a".."z" (ヂ is 83 61, ア
+    // 83 41) and is no letter. Every trail byte after two lead bytes, in
+    // each of the prepared eight-byte parts, across their edges and past
+    // them, against letters: the order is CompareText's, in the plain sort
+    // and the kept one, for titles and tags.
+    gcl::TLeadBytesOverride lead(932);
+    TuData data;
+    for (const char first : {'\x83', '\x95'})
+        for (int trail = 0x40; trail <= 0xFC; ++trail) {
+            if (trail == 0x7F) continue;
+            for (size_t at : {0, 7, 8, 15, 16, 23, 24}) {
+                const std::string text = std::string(at, 'm') + first + static_cast<char>(trail);
+                test::AddTask(data, text + (trail % 3 ? "q" : ""), "L", text, 0, 1);
+                test::AddTask(data, std::string(at, 'm') + (trail % 2 ? "A" : "z") + "q", "L", "", 0, 1);
+            }
+        }
+    std::vector<TuTask*> all = AllTasks(data);
+    for (int column = 1; column <= 2; ++column) {
+        std::vector<TuTask*> sorted = all;
+        SortItems(column, true, sorted);
+        for (size_t i = 0; i + 1 < sorted.size(); ++i) {
+            const std::string_view a = column == 1 ? sorted[i]->Title.View() : sorted[i]->Tags.View();
+            const std::string_view b = column == 1 ? sorted[i + 1]->Title.View() : sorted[i + 1]->Tags.View();
+            ASSERT_LE(gcl::CompareText(a, b), 0) << "column " << column << " at " << i;
+        }
+        TTaskOrderCache orders;
+        ExpectSortItemsOrder(column, all, orders.Order(column, all), "code page 932");
+    }
+}
+
 TEST(TaskOrderCache, ManyListsAndTagTextsEachMakeOneGroup) {
     // Hundreds of distinct texts, each met many times: one group per list
     // and per tag text, each holding exactly the tasks of its text; tag
