@@ -27,16 +27,38 @@ struct FreeDeleter {
 };
 
 
+// Whether C is one of the export's marks.
+bool IsMark(char c) { return c == BD || c == BE || c == BF; }
+
 // Appends a text of the user's to the export. The export's three marks
 // are letters of the system code page ("\xBD" is one half, "\xBE" three
 // quarters, "\xBF" the inverted question mark), so a title, name, tag or
 // note holding one would end its field or entry early and shift every
 // field after it: those letters are written as "1/2", "3/4" and "?".
+// In a double-byte code page the marks' bytes are also bytes of two-byte
+// characters (た is 82 BD in code page 932): such a character is written
+// whole as "?", never split into a lead byte and a mark's stand-in.
 void AppendText(std::string& out, std::string_view text) {
+    const gcl::TLeadBytes& lead = gcl::LeadBytes();
     for (size_t from = 0;;) {
-        const size_t at = text.find_first_of("\xBD\xBE\xBF", from);
+        size_t at = from;
+        if (lead.DoubleByte) {
+            while (at < text.size()) {
+                const size_t n = gcl::CharLength(lead, text, at);
+                if (IsMark(text[at]) || (n == 2 && IsMark(text[at + 1]))) break;
+                at += n;
+            }
+            if (at == text.size()) at = std::string_view::npos;
+        } else {
+            at = text.find_first_of("\xBD\xBE\xBF", from);
+        }
         out += text.substr(from, at == std::string_view::npos ? std::string_view::npos : at - from);
         if (at == std::string_view::npos) return;
+        if (gcl::CharLength(lead, text, at) == 2) {
+            out += '?';
+            from = at + 2;
+            continue;
+        }
         out += text[at] == BD ? "1/2" : text[at] == BE ? "3/4" : "?";
         from = at + 1;
     }

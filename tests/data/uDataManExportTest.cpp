@@ -130,6 +130,29 @@ TEST(uDataManExport, LettersThatAreTheFormatsMarksKeepTheRecordsWhole) {
     EXPECT_NE(task.find(BD + "?que," + BD), std::string::npos);
 }
 
+// Under code page 932 the marks' bytes are second bytes of common
+// characters (た 82 BD, だ 82 BE, ち 82 BF, 宴 89 83 has none): those are
+// written whole as "?", the others as they are, and the records stay whole.
+TEST(uDataManExport, DoubleByteCharactersHoldingAMarksByteAreWrittenWhole) {
+    gcl::FormatSettingsOverride fo(ProgramSettings());
+    gcl::TLeadBytesOverride japanese(932);
+    TuData data;
+    data.DbId = "d_id-1";
+    data.Folders->Add(std::string("\x82\xBD\x89\x83") + F + "2" + F);
+    TuTask* t = new TuTask();
+    t->Title = "\x82\xBE\x82\xBF \xBD";    // だち, a blank, a lone mark byte
+    t->Folder = "\x82\xBD\x89\x83";
+    t->Notes = "\x89\x83";
+    t->Id = "0000000009";
+    data.Tasks->AddObject(t->Title, t);
+    const std::string text = BuildJmwText(data);
+    EXPECT_NE(text.find("?\x89\x83->" + BF), std::string::npos) << "the list's name";
+    EXPECT_NE(text.find("\r\n?? 1/2" + BD), std::string::npos) << "the title";
+    EXPECT_NE(text.find(BD + "\x89\x83" + BE + BD), std::string::npos) << "the note";
+    EXPECT_EQ(text.find("\x82" + BD), std::string::npos) << "a lead byte was left before a mark";
+    EXPECT_EQ(text.find("\x82" "1/2"), std::string::npos) << "a lead byte was left before a stand-in";
+}
+
 TEST(uDataManExport, SampleFileByteForByte) {
     gcl::FormatSettingsOverride fo(ProgramSettings());
     TuData data;

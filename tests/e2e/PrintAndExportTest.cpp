@@ -16,6 +16,7 @@
 #include "e2e/PreparedDatabase.h"
 #include "e2e/RepaintSupport.h"
 #include "e2e/TaskEntrySupport.h"
+#include "e2e/TreeSupport.h"
 
 namespace qelvo::e2e {
 
@@ -172,6 +173,33 @@ TEST(PrintAndExportScenario, APendrillaxRecordStaysWholeWithLettersThatAreTheFor
     EXPECT_EQ(p.WaitExit(), 0);
     const std::vector<std::string> titles = TitlesIn(p.DatabasePath());
     EXPECT_NE(std::find(titles.begin(), titles.end(), "Buy \xBD kg \xBF" "flour?"), titles.end());
+}
+
+// A Japanese user's tasks for Pendrillax: た, だ and ち (82 BD, 82 BE,
+// 82 BF) end in the bytes of the format's marks. Each mark byte was
+// written as its stand-in, which left the character's first byte before
+// "1/2" or "3/4": the title came out garbled and the next character with
+// it. Such characters are written whole as "?", the others as they are.
+TEST(PrintAndExportScenario, AJapaneseTaskGoesToPendrillaxInWholeCharacters) {
+    TProgram p("export-pendrillax-japanese");
+    p.SetLocale("ja_JP.UTF-8");
+    const std::string earth = "\x82\xBE\x82\xA2\x82\xBF";             // だいち
+    const std::string home = "\x82\xBD\x82\xBE\x82\xA2\x82\xDC";      // ただいま
+    HWND main = StartOn(p, "d_id-0123456789\r\n" + earth + "\xF7" "0\xF7\r\n<--<*&^Folders^&*>-->\r\n"
+                           "<--<*&^Tags^&*>-->\r\n" + home + "\xF7--\xF7" "1000000001\xF7" + earth +
+                           "\xF7" "1/2/2025\xF7\xF7\r\n");
+    ASSERT_NE(main, nullptr);
+    ChooseFromMenu(p, main, FileMenuX, ExportToPendrillaxSteps);
+    ASSERT_TRUE(TypeFileName(p, p.PathOf("moving")));
+    const std::string jmw = WrittenFile(p.PathOf("moving.jmw"));
+    const std::string record = LineWith(jmw, "??\x82\xA2\x82\xDC\xBD");
+    ASSERT_FALSE(record.empty()) << "the task is not in the export whole";
+    EXPECT_EQ(CountOf(record, '\xBD'), 39u);
+    EXPECT_NE(record.find("?\x82\xA2?->\xBF"), std::string::npos) << "the task's list";
+    EXPECT_EQ(jmw.find("\x82" "1/2"), std::string::npos);
+    EXPECT_EQ(jmw.find("\x82" "3/4"), std::string::npos);
+    Key(p, 'Q', Ctrl);
+    EXPECT_EQ(p.WaitExit(), 0);
 }
 
 // A heading typed into the print window with characters the code page
