@@ -530,7 +530,9 @@ bool TMainForm::SaveOpenDatabase(TSaveMode Mode) {
     // Saved over a file another writer changed only when the user says
     // so; the check runs alongside the save, which then leaves the file.
     TSaveResult result;
-    if (!blocked) result = SaveDatabase(*Database, fileName, gcl::Now(), &FDiskStamp);
+    // Only Save itself writes a file that holds the tasks already: the
+    // exit with nothing changed and the auto-save leave it, and its time.
+    if (!blocked) result = SaveDatabase(*Database, fileName, gcl::Now(), &FDiskStamp, Mode != TSaveMode::Command);
     if (blocked || result.Conflict) {
         if (Mode == TSaveMode::Unattended || Mode == TSaveMode::Auto || Mode == TSaveMode::Quiet) {
             if (CaptionHasCountdown(GetCaption())) SetCaption(FileCaption(fileName));
@@ -607,8 +609,9 @@ bool TMainForm::SaveBeforeExit() {
     if (Database->Modified) {
         if (!SaveOpenDatabase(TSaveMode::Exit)) return false;
     } else {
-        // Nothing unsaved: the file is written as always, but never over
-        // a file it may not replace, and a failure loses nothing.
+        // Nothing unsaved: the file is written as always (unless it holds
+        // these very bytes), but never over a file it may not replace, and
+        // a failure loses nothing.
         SaveOpenDatabase(TSaveMode::Quiet);
     }
     // Written: the window's end has nothing left to save.

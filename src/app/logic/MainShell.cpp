@@ -258,7 +258,8 @@ TAutoSaveClock::TTick TAutoSaveClock::Tick(double now, const TOptions& options, 
     return tick;
 }
 
-TSaveResult SaveDatabase(TuData& data, const std::string& fileName, double now, const TFileStamp* expected) {
+TSaveResult SaveDatabase(TuData& data, const std::string& fileName, double now, const TFileStamp* expected,
+                         bool keepSameFile) {
     TSaveResult result;
     FileMoments->Reached(TFileMoment::SaveStarted, fileName);
     // Stamped from the bytes written rather than read back.
@@ -304,10 +305,18 @@ TSaveResult SaveDatabase(TuData& data, const std::string& fileName, double now, 
     // a read; only a version that moved has its bytes compared again (a
     // tool may have written the same bytes back).
     bool foundAnother = false;
+    // A file that holds the very bytes written (an exit with nothing
+    // changed) may stay as it is: its time does not move, and a tool that
+    // watches it sees no new version.
+    bool holdsThem = false;
     gcl::TCommitGuard guard;
     guard.MayReplace = [&] {
         FileMoments->Reached(TFileMoment::SaveClosed, fileName);
         if (answer() != TDiskState::Unchanged) return false;
+        if (keepSameFile && seen.Exists && written.Result() == *expected) {
+            holdsThem = true;
+            return false;
+        }
         FileMoments->Reached(TFileMoment::SaveBeforeReplace, fileName);
         return true;
     };
@@ -322,7 +331,7 @@ TSaveResult SaveDatabase(TuData& data, const std::string& fileName, double now, 
         if (step == gcl::TCommitStep::Checked) FileMoments->Reached(TFileMoment::SaveReplacing, fileName);
     };
     guard.FoundAnother = &foundAnother;
-    const bool saved = data.SaveToFile(
+    bool saved = data.SaveToFile(
         fileName,
         [&](std::string_view piece) {
             if (firstWritten) {
@@ -333,6 +342,10 @@ TSaveResult SaveDatabase(TuData& data, const std::string& fileName, double now, 
             written.Add(piece.data(), piece.size());
         },
         guard);
+    if (holdsThem) {
+        saved = true;
+        data.Modified.Saved();
+    }
     FileMoments->Reached(saved ? TFileMoment::SaveWritten : TFileMoment::SaveNotWritten, fileName);
     // Another file that took the name while the new one was put in place
     // is another writer's change as well.

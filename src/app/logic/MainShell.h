@@ -184,9 +184,12 @@ struct TSaveResult {
 // content is made and written beside it, and the file is replaced by a
 // guarded commit (gcl::TCommitGuard) that looks at it once more after it
 // has moved it aside: another version put in place at any moment is a
-// change too, and stays.
+// change too, and stays. With KeepSameFile, a file found as Expected says
+// that holds the very bytes written is left as it is (the save counts as
+// done, and the file's time stays): the saves nobody asked for just then
+// (the exit's with nothing changed, the auto-save's) move no file's time.
 TSaveResult SaveDatabase(TuData& data, const std::string& fileName, double now,
-                         const TFileStamp* expected = nullptr);
+                         const TFileStamp* expected = nullptr, bool keepSameFile = false);
 
 // After a failed start-up load the open path holds a file the program
 // could not read; writing the (empty) database over it needs the user's

@@ -193,11 +193,35 @@ TEST(MainShell, ASaveLeavesAFileAnotherWriterChanged) {
     EXPECT_EQ(r.Stamp, StampFile(file));
     const TFileStamp mine = r.Stamp;
 
-    // Unchanged since: saved.
+    // Unchanged since: saved, by Save itself even over a file that holds
+    // these very bytes (a new file takes the name).
+    const gcl::TFileVersion first = gcl::FileVersionOf(file);
     data.Modified = true;
     r = SaveDatabase(data, file, At(9, 1, 0), &mine);
     EXPECT_TRUE(r.Saved);
     EXPECT_FALSE(data.Modified);
+    EXPECT_NE(gcl::FileVersionOf(file), first);
+    // The saves nobody asked for just then (the exit's with nothing
+    // changed, the auto-save) leave such a file as it is, and are done.
+    const gcl::TFileVersion second = gcl::FileVersionOf(file);
+    data.Modified = true;
+    r = SaveDatabase(data, file, At(9, 1, 0), &mine, true);
+    EXPECT_TRUE(r.Saved);
+    EXPECT_FALSE(data.Modified);
+    EXPECT_EQ(r.Stamp, mine);
+    EXPECT_NE(r.Caption, "");
+    EXPECT_EQ(gcl::FileVersionOf(file), second);
+    EXPECT_EQ(gcl::RemoveStaleTempFiles(file), 0);
+    // What differs they write.
+    data.Tasks->GetTask(0)->Title = "Task renamed";
+    r = SaveDatabase(data, file, At(9, 1, 0), &mine, true);
+    EXPECT_TRUE(r.Saved);
+    EXPECT_TRUE(gcl::ReadFileBytes(file) == data.GetFileText());
+    data.Tasks->GetTask(0)->Title = "Task 0";
+    const TFileStamp renamed = r.Stamp;
+    r = SaveDatabase(data, file, At(9, 1, 0), &renamed);
+    ASSERT_TRUE(r.Saved);
+    ASSERT_EQ(r.Stamp, mine);
 
     std::string other = gcl::ReadFileBytes(file);
     other[other.size() / 2] ^= 1;
