@@ -97,17 +97,18 @@ std::string FreeCopyName(const std::string& fileName) {
 }
 
 TAutoSaveHold AutoSaveHoldOf(const TOptions& options, const std::string& openFileName, bool unread,
-                             bool changedElsewhere) {
+                             bool changedElsewhere, bool notWritten) {
     if (!AutoSaveRuns(options)) return TAutoSaveHold::None;
     if (!IsDefaultDatabase(options, openFileName)) return TAutoSaveHold::NotDefault;
     if (unread) return TAutoSaveHold::Unread;
     if (changedElsewhere) return TAutoSaveHold::ChangedElsewhere;
+    if (notWritten) return TAutoSaveHold::NotWritten;
     return TAutoSaveHold::None;
 }
 
 std::string CaptionWithHold(const std::string& caption, TAutoSaveHold hold) {
     std::string text = caption;
-    for (const char* note : {msg::NotDefaultNote, msg::UnreadNote, msg::ChangedElsewhereNote}) {
+    for (const char* note : {msg::NotDefaultNote, msg::UnreadNote, msg::ChangedElsewhereNote, msg::NotWrittenNote}) {
         const std::string_view n(note);
         if (text.size() >= n.size() && text.compare(text.size() - n.size(), n.size(), n) == 0) {
             text.erase(text.size() - n.size());
@@ -119,6 +120,7 @@ std::string CaptionWithHold(const std::string& caption, TAutoSaveHold hold) {
     case TAutoSaveHold::NotDefault: text += msg::NotDefaultNote; break;
     case TAutoSaveHold::Unread: text += msg::UnreadNote; break;
     case TAutoSaveHold::ChangedElsewhere: text += msg::ChangedElsewhereNote; break;
+    case TAutoSaveHold::NotWritten: text += msg::NotWrittenNote; break;
     }
     return text;
 }

@@ -148,9 +148,12 @@ private:
 // only the default database; a file that could not be read at start-up
 // is replaced only when the user says so, and so is one another program
 // changed since this run read or wrote it (an auto-save found it so).
-enum class TAutoSaveHold { None, NotDefault, Unread, ChangedElsewhere };
+// Or why its saves do not reach the file: the last save of it failed and
+// said why (NotWritten: read-only, a full disk, a folder gone), and the
+// auto-save's failures since then say no more than this.
+enum class TAutoSaveHold { None, NotDefault, Unread, ChangedElsewhere, NotWritten };
 TAutoSaveHold AutoSaveHoldOf(const TOptions& options, const std::string& openFileName, bool unread,
-                             bool changedElsewhere);
+                             bool changedElsewhere, bool notWritten = false);
 // Caption with the note of Hold at its end (none for None), in place of a
 // note it showed before.
 std::string CaptionWithHold(const std::string& caption, TAutoSaveHold hold);

@@ -102,6 +102,8 @@ TEST(MainShell, TheCaptionSaysWhyAutoSaveLeavesTheOpenDatabase) {
     EXPECT_EQ(TAutoSaveHold::NotDefault, AutoSaveHoldOf(o, "b.kpx", false, false));
     EXPECT_EQ(TAutoSaveHold::Unread, AutoSaveHoldOf(o, "a.kpx", true, false));
     EXPECT_EQ(TAutoSaveHold::ChangedElsewhere, AutoSaveHoldOf(o, "a.kpx", false, true));
+    EXPECT_EQ(TAutoSaveHold::NotWritten, AutoSaveHoldOf(o, "a.kpx", false, false, true));
+    EXPECT_EQ(TAutoSaveHold::ChangedElsewhere, AutoSaveHoldOf(o, "a.kpx", false, true, true));
     // Off (or never due), it leaves every database: nothing to say.
     o.AutoSaveInterval = 0;
     EXPECT_EQ(TAutoSaveHold::None, AutoSaveHoldOf(o, "b.kpx", true, true));
@@ -118,6 +120,10 @@ TEST(MainShell, TheCaptionSaysWhyAutoSaveLeavesTheOpenDatabase) {
     EXPECT_EQ("Qelvo v1.1 - b.kpx   [Last Save at 09:05]  [Not saved: changed by another program, Ctrl+S decides]",
               changed);
     EXPECT_EQ(saved, CaptionWithHold(changed, TAutoSaveHold::None));
+    const std::string failing = CaptionWithHold(changed, TAutoSaveHold::NotWritten);
+    EXPECT_EQ("Qelvo v1.1 - b.kpx   [Last Save at 09:05]  [Not saved: the file cannot be written, Ctrl+S tells why]",
+              failing);
+    EXPECT_EQ(saved, CaptionWithHold(failing, TAutoSaveHold::None));
     EXPECT_EQ(saved, CaptionWithHold(saved, TAutoSaveHold::None));
 }
 
