@@ -495,6 +495,7 @@ bool TMainForm::LoadDatabase(TuData& Data, const std::string& FileName) {
     if (&Data == Database) {
         FSaveGuard.Clear();
         FChangedElsewhere = false;
+        FSaveFailing = false;
         FDiskStamp = result.Stamp;
         FSearchNarrowing.Forget();
         FFilterAnswer.Forget();
@@ -530,7 +531,9 @@ bool TMainForm::SaveOpenDatabase(TSaveMode Mode) {
     // Saved over a file another writer changed only when the user says
     // so; the check runs alongside the save, which then leaves the file.
     TSaveResult result;
-    if (!blocked) result = SaveDatabase(*Database, fileName, gcl::Now(), &FDiskStamp);
+    // Only Save itself writes a file that holds the tasks already: the
+    // exit with nothing changed and the auto-save leave it, and its time.
+    if (!blocked) result = SaveDatabase(*Database, fileName, gcl::Now(), &FDiskStamp, Mode != TSaveMode::Command);
     if (blocked || result.Conflict) {
         if (Mode == TSaveMode::Unattended || Mode == TSaveMode::Auto || Mode == TSaveMode::Quiet) {
             if (CaptionHasCountdown(GetCaption())) SetCaption(FileCaption(fileName));
@@ -553,6 +556,13 @@ bool TMainForm::SaveOpenDatabase(TSaveMode Mode) {
     if (!result.Saved) {
         if (CaptionHasCountdown(GetCaption())) SetCaption(FileCaption(fileName));
         if (Mode == TSaveMode::Quiet) return false;
+        // Told once: while the file still cannot be written, the auto-save
+        // says so in the caption, not in a box over the user's typing at
+        // every interval (keys typed meanwhile went to the box).
+        const bool told = FSaveFailing;
+        FSaveFailing = true;
+        ShowAutoSaveHold();
+        if (Mode == TSaveMode::Auto && told) return false;
         if (Mode == TSaveMode::Exit) {
             BringWindowBack();
             const std::string text = msg::SaveFailedHead + fileName + msg::ExitSaveFailedTail;
@@ -564,6 +574,7 @@ bool TMainForm::SaveOpenDatabase(TSaveMode Mode) {
     }
     FDiskStamp = result.Stamp;
     FChangedElsewhere = false;
+    FSaveFailing = false;
     SetCaption(result.Caption);
     ShowAutoSaveHold();
     return true;
@@ -572,7 +583,8 @@ bool TMainForm::SaveOpenDatabase(TSaveMode Mode) {
 void TMainForm::ShowAutoSaveHold() {
     if (!Database) return;
     const TAutoSaveHold hold =
-        AutoSaveHoldOf(Options, Database->FileName, FSaveGuard.Blocks(Database->FileName), FChangedElsewhere);
+        AutoSaveHoldOf(Options, Database->FileName, FSaveGuard.Blocks(Database->FileName), FChangedElsewhere,
+                       FSaveFailing);
     const std::string caption = GetCaption();
     const std::string shown = CaptionWithHold(caption, hold);
     if (shown != caption) SetCaption(shown);
@@ -607,8 +619,9 @@ bool TMainForm::SaveBeforeExit() {
     if (Database->Modified) {
         if (!SaveOpenDatabase(TSaveMode::Exit)) return false;
     } else {
-        // Nothing unsaved: the file is written as always, but never over
-        // a file it may not replace, and a failure loses nothing.
+        // Nothing unsaved: the file is written as always (unless it holds
+        // these very bytes), but never over a file it may not replace, and
+        // a failure loses nothing.
         SaveOpenDatabase(TSaveMode::Quiet);
     }
     // Written: the window's end has nothing left to save.
@@ -771,6 +784,7 @@ bool TMainForm::SaveCopyAs(TCopyTarget Target) {
         // replacing it) is that file's content now, and may replace a
         // file that could not be read.
         FSaveGuard.Clear();
+        FSaveFailing = false;
         FDiskStamp = StampBytes(written);
     } else if (Target != TCopyTarget::Elsewhere) {
         // The open file, which later saves write, still lacks the changes:
@@ -929,7 +943,7 @@ void TMainForm::Timer1Timer(gcl::TObject*) {
     const TAutoSaveClock::TTick tick = FAutoSaveClock.Tick(gcl::Now(), Options, Database->FileName);
     // No countdown to a save that will leave the file: the caption says
     // why instead.
-    if (tick.Countdown && !FSaveGuard.Blocks(Database->FileName) && !FChangedElsewhere)
+    if (tick.Countdown && !FSaveGuard.Blocks(Database->FileName) && !FChangedElsewhere && !FSaveFailing)
         SetCaption(CountdownCaption(Database->FileName, tick.Seconds));
     // The timer goes on under the message of a save that failed (its box
     // runs a modal loop): the saves that come due meanwhile wait for it

@@ -964,6 +964,9 @@ private:
     // An auto-save left the file, which another program had changed, until
     // a save or load decides.
     bool FChangedElsewhere = false;
+    // A save of the open file failed and said why, and none has reached
+    // it since: the auto-save's failures are told in the caption only.
+    bool FSaveFailing = false;
 };
 
 // Loads the screen cursors of the hand and the grab (slots crHandCursor

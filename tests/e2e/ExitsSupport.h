@@ -70,6 +70,26 @@ inline std::vector<std::string> FolderFileNames(const std::string& folder) {
     return names;
 }
 
+// A file's last write time (0 when there is no such file).
+inline unsigned long long FileWriteTime(const std::string& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return 0;
+    return (static_cast<unsigned long long>(data.ftLastWriteTime.dwHighDateTime) << 32) |
+           data.ftLastWriteTime.dwLowDateTime;
+}
+
+// Sets a file's last write time back to a day of 2015, so that any write
+// of it later shows; the time set, 0 when it could not be set.
+inline unsigned long long BackdateFile(const std::string& path) {
+    HANDLE h = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, OPEN_EXISTING, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return 0;
+    const FILETIME old{0x5A000000u, 0x01D07000u};
+    const bool set = SetFileTime(h, nullptr, nullptr, &old);
+    CloseHandle(h);
+    return set ? FileWriteTime(path) : 0;
+}
+
 // The task titles of a database file, in file order; {"<unreadable>"}
 // when it cannot be read.
 inline std::vector<std::string> TitlesIn(const std::string& path) {

@@ -454,6 +454,61 @@ bool CaptionSaysSaved(HWND main) { return TextOf(main).find("[Last Save at ") !=
 
 } // namespace
 
+namespace {
+
+// What the caption ends with while the auto-save cannot write the file.
+const char* NotWrittenNote = "  [Not saved: the file cannot be written, Ctrl+S tells why]";
+
+// How many lines of a marks file (QELVO_FILE_MARKS) name Moment.
+int MarksOf(const std::string& marks, const std::string& moment) {
+    int n = 0;
+    for (const std::string& line : Lines(ReadFile(marks)))
+        n += line.size() > moment.size() && line.compare(line.size() - moment.size() - 1, std::string::npos, " " + moment) == 0;
+    return n;
+}
+
+} // namespace
+
+// A database that cannot be written (read-only here; a full disk or a
+// folder gone alike) put up a box at every auto-save, for as long as it
+// stayed so: one a minute over whatever the user was typing, and the keys
+// typed meanwhile went to the box. The failure is told once; the auto-save
+// goes on trying and says in the caption that the tasks are not saved,
+// and the save that gets through takes the note away.
+TEST(SavingAndExitsScenario, AnAutoSaveThatCannotWriteTellsOnceAndThenInTheCaption) {
+    TProgram p("fail-autosave-unwritable");
+    const std::string marks = p.PathOf("marks.txt");
+    HWND main = nullptr;
+    {
+        TEnvironmentScope marking("QELVO_FILE_MARKS", marks);
+        main = StartWithAutoSaveSoon(p);
+    }
+    ASSERT_NE(main, nullptr);
+    const std::string before = ReadFile(p.DatabasePath());
+    AddTask(p, "Kept while read-only");
+    ASSERT_TRUE(SetFileAttributesA(p.DatabasePath().c_str(), FILE_ATTRIBUTE_READONLY));
+    ASSERT_EQ(MarksOf(marks, "save-started"), 0) << "the auto-save came before the file was made read-only";
+    Key(p, 'S', Ctrl);
+    ASSERT_TRUE(Answer(p, SaveFailed, "OK"));
+    EXPECT_TRUE(WaitUntil([&] { return TextOf(main) == "Qelvo v1.1 - ActualData.kpx" + std::string(NotWrittenNote); }))
+        << TextOf(main);
+    // The auto-save fails again, and says so only in the caption.
+    ASSERT_TRUE(WaitUntil([&] { return MarksOf(marks, "save-not-written") == 2; }, 20000)) << "no auto-save came";
+    p.Settle();
+    EXPECT_TRUE(p.NoDialogFor(300)) << "the auto-save's failure put up a box again";
+    EXPECT_EQ(TextOf(main), "Qelvo v1.1 - ActualData.kpx" + std::string(NotWrittenNote));
+    EXPECT_EQ(ReadFile(p.DatabasePath()), before);
+    // Writable again: Ctrl+S saves, and the note goes.
+    ASSERT_TRUE(SetFileAttributesA(p.DatabasePath().c_str(), FILE_ATTRIBUTE_NORMAL));
+    Key(p, 'S', Ctrl);
+    EXPECT_TRUE(WaitUntil([&] { return Holds(TitlesIn(p.DatabasePath()), "Kept while read-only"); }));
+    EXPECT_TRUE(WaitUntil([&] { return CaptionSaysSaved(main) && TextOf(main).find("[Not saved") == std::string::npos; }))
+        << TextOf(main);
+    Key(p, 'Q', Ctrl);
+    EXPECT_EQ(p.WaitExit(), 0);
+    EXPECT_TRUE(Holds(TitlesIn(p.DatabasePath()), "Kept while read-only"));
+}
+
 // The auto-save wrote the side tree back by ending the rename being typed:
 // the list took the half-typed name ("Wor"), the rest of the name went to
 // the tree's search, and Enter opened the editor again. The clock's save now

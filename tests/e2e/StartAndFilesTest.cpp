@@ -109,12 +109,32 @@ TEST(StartAndFilesScenario, ATagNamedAsAMarkerIsRefused) {
     ASSERT_FALSE(odd.empty()) << saved;
     EXPECT_EQ(odd[0], "[<--<*&^Tags^&*>-->]Odd tag");
 
+    // A start and Exit and save with nothing changed wrote the database,
+    // settings.ini and settings.inicol again, each with the bytes it held:
+    // their times moved at every start, and a synchronising or backup tool
+    // took them for new versions. A file that holds what the exit writes
+    // stays as it is.
+    const std::vector<std::string> files = {p.DatabasePath(), p.SettingsPath(), p.PathOf("settings.inicol")};
+    std::vector<std::string> bytes;
+    std::vector<unsigned long long> times;
+    for (const std::string& file : files) {
+        bytes.push_back(ReadFile(file));
+        times.push_back(BackdateFile(file));
+        ASSERT_NE(times.back(), 0u) << file;
+    }
+    const std::vector<std::string> folder = FolderFileNames(p.Folder()), data = FolderFileNames(p.PathOf("Data"));
     p.Start();
     main = p.Main();
     ASSERT_NE(main, nullptr);
     Key(p, 'Q', Ctrl);
     EXPECT_EQ(p.WaitExit(), 0);
     EXPECT_EQ(ReadFile(p.DatabasePath()), saved);
+    for (size_t i = 0; i < files.size(); ++i) {
+        EXPECT_EQ(ReadFile(files[i]), bytes[i]) << files[i];
+        EXPECT_EQ(FileWriteTime(files[i]), times[i]) << files[i] << " was written again";
+    }
+    EXPECT_EQ(FolderFileNames(p.Folder()), folder);
+    EXPECT_EQ(FolderFileNames(p.PathOf("Data")), data);
 }
 
 // Due days the file does not keep, written by another hand (a year of 1901

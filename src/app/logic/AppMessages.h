@@ -141,6 +141,9 @@ inline constexpr const char* CountdownMarker = "[Saving Database in";
 inline constexpr const char* NotDefaultNote = "  [Not auto-saved: not the default database]";
 inline constexpr const char* UnreadNote = "  [Not auto-saved: the file could not be read at start-up]";
 inline constexpr const char* ChangedElsewhereNote = "  [Not saved: changed by another program, Ctrl+S decides]";
+// The last save of the open file failed and said why: the auto-save goes
+// on trying, and its failures say so here rather than in a box each time.
+inline constexpr const char* NotWrittenNote = "  [Not saved: the file cannot be written, Ctrl+S tells why]";
 
 // A default database that does not exist: at start (default, then the
 // file opened instead), and in Options' Ok (default, then the file a

@@ -97,17 +97,18 @@ std::string FreeCopyName(const std::string& fileName) {
 }
 
 TAutoSaveHold AutoSaveHoldOf(const TOptions& options, const std::string& openFileName, bool unread,
-                             bool changedElsewhere) {
+                             bool changedElsewhere, bool notWritten) {
     if (!AutoSaveRuns(options)) return TAutoSaveHold::None;
     if (!IsDefaultDatabase(options, openFileName)) return TAutoSaveHold::NotDefault;
     if (unread) return TAutoSaveHold::Unread;
     if (changedElsewhere) return TAutoSaveHold::ChangedElsewhere;
+    if (notWritten) return TAutoSaveHold::NotWritten;
     return TAutoSaveHold::None;
 }
 
 std::string CaptionWithHold(const std::string& caption, TAutoSaveHold hold) {
     std::string text = caption;
-    for (const char* note : {msg::NotDefaultNote, msg::UnreadNote, msg::ChangedElsewhereNote}) {
+    for (const char* note : {msg::NotDefaultNote, msg::UnreadNote, msg::ChangedElsewhereNote, msg::NotWrittenNote}) {
         const std::string_view n(note);
         if (text.size() >= n.size() && text.compare(text.size() - n.size(), n.size(), n) == 0) {
             text.erase(text.size() - n.size());
@@ -119,6 +120,7 @@ std::string CaptionWithHold(const std::string& caption, TAutoSaveHold hold) {
     case TAutoSaveHold::NotDefault: text += msg::NotDefaultNote; break;
     case TAutoSaveHold::Unread: text += msg::UnreadNote; break;
     case TAutoSaveHold::ChangedElsewhere: text += msg::ChangedElsewhereNote; break;
+    case TAutoSaveHold::NotWritten: text += msg::NotWrittenNote; break;
     }
     return text;
 }
@@ -258,7 +260,8 @@ TAutoSaveClock::TTick TAutoSaveClock::Tick(double now, const TOptions& options, 
     return tick;
 }
 
-TSaveResult SaveDatabase(TuData& data, const std::string& fileName, double now, const TFileStamp* expected) {
+TSaveResult SaveDatabase(TuData& data, const std::string& fileName, double now, const TFileStamp* expected,
+                         bool keepSameFile) {
     TSaveResult result;
     FileMoments->Reached(TFileMoment::SaveStarted, fileName);
     // Stamped from the bytes written rather than read back.
@@ -304,10 +307,18 @@ TSaveResult SaveDatabase(TuData& data, const std::string& fileName, double now, 
     // a read; only a version that moved has its bytes compared again (a
     // tool may have written the same bytes back).
     bool foundAnother = false;
+    // A file that holds the very bytes written (an exit with nothing
+    // changed) may stay as it is: its time does not move, and a tool that
+    // watches it sees no new version.
+    bool holdsThem = false;
     gcl::TCommitGuard guard;
     guard.MayReplace = [&] {
         FileMoments->Reached(TFileMoment::SaveClosed, fileName);
         if (answer() != TDiskState::Unchanged) return false;
+        if (keepSameFile && seen.Exists && written.Result() == *expected) {
+            holdsThem = true;
+            return false;
+        }
         FileMoments->Reached(TFileMoment::SaveBeforeReplace, fileName);
         return true;
     };
@@ -322,7 +333,7 @@ TSaveResult SaveDatabase(TuData& data, const std::string& fileName, double now, 
         if (step == gcl::TCommitStep::Checked) FileMoments->Reached(TFileMoment::SaveReplacing, fileName);
     };
     guard.FoundAnother = &foundAnother;
-    const bool saved = data.SaveToFile(
+    bool saved = data.SaveToFile(
         fileName,
         [&](std::string_view piece) {
             if (firstWritten) {
@@ -333,6 +344,10 @@ TSaveResult SaveDatabase(TuData& data, const std::string& fileName, double now, 
             written.Add(piece.data(), piece.size());
         },
         guard);
+    if (holdsThem) {
+        saved = true;
+        data.Modified.Saved();
+    }
     FileMoments->Reached(saved ? TFileMoment::SaveWritten : TFileMoment::SaveNotWritten, fileName);
     // Another file that took the name while the new one was put in place
     // is another writer's change as well.

@@ -148,9 +148,12 @@ private:
 // only the default database; a file that could not be read at start-up
 // is replaced only when the user says so, and so is one another program
 // changed since this run read or wrote it (an auto-save found it so).
-enum class TAutoSaveHold { None, NotDefault, Unread, ChangedElsewhere };
+// Or why its saves do not reach the file: the last save of it failed and
+// said why (NotWritten: read-only, a full disk, a folder gone), and the
+// auto-save's failures since then say no more than this.
+enum class TAutoSaveHold { None, NotDefault, Unread, ChangedElsewhere, NotWritten };
 TAutoSaveHold AutoSaveHoldOf(const TOptions& options, const std::string& openFileName, bool unread,
-                             bool changedElsewhere);
+                             bool changedElsewhere, bool notWritten = false);
 // Caption with the note of Hold at its end (none for None), in place of a
 // note it showed before.
 std::string CaptionWithHold(const std::string& caption, TAutoSaveHold hold);
@@ -184,9 +187,12 @@ struct TSaveResult {
 // content is made and written beside it, and the file is replaced by a
 // guarded commit (gcl::TCommitGuard) that looks at it once more after it
 // has moved it aside: another version put in place at any moment is a
-// change too, and stays.
+// change too, and stays. With KeepSameFile, a file found as Expected says
+// that holds the very bytes written is left as it is (the save counts as
+// done, and the file's time stays): the saves nobody asked for just then
+// (the exit's with nothing changed, the auto-save's) move no file's time.
 TSaveResult SaveDatabase(TuData& data, const std::string& fileName, double now,
-                         const TFileStamp* expected = nullptr);
+                         const TFileStamp* expected = nullptr, bool keepSameFile = false);
 
 // After a failed start-up load the open path holds a file the program
 // could not read; writing the (empty) database over it needs the user's

@@ -261,6 +261,13 @@ TIniData LoadIni(const std::string& fileName) {
 
 void SaveIni(const std::string& fileName, const TIniData& data) {
     std::string bytes = data.Serialize();
+    // A file that holds these bytes already is left as it is, its time
+    // with it (the layout written at every exit is mostly the same).
+    try {
+        if (ReadFileBytes(fileName) == bytes) return;
+    } catch (const EStreamError&) {
+        // Missing or unreadable: written.
+    }
     if (!WriteFileAtomic(fileName, bytes.data(), bytes.size())) throw EIniFileException(WriteErrorText(fileName));
 }
 

@@ -125,7 +125,8 @@ public:
     bool ValueExists(const std::string& section, const std::string& ident) override;
     void EraseSection(const std::string& section) override;
     void DeleteKey(const std::string& section, const std::string& ident) override;
-    // Writes the contents to the file (atomically); EIniFileException on failure.
+    // Writes the contents to the file (atomically), unless the file holds
+    // them already (it is then left as it is); EIniFileException on failure.
     void UpdateFile() override;
     // Drops the contents (UpdateFile then writes an empty file).
     void Clear();

@@ -102,6 +102,8 @@ TEST(MainShell, TheCaptionSaysWhyAutoSaveLeavesTheOpenDatabase) {
     EXPECT_EQ(TAutoSaveHold::NotDefault, AutoSaveHoldOf(o, "b.kpx", false, false));
     EXPECT_EQ(TAutoSaveHold::Unread, AutoSaveHoldOf(o, "a.kpx", true, false));
     EXPECT_EQ(TAutoSaveHold::ChangedElsewhere, AutoSaveHoldOf(o, "a.kpx", false, true));
+    EXPECT_EQ(TAutoSaveHold::NotWritten, AutoSaveHoldOf(o, "a.kpx", false, false, true));
+    EXPECT_EQ(TAutoSaveHold::ChangedElsewhere, AutoSaveHoldOf(o, "a.kpx", false, true, true));
     // Off (or never due), it leaves every database: nothing to say.
     o.AutoSaveInterval = 0;
     EXPECT_EQ(TAutoSaveHold::None, AutoSaveHoldOf(o, "b.kpx", true, true));
@@ -118,6 +120,10 @@ TEST(MainShell, TheCaptionSaysWhyAutoSaveLeavesTheOpenDatabase) {
     EXPECT_EQ("Qelvo v1.1 - b.kpx   [Last Save at 09:05]  [Not saved: changed by another program, Ctrl+S decides]",
               changed);
     EXPECT_EQ(saved, CaptionWithHold(changed, TAutoSaveHold::None));
+    const std::string failing = CaptionWithHold(changed, TAutoSaveHold::NotWritten);
+    EXPECT_EQ("Qelvo v1.1 - b.kpx   [Last Save at 09:05]  [Not saved: the file cannot be written, Ctrl+S tells why]",
+              failing);
+    EXPECT_EQ(saved, CaptionWithHold(failing, TAutoSaveHold::None));
     EXPECT_EQ(saved, CaptionWithHold(saved, TAutoSaveHold::None));
 }
 
@@ -193,11 +199,35 @@ TEST(MainShell, ASaveLeavesAFileAnotherWriterChanged) {
     EXPECT_EQ(r.Stamp, StampFile(file));
     const TFileStamp mine = r.Stamp;
 
-    // Unchanged since: saved.
+    // Unchanged since: saved, by Save itself even over a file that holds
+    // these very bytes (a new file takes the name).
+    const gcl::TFileVersion first = gcl::FileVersionOf(file);
     data.Modified = true;
     r = SaveDatabase(data, file, At(9, 1, 0), &mine);
     EXPECT_TRUE(r.Saved);
     EXPECT_FALSE(data.Modified);
+    EXPECT_NE(gcl::FileVersionOf(file), first);
+    // The saves nobody asked for just then (the exit's with nothing
+    // changed, the auto-save) leave such a file as it is, and are done.
+    const gcl::TFileVersion second = gcl::FileVersionOf(file);
+    data.Modified = true;
+    r = SaveDatabase(data, file, At(9, 1, 0), &mine, true);
+    EXPECT_TRUE(r.Saved);
+    EXPECT_FALSE(data.Modified);
+    EXPECT_EQ(r.Stamp, mine);
+    EXPECT_NE(r.Caption, "");
+    EXPECT_EQ(gcl::FileVersionOf(file), second);
+    EXPECT_EQ(gcl::RemoveStaleTempFiles(file), 0);
+    // What differs they write.
+    data.Tasks->GetTask(0)->Title = "Task renamed";
+    r = SaveDatabase(data, file, At(9, 1, 0), &mine, true);
+    EXPECT_TRUE(r.Saved);
+    EXPECT_TRUE(gcl::ReadFileBytes(file) == data.GetFileText());
+    data.Tasks->GetTask(0)->Title = "Task 0";
+    const TFileStamp renamed = r.Stamp;
+    r = SaveDatabase(data, file, At(9, 1, 0), &renamed);
+    ASSERT_TRUE(r.Saved);
+    ASSERT_EQ(r.Stamp, mine);
 
     std::string other = gcl::ReadFileBytes(file);
     other[other.size() / 2] ^= 1;

@@ -183,6 +183,12 @@ TEST(TIniFileTest, FailedWritesKeepTheFile) {
     TIniFile locked(name);
     EXPECT_THROW(locked.WriteString("A", "k", "w"), EIniFileException);
     EXPECT_EQ(Get(name), "[A]\r\nk=v\r\n");
+    // A file that holds the bytes already needs no write (the layout
+    // written at every exit): no failure, the file left as it is.
+    TMemIniFile same(name);
+    same.WriteString("A", "k", "v");
+    EXPECT_NO_THROW(same.UpdateFile());
+    EXPECT_EQ(Get(name), "[A]\r\nk=v\r\n");
 #ifdef _WIN32
     SetFileAttributesA(name.c_str(), FILE_ATTRIBUTE_NORMAL);
 #endif
