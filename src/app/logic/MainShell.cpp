@@ -315,7 +315,7 @@ TSaveResult SaveDatabase(TuData& data, const std::string& fileName, double now, 
     guard.MayReplace = [&] {
         FileMoments->Reached(TFileMoment::SaveClosed, fileName);
         if (answer() != TDiskState::Unchanged) return false;
-        if (keepSameFile && seen.Exists && written.Result() == *expected) {
+        if (keepSameFile && expected && seen.Exists && written.Result() == *expected) {
             holdsThem = true;
             return false;
         }
