@@ -199,7 +199,8 @@ TEST_F(MainWindow, SaveShowsTheTimeAndAFailedSaveIsReportedNotShownAsSaved) {
     EXPECT_FALSE(Database->Modified);
 
     // The file is made read-only: the save fails, says so, and keeps the
-    // changes and the caption.
+    // changes and the last save's time; the caption adds that the file
+    // cannot be written (the auto-saves after it say no more).
     ClockNow.Value += 5.0 / 1440;
     Database->Tasks->GetTask(0)->Title = "Changed";
     Database->Modified = true;
@@ -207,7 +208,7 @@ TEST_F(MainWindow, SaveShowsTheTimeAndAFailedSaveIsReportedNotShownAsSaved) {
     Dialogs.ExpectMessage(msg::SaveFailedHead, IDOK);
     PressShortcut(Form->GetHandle(), 'S', true);
     EXPECT_TRUE(Database->Modified);
-    EXPECT_EQ(Form->GetCaption(), "Qelvo v1.1 - ActualData.kpx   [Last Save at 10:20]");
+    EXPECT_EQ(Form->GetCaption(), std::string("Qelvo v1.1 - ActualData.kpx   [Last Save at 10:20]") + msg::NotWrittenNote);
     ASSERT_EQ(Dialogs.Shown().size(), 1u);
     EXPECT_EQ(Dialogs.Shown()[0].Caption, "Qelvo");
     // The exit save fails too and is reported.

@@ -198,13 +198,14 @@ TEST(ProgramResources, TheProgramIconIsInTheProgramFileInEverySize) {
     FreeLibrary(program);
 }
 
-// Closing the main window saves the database and the layout and ends the
-// program with code 0: the window and its controls go before the libraries
-// they use are released.
-TEST(ProgramFile, ClosingTheWindowSavesAndEndsCleanly) {
+// Closing the main window with nothing changed leaves the database as it
+// is, its time too, writes the layout and ends the program with code 0:
+// the window and its controls go before the libraries they use are
+// released.
+TEST(ProgramFile, ClosingTheWindowEndsCleanlyAndLeavesAnUnchangedDatabase) {
     TProgramRun run;
     const std::string& database = run.Database;
-    // An old date on the database shows whether the program wrote it.
+    // An old date on the database shows whether the program wrote it again.
     HANDLE file = CreateFileA(database.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(file, INVALID_HANDLE_VALUE);
     SYSTEMTIME old{2001, 1, 1, 1, 12, 0, 0, 0};
@@ -217,7 +218,7 @@ TEST(ProgramFile, ClosingTheWindowSavesAndEndsCleanly) {
     const HWND window = run.Start();
     EXPECT_NE(window, nullptr) << "no main window within 30 s";
     EXPECT_EQ(run.Close(window), 0);
-    EXPECT_GT(LastWrite(database), before);
+    EXPECT_EQ(LastWrite(database), before) << "the database was written again with nothing changed";
     EXPECT_NE(LastWrite(run.Dir.File("settings.ini")), 0u);
     qelvo::TuData saved;
     ASSERT_TRUE(saved.LoadFromFile(database));
