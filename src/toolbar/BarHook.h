@@ -1,8 +1,8 @@
 // Thread hooks: one set of Windows hooks per thread (call-window-procedure,
 // CBT, get-message), shared by every object of the framework that must hear
 // about activation, position changes, the keyboard focus, window
-// destruction or retrieved messages of its thread. A hook kind is installed while some registrant
-// needs it.
+// destruction or retrieved messages of its thread. A hook kind is
+// installed while some registrant needs it.
 #pragma once
 
 #include "gcl/rtl/WinApi.h"
@@ -21,9 +21,9 @@ GCL_ENUM(TThreadHookKind, thkCallWndProc, thkCBT, thkGetMessage)
 
 // A callback: WParam and LParam are the watched message's (thcActivate,
 // thcActivateApp, thcWindowPosChanged, and thcSetFocus: Wnd has just taken
-// the keyboard), 0 and 0 for thcPreDestroy (Wnd is
-// the window about to be destroyed), and for thcGetMessage the remove flag
-// and the MSG being retrieved (Wnd 0). Exceptions are caught and dropped;
+// the keyboard), 0 and 0 for thcPreDestroy (Wnd is the window about to be
+// destroyed), and for thcGetMessage the remove flag and the MSG being
+// retrieved (Wnd 0). Exceptions are caught and dropped;
 // the remaining callbacks of that event are then skipped.
 using TThreadHookProc = void (*)(TThreadHookCode Code, HWND Wnd, WPARAM WParam, LPARAM LParam);
 

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/logic/AppMessages.h"
 #include "e2e/ClockSupport.h"
 #include "e2e/E2eDriver.h"
 #include "e2e/ExitsSupport.h"
@@ -456,9 +457,6 @@ bool CaptionSaysSaved(HWND main) { return TextOf(main).find("[Last Save at ") !=
 
 namespace {
 
-// What the caption ends with while the auto-save cannot write the file.
-const char* NotWrittenNote = "  [Not saved: the file cannot be written, Ctrl+S tells why]";
-
 // How many lines of a marks file (QELVO_FILE_MARKS) name Moment.
 int MarksOf(const std::string& marks, const std::string& moment) {
     int n = 0;
@@ -490,13 +488,13 @@ TEST(SavingAndExitsScenario, AnAutoSaveThatCannotWriteTellsOnceAndThenInTheCapti
     ASSERT_EQ(MarksOf(marks, "save-started"), 0) << "the auto-save came before the file was made read-only";
     Key(p, 'S', Ctrl);
     ASSERT_TRUE(Answer(p, SaveFailed, "OK"));
-    EXPECT_TRUE(WaitUntil([&] { return TextOf(main) == "Qelvo v1.1 - ActualData.kpx" + std::string(NotWrittenNote); }))
+    EXPECT_TRUE(WaitUntil([&] { return TextOf(main) == "Qelvo v1.1 - ActualData.kpx" + std::string(msg::NotWrittenNote); }))
         << TextOf(main);
     // The auto-save fails again, and says so only in the caption.
     ASSERT_TRUE(WaitUntil([&] { return MarksOf(marks, "save-not-written") == 2; }, 20000)) << "no auto-save came";
     p.Settle();
     EXPECT_TRUE(p.NoDialogFor(300)) << "the auto-save's failure put up a box again";
-    EXPECT_EQ(TextOf(main), "Qelvo v1.1 - ActualData.kpx" + std::string(NotWrittenNote));
+    EXPECT_EQ(TextOf(main), "Qelvo v1.1 - ActualData.kpx" + std::string(msg::NotWrittenNote));
     EXPECT_EQ(ReadFile(p.DatabasePath()), before);
     // Writable again: Ctrl+S saves, and the note goes.
     ASSERT_TRUE(SetFileAttributesA(p.DatabasePath().c_str(), FILE_ATTRIBUTE_NORMAL));
