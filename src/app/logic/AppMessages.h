@@ -13,6 +13,10 @@ inline constexpr const char* FileMissingHead = "The file: ";
 inline constexpr const char* FileMissingTail = " does not exists!";
 inline constexpr const char* LoadFailedHead = "The database: ";
 inline constexpr const char* LoadFailedTail = " cannot be loaded. Possible corrupted database.";
+// A name that leads to no plain file (File > Open, Save as): after the name.
+inline constexpr const char* NotAFileTail =
+    " is no file: it names a device (such as CON, NUL, COM1 or LPT1, with or without an extension), a folder or "
+    "a pipe. A database is kept only in a file: choose another name.";
 // After LoadFailedHead + name when the file could not be opened at all.
 inline constexpr const char* LoadFileInUseTail =
     " cannot be read now: another program may be holding it open, or it may not be read. The file was left as "
