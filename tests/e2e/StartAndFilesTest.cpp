@@ -819,6 +819,8 @@ TEST(StartAndFilesScenario, AProgramDeepInFoldersReadsItsDatabaseAndNeverWritesA
     ASSERT_EQ(database.size(), 268u);
     MakeWideFolders(folder + L"\\Data");
     ASSERT_TRUE(CopyFileW(Wide(p.PathOf("qelvo.exe")).c_str(), (L"\\\\?\\" + folder + L"\\qelvo.exe").c_str(), FALSE));
+    ASSERT_TRUE(
+        CopyFileW(Wide(p.PathOf("Jotpaper.dll")).c_str(), (L"\\\\?\\" + folder + L"\\Jotpaper.dll").c_str(), FALSE));
 
     // Five tasks in two lists, written where the driver can name them and
     // put in place.
@@ -878,6 +880,15 @@ TEST(StartAndFilesScenario, AProgramDeepInFoldersReadsItsDatabaseAndNeverWritesA
     ASSERT_NE(main, nullptr);
     EXPECT_TRUE(p.NoDialogFor(300));
     AddTask(p, "Plan the week");
+    // The sticky-note library beside the program (262 characters) loads.
+    Click(p, TMainWindowParts(main).ListItem(0));
+    Key(p, 'K', Ctrl);
+    EXPECT_TRUE(WaitUntil([&] {
+        for (HWND w : p.TopWindows())
+            if (ClassOf(w) == "QelvoJotpaperNote") return true;
+        return false;
+    })) << "no sticky note: " << (p.WaitDialog(0) ? ChildTexts(p.WaitDialog(0)) : "");
+    if (p.WaitDialog(0)) Key(p, VK_RETURN);
     Key(p, 'Q', Ctrl);
     if (HWND box = p.WaitDialog(500)) {
         ADD_FAILURE() << "the exit asks: " << ChildTexts(box);

@@ -131,6 +131,9 @@ inline constexpr const char* PrintEngineMissing =
 inline constexpr const char* PrintEngineWaiting = "Waiting for the HTML engine to show the report...";
 inline constexpr const char* TemplateMissingHead = "The print template could not be read: ";
 inline constexpr const char* StickyNotesMissing = "Sticky notes need the library Jotpaper.dll, which was not found.";
+inline constexpr const char* StickyNotesNotLoaded =
+    "Sticky notes need the library Jotpaper.dll, which is beside the program but could not be loaded: it may be "
+    "damaged, or made for another processor.";
 // Format arguments: the most notes at once, the tasks chosen.
 inline constexpr const char* TooManyStickyNotes =
     "Sticky notes are made for at most %d tasks at a time, and %d tasks are chosen. Choose fewer tasks.";
