@@ -168,14 +168,9 @@ ServiceSlot<IDialogService>& DialogService() {
 
 std::string DialogCaption() {
     if (ApplicationHost && !ApplicationHost->GetTitle().empty()) return ApplicationHost->GetTitle();
-    char path[MAX_PATH] = {};
-    GetModuleFileNameA(nullptr, path, MAX_PATH);
-    std::string name = path;
-    size_t slash = name.find_last_of("\\/");
-    if (slash != std::string::npos) name.erase(0, slash + 1);
-    size_t dot = name.rfind('.');
-    if (dot != std::string::npos && dot > 0) name.erase(dot);
-    return name;
+    const std::string name = ExtractFileName(ExeFileName());
+    const size_t dot = name.rfind('.');
+    return dot != std::string::npos && dot > 0 ? name.substr(0, dot) : name;
 }
 
 TModalResult MessageDlg(const std::string& text, TMsgDlgType type, TMsgDlgButtons buttons) {
