@@ -176,7 +176,12 @@ bool SameFile(const std::string& a, const std::string& b) {
 
 std::string ExpandFileName(const std::string& fileName) {
     if (fileName.empty()) return std::string();
-    const std::wstring wide = AnsiToWide(fileName);
+    std::wstring wide;
+    try {
+        wide = AnsiToWide(fileName);
+    } catch (const Exception&) {
+        return fileName;
+    }
     std::wstring full(MAX_PATH + 1, L'\0');
     for (;;) {
         const DWORD n = GetFullPathNameW(wide.c_str(), DWORD(full.size()), full.data(), nullptr);
