@@ -889,6 +889,20 @@ TEST(StartAndFilesScenario, AProgramDeepInFoldersReadsItsDatabaseAndNeverWritesA
         return false;
     })) << "no sticky note: " << (p.WaitDialog(0) ? ChildTexts(p.WaitDialog(0)) : "");
     if (p.WaitDialog(0)) Key(p, VK_RETURN);
+    // Save as: the dialog's name beside the database, 262 characters.
+    FileMenuItem(p, 4);
+    HWND dialog = p.WaitDialog();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_FALSE(ChildrenOfClass(dialog, "Edit").empty()) << "no save dialog: " << ChildTexts(dialog);
+    Click(p, CenterOf(ChildrenOfClass(dialog, "Edit").front()));
+    Key(p, 'A', Ctrl);
+    Type(p, "Copy");
+    Key(p, VK_RETURN);
+    const std::wstring copy = folder + L"\\Data\\Copy.kpx";
+    EXPECT_TRUE(WaitUntil([&] { return LongFileExists(copy); }))
+        << "no copy: " << (p.WaitDialog(0) ? ChildTexts(p.WaitDialog(0)) : "");
+    EXPECT_NE(ReadWideFile(L"\\\\?\\" + copy).find("Plan the week\xF7"), std::string::npos);
+    EXPECT_FALSE(FileExists(p.PathOf("Copy.kpx"))) << "the dialog started in the working folder";
     Key(p, 'Q', Ctrl);
     if (HWND box = p.WaitDialog(500)) {
         ADD_FAILURE() << "the exit asks: " << ChildTexts(box);
