@@ -43,23 +43,6 @@ HWND OwnerOf(const TDialogRequest& request) noexcept {
     return request.Owner ? request.Owner : GetActiveWindow();
 }
 
-// The short form the file system keeps for an existing path, without
-// the long-path prefix; "" when there is none or it is no shorter than
-// MAX_PATH - 12 characters.
-std::wstring ShortFormFittingDialogs(const std::string& path) {
-    const std::wstring unlimited = detail::UnlimitedPath(path);
-    if (unlimited.empty()) return std::wstring();
-    std::wstring out(32768, L'\0');
-    const DWORD n = GetShortPathNameW(unlimited.c_str(), out.data(), static_cast<DWORD>(out.size()));
-    if (n == 0 || n >= out.size()) return std::wstring();
-    out.resize(n);
-    if (out.compare(0, 4, L"\\\\?\\") == 0) {
-        if (out.compare(4, 4, L"UNC\\") == 0) out = L"\\" + out.substr(7);
-        else out.erase(0, 4);
-    }
-    return out.size() < MAX_PATH - 12 ? out : std::wstring();
-}
-
 // A path the dialog gave in the long form the file system keeps for it
 // (for a new file: its folder's, and its name), so that a folder the
 // dialog was given in short form is named as elsewhere.
@@ -95,17 +78,17 @@ int ExecuteFileDialog(TDialogRequest& request) {
     // shows the folder meant and a name typed lands there.
     std::wstring initialDir = AnsiToWide(request.InitialDir);
     if (initialDir.size() >= MAX_PATH - 12) {
-        const std::wstring shortDir = ShortFormFittingDialogs(request.InitialDir);
-        if (!shortDir.empty()) initialDir = shortDir;
+        const std::string shortDir = ShortEnoughPath(request.InitialDir);
+        if (!shortDir.empty()) initialDir = AnsiToWide(shortDir);
     }
     const std::wstring title = AnsiToWide(request.Title);
     std::wstring start = AnsiToWide(request.FileName);
     if (start.size() >= MAX_PATH - 12) {
         const std::string folder = ExtractFileDir(request.FileName);
-        const std::wstring shortDir = ShortFormFittingDialogs(folder);
+        const std::string shortDir = ShortEnoughPath(folder);
         if (!shortDir.empty() && (request.InitialDir.empty() || SameText(ExcludeTrailingPathDelimiter(request.InitialDir),
                                                                         folder)))
-            initialDir = shortDir;
+            initialDir = AnsiToWide(shortDir);
         start = AnsiToWide(ExtractFileName(request.FileName));
     }
     DWORD filterIndex = static_cast<DWORD>(request.FilterIndex > 0 ? request.FilterIndex : 1);

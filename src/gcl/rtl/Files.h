@@ -113,6 +113,12 @@ std::string ExeFileName();
 // the file system keeps for it, or for a file still to be made its folder's
 // short form and its name; "" when none of these fits the code page.
 std::string AnsiFilePath(const std::wstring& path);
+// A name for an existing file or folder that the calls stopping at
+// MAX_PATH take (another program opening it, the file dialogs): the path
+// itself when it is shorter than MAX_PATH - 12 characters, else (on
+// Windows) the short form the file system keeps for it when that is;
+// "" when neither is.
+std::string ShortEnoughPath(const std::string& path);
 
 // Reads a whole file. Raises EFOpenError when it cannot be opened and
 // EReadError when reading fails.

@@ -213,6 +213,10 @@ std::string AnsiFilePath(const std::wstring& path) {
     return AnsiToWide(text) == path ? text : std::string();
 }
 
+std::string ShortEnoughPath(const std::string& path) {
+    return path;
+}
+
 std::string ReadFileBytes(const std::string& fileName) {
     int fd = open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
     struct stat st {};

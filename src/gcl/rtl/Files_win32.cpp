@@ -225,6 +225,24 @@ std::string AnsiFilePath(const std::wstring& path) {
     return WideToAnsi(folder) + (delimited ? "" : "\\") + WideToAnsi(name);
 }
 
+std::string ShortEnoughPath(const std::string& path) {
+    if (path.size() < MAX_PATH - 12) return path;
+    try {
+        const std::wstring unlimited = UnlimitedPath(path);
+        if (unlimited.empty()) return std::string();
+        std::wstring out = ShortPathOf(unlimited);
+        if (out.compare(0, 4, L"\\\\?\\") == 0) {
+            if (out.compare(4, 4, L"UNC\\") == 0)
+                out = L"\\" + out.substr(7);
+            else
+                out.erase(0, 4);
+        }
+        return out.empty() || out.size() >= MAX_PATH - 12 || !FitsCodePage(out) ? std::string() : WideToAnsi(out);
+    } catch (const Exception&) {
+        return std::string();
+    }
+}
+
 // The program's path as 8-bit text, also in a folder whose name the code
 // page cannot hold or longer than MAX_PATH.
 std::string ExeFileName() {

@@ -331,6 +331,14 @@ TEST(FilesTest, PathsPastTheLongestOneWorkInEveryCall) {
     EXPECT_TRUE(FileVersionOf(file).Exists);
     EXPECT_TRUE(SameFile(file, folder + "." + PathDelim + "ActualData.kpx"));
     EXPECT_EQ(ExpandFileName(file), file);
+    // A name other programs and the dialogs take for it.
+    EXPECT_EQ(ShortEnoughPath(dir.Path()), dir.Path());
+    const std::string reachable = ShortEnoughPath(file);
+#ifdef _WIN32
+    ASSERT_FALSE(reachable.empty());
+    EXPECT_LT(reachable.size(), size_t(MAX_PATH - 12));
+#endif
+    EXPECT_TRUE(SameFile(reachable, file));
     {
         TFileStream stream(file, fmOpenRead | fmShareDenyNone);
         EXPECT_EQ(stream.GetSize(), 5);
