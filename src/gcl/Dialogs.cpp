@@ -47,7 +47,8 @@ HWND OwnerOf(const TDialogRequest& request) noexcept {
 // (for a new file: its folder's, and its name), so that a folder the
 // dialog was given in short form is named as elsewhere.
 std::wstring LongFormOf(const std::wstring& path) {
-    const std::wstring prefixed = path.size() >= MAX_PATH - 12 && path.compare(0, 2, L"\\\\") != 0 ? L"\\\\?\\" + path : path;
+    const bool deep = path.size() >= MAX_PATH - 12 && path.compare(0, 2, L"\\\\") != 0;
+    const std::wstring prefixed = deep ? L"\\\\?\\" + path : path;
     std::wstring out(32768, L'\0');
     DWORD n = GetLongPathNameW(prefixed.c_str(), out.data(), static_cast<DWORD>(out.size()));
     std::wstring name;
@@ -60,7 +61,7 @@ std::wstring LongFormOf(const std::wstring& path) {
     if (n == 0 || n >= out.size()) return path;
     out.resize(n);
     out += name;
-    if (out.compare(0, 4, L"\\\\?\\") == 0 && prefixed.compare(0, 4, L"\\\\?\\") != 0) out.erase(0, 4);
+    if (out.compare(0, 4, L"\\\\?\\") == 0 && path.compare(0, 4, L"\\\\?\\") != 0) out.erase(0, 4);
     return out;
 }
 
@@ -86,9 +87,9 @@ int ExecuteFileDialog(TDialogRequest& request) {
     if (start.size() >= MAX_PATH - 12) {
         const std::string folder = ExtractFileDir(request.FileName);
         const std::string shortDir = ShortEnoughPath(folder);
-        if (!shortDir.empty() && (request.InitialDir.empty() || SameText(ExcludeTrailingPathDelimiter(request.InitialDir),
-                                                                        folder)))
-            initialDir = AnsiToWide(shortDir);
+        const bool sameFolder =
+            request.InitialDir.empty() || SameText(ExcludeTrailingPathDelimiter(request.InitialDir), folder);
+        if (!shortDir.empty() && sameFolder) initialDir = AnsiToWide(shortDir);
         start = AnsiToWide(ExtractFileName(request.FileName));
     }
     DWORD filterIndex = static_cast<DWORD>(request.FilterIndex > 0 ? request.FilterIndex : 1);

@@ -440,7 +440,8 @@ TEST(StartAndFilesScenario, ADeviceOrAPipeAsTheDefaultDatabaseIsAMissingOneAndNo
     const std::string fifoName = "Z:" + fifo;
     std::string fifoPath = fifoName;
     std::replace(fifoPath.begin(), fifoPath.end(), '/', '\\');
-    for (const std::string& stored : {std::string("COM1"), std::string("CON"), std::string("Data\\nul.kpx"), fifoPath}) {
+    for (const std::string& stored :
+         {std::string("COM1"), std::string("CON"), std::string("Data\\nul.kpx"), fifoPath}) {
         SCOPED_TRACE(stored);
         WriteFile(p.SettingsPath(), "[Options]\r\nDefault Database Tasks=" + stored + "\r\n");
         p.Start();
@@ -903,6 +904,18 @@ TEST(StartAndFilesScenario, AProgramDeepInFoldersReadsItsDatabaseAndNeverWritesA
         << "no copy: " << (p.WaitDialog(0) ? ChildTexts(p.WaitDialog(0)) : "");
     EXPECT_NE(ReadWideFile(L"\\\\?\\" + copy).find("Plan the week\xF7"), std::string::npos);
     EXPECT_FALSE(FileExists(p.PathOf("Copy.kpx"))) << "the dialog started in the working folder";
+    // A whole name of that length typed into it.
+    FileMenuItem(p, 4);
+    dialog = p.WaitDialog();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_FALSE(ChildrenOfClass(dialog, "Edit").empty()) << "no save dialog: " << ChildTexts(dialog);
+    Click(p, CenterOf(ChildrenOfClass(dialog, "Edit").front()));
+    Key(p, 'A', Ctrl);
+    const std::wstring whole = folder + L"\\Data\\Whole.kpx";
+    Type(p, whole);
+    Key(p, VK_RETURN);
+    EXPECT_TRUE(WaitUntil([&] { return LongFileExists(whole); }))
+        << "no copy: " << (p.WaitDialog(0) ? ChildTexts(p.WaitDialog(0)) : "");
     Key(p, 'Q', Ctrl);
     if (HWND box = p.WaitDialog(500)) {
         ADD_FAILURE() << "the exit asks: " << ChildTexts(box);
