@@ -6,6 +6,7 @@
 
 #include "app/MainItems.h"
 
+#include <new>
 #include <algorithm>
 #include <utility>
 
@@ -500,14 +501,51 @@ bool TMainForm::LoadDatabase(TuData& Data, const std::string& FileName) {
         FSearchNarrowing.Forget();
         FFilterAnswer.Forget();
     }
-    RebuildSideTree();
-    StartupMark("database: side tree");
-    SetCaption(result.Caption);
-    RefreshTaskList();
+    try {
+        RebuildSideTree();
+        StartupMark("database: side tree");
+        SetCaption(result.Caption);
+        RefreshTaskListOrThrow();
+    } catch (const std::bad_alloc&) {
+        // Read, but no room to show it: the window goes on without it.
+        DropTooLargeDatabase(FileName);
+        gcl::ShowMessageBox(TooLargeMessage(FileName), msg::AppTitle, MB_OK | MB_ICONERROR);
+        return false;
+    }
     StartupMark("database: task list");
     SetAsDefaultM->SetChecked(IsDefaultDatabase(Options, Data.FileName));
     ShowAutoSaveHold();
     return true;
+}
+
+void TMainForm::DropTooLargeDatabase(const std::string& FileName) noexcept {
+    // An empty database under the file's name, which no save writes over
+    // unasked, as after a start that could not read the file. The list
+    // lets go of the tasks before they are freed, and they are freed
+    // before anything new takes memory.
+    EmptyTaskList();
+    try {
+        FNoteEditor.ForgetAll();
+        FSearchNarrowing.Forget();
+        FFilterAnswer.Forget();
+        Database->Tasks.reset();
+        TuData empty;
+        Database->Tasks.swap(empty.Tasks);
+        Database->Folders.swap(empty.Folders);
+        Database->Tags.swap(empty.Tags);
+        Database->DbId.swap(empty.DbId);
+        Database->FileName = FileName;
+        Database->Modified = false;
+        FSaveGuard.StartupLoadFailed(FileName);
+        RebuildSideTree();
+        SetCaption(FileCaption(FileName));
+        RefreshTaskList();
+        SetAsDefaultM->SetChecked(IsDefaultDatabase(Options, FileName));
+        ShowAutoSaveHold();
+    } catch (...) {
+        // What is left needs little memory; the tasks are gone.
+        if (!Database->Tasks) Database->Tasks = std::make_unique<TuTaskList>();
+    }
 }
 
 // ---- File commands ------------------------------------------------------------------

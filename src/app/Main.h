@@ -809,6 +809,13 @@ private:
 
     // ---- The task list (MainTaskList.cpp)
     void FillTaskList();
+    // RefreshTaskList, which on running out of memory empties the list and
+    // says so; this one lets std::bad_alloc through, the list half made.
+    void RefreshTaskListOrThrow();
+    // No task shown, none of the list's references to tasks kept.
+    void EmptyTaskList() noexcept;
+    // The database just read does not fit in memory with its list.
+    void DropTooLargeDatabase(const std::string& FileName) noexcept;
     // Whether the list's groups and items are those a fill from Layout
     // would make, in the same order and states (a refresh that changes
     // nothing shown: entering or leaving find mode with no text).

@@ -4,6 +4,8 @@
 // message loop.
 #include "gcl/rtl/WinApi.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -137,9 +139,60 @@ private:
     std::string FMarks;
 };
 
+// Test seams over the process's address space, set before anything else
+// takes memory. QELVO_ADDRESS_SPACE names the megabytes of free address
+// space the program keeps: the rest is reserved, so that a scenario meets
+// a database too big for memory with a small one. QELVO_HIGH_MEMORY=1
+// reserves the free address space below 2 GB, so that every later block
+// lies above it (for a program that may use the upper half).
+void ReserveAddressSpaceForTests() {
+    char text[32];
+    DWORD n = GetEnvironmentVariableA("QELVO_ADDRESS_SPACE", text, sizeof text);
+    std::uint64_t keep = UINT64_MAX;
+    if (n > 0 && n < sizeof text) {
+        char* end = nullptr;
+        const unsigned long long megabytes = std::strtoull(text, &end, 10);
+        if (end != text && *end == '\0') keep = static_cast<std::uint64_t>(megabytes) << 20;
+    }
+    n = GetEnvironmentVariableA("QELVO_HIGH_MEMORY", text, sizeof text);
+    const bool high = n == 1 && text[0] == '1';
+    if (keep == UINT64_MAX && !high) return;
+    constexpr std::uintptr_t Granularity = 0x10000;
+    constexpr std::uintptr_t Half = 0x80000000u;
+    SYSTEM_INFO system;
+    GetSystemInfo(&system);
+    const auto last = reinterpret_cast<std::uintptr_t>(system.lpMaximumApplicationAddress);
+    std::uintptr_t at = reinterpret_cast<std::uintptr_t>(system.lpMinimumApplicationAddress);
+    while (at < last) {
+        MEMORY_BASIC_INFORMATION region;
+        if (!VirtualQuery(reinterpret_cast<void*>(at), &region, sizeof region)) break;
+        const auto base = reinterpret_cast<std::uintptr_t>(region.BaseAddress);
+        const std::uintptr_t next = base + region.RegionSize;
+        if (next <= at) break;
+        at = next;
+        if (region.State != MEM_FREE) continue;
+        std::uintptr_t from = (base + Granularity - 1) & ~(Granularity - 1);
+        const std::uintptr_t to = next & ~(Granularity - 1);
+        if (from >= to) continue;
+        if (high && from < Half) {
+            const std::uintptr_t stop = to < Half ? to : Half;
+            VirtualAlloc(reinterpret_cast<void*>(from), stop - from, MEM_RESERVE, PAGE_NOACCESS);
+            from = stop;
+            if (from >= to) continue;
+        }
+        if (keep == UINT64_MAX) continue;
+        // The first free regions stay, up to the size kept.
+        const std::uint64_t left = std::min<std::uint64_t>(keep, to - from);
+        keep -= left;
+        from += static_cast<std::uintptr_t>(left);
+        if (from < to) VirtualAlloc(reinterpret_cast<void*>(from), to - from, MEM_RESERVE, PAGE_NOACCESS);
+    }
+}
+
 } // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+    ReserveAddressSpaceForTests();
     try {
         qelvo::StartupMark("WinMain");
         TShiftedClock clock(gcl::Clock.Get());

@@ -17,6 +17,16 @@ inline constexpr const char* LoadFailedTail = " cannot be loaded. Possible corru
 inline constexpr const char* LoadFileInUseTail =
     " cannot be read now: another program may be holding it open, or it may not be read. The file was left as "
     "it was.";
+// After LoadFailedHead + name when the file's tasks do not fit in the
+// memory the program can have (read, or shown in the list).
+inline constexpr const char* LoadTooLargeTail =
+    " is too large to open: there is not enough memory for it. Qelvo goes on without it, and the file was left "
+    "as it was.";
+// A refresh of the task list that ran out of memory (a grouping, a sort,
+// a filter over a very large database).
+inline constexpr const char* ListOutOfMemory =
+    "There is not enough memory to show the tasks this way, so the list is left empty. Your tasks are kept and "
+    "can be saved; a filter or no grouping shows them with less memory.";
 // A failed save (the save is not reported as done).
 inline constexpr const char* SaveFailedHead = "The database could not be saved to: ";
 inline constexpr const char* SaveFailedTail = "\r\nYour changes are kept in memory; use \"Save as...\" to save them elsewhere.";
@@ -35,7 +45,7 @@ inline constexpr const char* SaveChoices =
 // Saving over a file that could not be read at start-up.
 inline constexpr const char* SaveOverFailedLoadHead = "The database: ";
 inline constexpr const char* SaveOverFailedLoadTail =
-    " could not be loaded at start-up. Saving now replaces that file with the tasks shown.";
+    " could not be loaded at start-up or when opened. Saving now replaces that file with the tasks shown.";
 // Saving over a file that another writer changed since it was read or
 // written here.
 inline constexpr const char* ChangedOnDiskHead = "The database: ";

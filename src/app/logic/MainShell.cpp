@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <thread>
 #include <vector>
 
@@ -203,15 +204,28 @@ private:
 
 } // namespace
 
+std::string TooLargeMessage(const std::string& fileName) {
+    return std::string(msg::LoadFailedHead) + fileName + msg::LoadTooLargeTail;
+}
+
 TLoadResult LoadDatabaseFile(TuData& data, const std::string& fileName) {
     TLoadResult result;
     FileMoments->Reached(TFileMoment::LoadStarted, fileName);
     // Stamped from the bytes the load read, not from another read after it:
     // a version another writer puts in place meanwhile is a change.
     TStampHasher read;
-    if (!gcl::FileExists(fileName)) {
+    bool loaded = false;
+    try {
+        loaded = gcl::FileExists(fileName) &&
+                 data.LoadFromFile(fileName, [&read](std::string_view bytes) { read.Add(bytes.data(), bytes.size()); });
+    } catch (const std::bad_alloc&) {
+        result.TooLarge = true;
+    }
+    if (result.TooLarge) {
+        result.Message = TooLargeMessage(fileName);
+    } else if (!gcl::FileExists(fileName)) {
         result.Message = MissingDatabaseMessage(fileName);
-    } else if (!data.LoadFromFile(fileName, [&read](std::string_view bytes) { read.Add(bytes.data(), bytes.size()); })) {
+    } else if (!loaded) {
         // A file that cannot even be opened (another program holds it with
         // no sharing, or it may not be read) is not a damaged one.
         result.Message = std::string(msg::LoadFailedHead) + fileName +

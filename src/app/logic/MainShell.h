@@ -96,11 +96,16 @@ extern gcl::ServiceSlot<IFileMoments> FileMoments;
 // file.
 struct TLoadResult {
     bool Loaded = false;
+    bool TooLarge = false;  // its tasks did not fit in memory
     std::string Message;
     std::string Caption;
     TFileStamp Stamp;  // of the bytes the load read
 };
+// A file whose tasks do not fit in memory leaves Data as it was too, and
+// says so (TooLarge).
 TLoadResult LoadDatabaseFile(TuData& data, const std::string& fileName);
+// What a start or an open says of a database too large for the memory left.
+std::string TooLargeMessage(const std::string& fileName);
 // What a start or an open says of a database file that is not there.
 std::string MissingDatabaseMessage(const std::string& fileName);
 // Whether the file can be opened for reading now (sharing it with every
