@@ -4,10 +4,11 @@
 // message loop.
 #include "gcl/rtl/WinApi.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
+#include <new>
 #include <optional>
 
 #include "app/Main.h"
@@ -140,52 +141,51 @@ private:
 };
 
 // Test seams over the process's address space, set before anything else
-// takes memory. QELVO_ADDRESS_SPACE names the megabytes of free address
-// space the program keeps: the rest is reserved, so that a scenario meets
+// takes memory. QELVO_ADDRESS_SPACE names the megabytes of address space
+// the program keeps free: the rest is reserved, so that a scenario meets
 // a database too big for memory with a small one. QELVO_HIGH_MEMORY=1
-// reserves the free address space below 2 GB, so that every later block
-// lies above it (for a program that may use the upper half).
+// reserves what is free below 2 GB, so that every later block lies above
+// it (for a program that may use the upper half). Taken as the system
+// hands it out, in blocks from 1 GB down, rather than by a walk over the
+// regions: Wine shows the part it hands out on demand as reserved. Holes
+// under a megabyte stay free: Wine maps the system libraries a thread
+// needs when it ends into them.
 void ReserveAddressSpaceForTests() {
     char text[32];
     DWORD n = GetEnvironmentVariableA("QELVO_ADDRESS_SPACE", text, sizeof text);
-    std::uint64_t keep = UINT64_MAX;
+    bool limited = false;
+    std::uint64_t keep = 0;
     if (n > 0 && n < sizeof text) {
         char* end = nullptr;
         const unsigned long long megabytes = std::strtoull(text, &end, 10);
-        if (end != text && *end == '\0') keep = static_cast<std::uint64_t>(megabytes) << 20;
+        limited = end != text && *end == '\0';
+        keep = static_cast<std::uint64_t>(megabytes) << 20;
     }
     n = GetEnvironmentVariableA("QELVO_HIGH_MEMORY", text, sizeof text);
     const bool high = n == 1 && text[0] == '1';
-    if (keep == UINT64_MAX && !high) return;
-    constexpr std::uintptr_t Granularity = 0x10000;
+    if (!limited && !high) return;
+    struct TBlock {
+        void* At;
+        std::size_t Size;
+    };
+    static TBlock blocks[4096];
+    std::size_t count = 0;
+    for (std::size_t size = std::size_t(1) << 30; size >= (std::size_t(1) << 20) && count < std::size(blocks); size /= 2)
+        while (count < std::size(blocks))
+            if (void* at = VirtualAlloc(nullptr, size, MEM_RESERVE, PAGE_NOACCESS))
+                blocks[count++] = {at, size};
+            else
+                break;
+    // The upper half goes back; then the largest blocks that fit in the
+    // size kept (the blocks are in falling size).
     constexpr std::uintptr_t Half = 0x80000000u;
-    SYSTEM_INFO system;
-    GetSystemInfo(&system);
-    const auto last = reinterpret_cast<std::uintptr_t>(system.lpMaximumApplicationAddress);
-    std::uintptr_t at = reinterpret_cast<std::uintptr_t>(system.lpMinimumApplicationAddress);
-    while (at < last) {
-        MEMORY_BASIC_INFORMATION region;
-        if (!VirtualQuery(reinterpret_cast<void*>(at), &region, sizeof region)) break;
-        const auto base = reinterpret_cast<std::uintptr_t>(region.BaseAddress);
-        const std::uintptr_t next = base + region.RegionSize;
-        if (next <= at) break;
-        at = next;
-        if (region.State != MEM_FREE) continue;
-        std::uintptr_t from = (base + Granularity - 1) & ~(Granularity - 1);
-        const std::uintptr_t to = next & ~(Granularity - 1);
-        if (from >= to) continue;
-        if (high && from < Half) {
-            const std::uintptr_t stop = to < Half ? to : Half;
-            VirtualAlloc(reinterpret_cast<void*>(from), stop - from, MEM_RESERVE, PAGE_NOACCESS);
-            from = stop;
-            if (from >= to) continue;
+    for (std::size_t k = 0; k < count; ++k) {
+        const bool above = reinterpret_cast<std::uintptr_t>(blocks[k].At) >= Half;
+        const bool kept = limited && blocks[k].Size <= keep && (!high || above);
+        if ((high && above && !limited) || kept) {
+            VirtualFree(blocks[k].At, 0, MEM_RELEASE);
+            if (kept) keep -= blocks[k].Size;
         }
-        if (keep == UINT64_MAX) continue;
-        // The first free regions stay, up to the size kept.
-        const std::uint64_t left = std::min<std::uint64_t>(keep, to - from);
-        keep -= left;
-        from += static_cast<std::uintptr_t>(left);
-        if (from < to) VirtualAlloc(reinterpret_cast<void*>(from), to - from, MEM_RESERVE, PAGE_NOACCESS);
     }
 }
 
@@ -221,6 +221,9 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
         gcl::Application->Run();
     } catch (gcl::Exception& e) {
         MessageBoxA(nullptr, e.GetMessage().c_str(), qelvo::msg::AppTitle, MB_OK | MB_ICONSTOP);
+        return 1;
+    } catch (const std::bad_alloc&) {
+        MessageBoxA(nullptr, qelvo::msg::StartOutOfMemory, qelvo::msg::AppTitle, MB_OK | MB_ICONSTOP);
         return 1;
     } catch (...) {
         return 1;

@@ -22,6 +22,8 @@ inline constexpr const char* LoadFileInUseTail =
 inline constexpr const char* LoadTooLargeTail =
     " is too large to open: there is not enough memory for it. Qelvo goes on without it, and the file was left "
     "as it was.";
+// A start that ran out of memory before its window was up.
+inline constexpr const char* StartOutOfMemory = "There is not enough memory to start Qelvo.";
 // A refresh of the task list that ran out of memory (a grouping, a sort,
 // a filter over a very large database).
 inline constexpr const char* ListOutOfMemory =
