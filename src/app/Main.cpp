@@ -6,8 +6,8 @@
 
 #include "app/MainItems.h"
 
-#include <new>
 #include <algorithm>
+#include <new>
 #include <utility>
 
 #include "app/AboutForm.h"
@@ -945,7 +945,16 @@ void TMainForm::HelpMExecute(gcl::TObject*) { gcl::Shell->Open(msg::HelpPageUrl)
 void TMainForm::ContactMExecute(gcl::TObject*) { gcl::Shell->Open(msg::ContactPageUrl); }
 void TMainForm::VisitHomeMExecute(gcl::TObject*) { gcl::Shell->Open(msg::HomePageUrl); }
 
-void TMainForm::ApplicationEvents1Exception(gcl::TObject*, gcl::Exception&) {}
+void TMainForm::ApplicationEvents1Exception(gcl::TObject*, gcl::Exception& E) {
+    // Silent, but for a step that ran out of memory: the user learns that
+    // it did not finish.
+    if (!dynamic_cast<const gcl::EOutOfMemory*>(&E)) return;
+    try {
+        gcl::ShowMessageBox(msg::StepOutOfMemory, msg::AppTitle, MB_OK | MB_ICONERROR);
+    } catch (...) {
+        // No memory even for the box: the step still ends here.
+    }
+}
 
 void TMainForm::ApplicationEvents1Minimize(gcl::TObject*) {
     // The hot key, a click on the tray icon or Minimize/Restore took the

@@ -7,8 +7,8 @@
 
 #include "app/MainItems.h"
 
-#include <new>
 #include <algorithm>
+#include <new>
 #include <unordered_map>
 
 #include "app/logic/AppMessages.h"
@@ -336,6 +336,8 @@ void TMainForm::EmptyTaskList() noexcept {
     try {
         DelTaskA->SetEnabled(false);
         ShowNote(nullptr);
+        // Shown empty before a message box goes up over it.
+        List->Update();
     } catch (...) {
     }
 }
