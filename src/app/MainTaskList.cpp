@@ -336,8 +336,6 @@ void TMainForm::EmptyTaskList() noexcept {
     try {
         DelTaskA->SetEnabled(false);
         ShowNote(nullptr);
-        // Shown empty before a message box goes up over it.
-        List->Update();
     } catch (...) {
     }
 }
