@@ -99,14 +99,21 @@ for count in "${COUNTS[@]}"; do
   done
   [ -n "$outcome" ] || outcome=TIMEOUT
   seconds=$(echo "$(date +%s.%N) - $start" | bc)
+  # The keys go to the window that has the keyboard, which a box just up
+  # may not have yet: each is sent again after a while without effect.
   if [ "$outcome" = refused ]; then
-    xdotool key Return
-    for ((i = 0; i < 100; i++)); do [ "$(window_state)" = refused ] || break; sleep 0.1; done
+    for ((i = 0; i < 300; i++)); do
+      [ "$(window_state)" = refused ] || break
+      ((i % 20 == 0)) && xdotool key Return
+      sleep 0.1
+    done
   fi
   if kill -0 "$runner" 2>/dev/null; then
-    sleep 1
-    xdotool key ctrl+q
-    for ((i = 0; i < 1200; i++)); do kill -0 "$runner" 2>/dev/null || break; sleep 0.1; done
+    for ((i = 0; i < 1200; i++)); do
+      kill -0 "$runner" 2>/dev/null || break
+      ((i % 300 == 10)) && xdotool key ctrl+q
+      sleep 0.1
+    done
     kill -0 "$runner" 2>/dev/null && { [ -n "$pid" ] && kill "$pid" 2>/dev/null; wait "$runner" || true; outcome="$outcome,HUNG"; }
   fi
   wait "$runner" 2>/dev/null || true
