@@ -129,7 +129,8 @@ bool AnnounceMissingDatabase() {
     TOptions options;
     LoadOptions(SettingsFileName(), options);
     const std::string fileName = StartupDatabaseFileName(options.DefaultDatabase);
-    const bool missing = !gcl::FileExists(fileName);
+    // (Something there that is no file the load tells of itself.)
+    const bool missing = gcl::PathKindOf(fileName) == gcl::TPathKind::Missing;
     // A default database that is not there is told of with the file opened
     // instead, which auto-save then leaves alone.
     if (!options.DefaultDatabase.empty() && options.DefaultDatabase != fileName) {
@@ -436,7 +437,9 @@ void TMainForm::FormCreate(gcl::TObject*) {
     StartupMark("FormCreate: layout and theme");
     Database->FileName = StartupDatabaseFileName();
     TrayTimer->SetEnabled(true);
-    const bool existed = gcl::FileExists(Database->FileName);
+    // Whatever is there unless the system says nothing is: a file the
+    // load could not read is never replaced unasked.
+    const bool existed = gcl::PathKindOf(Database->FileName) != gcl::TPathKind::Missing;
     // A missing database told of before the window was built is not told
     // of again.
     const bool announced = !existed && !GAnnouncedMissing.empty() && Database->FileName == GAnnouncedMissing;
@@ -801,6 +804,10 @@ bool TMainForm::SaveCopyAs(TCopyTarget Target) {
     }
     if (!SaveDialog1->Execute()) return false;
     const std::string fileName = SaveDialog1->GetFileName();
+    if (NamesNoFile(fileName)) {
+        gcl::ShowMessageBox(NotAFileMessage(fileName), msg::AppTitle, MB_OK | MB_ICONWARNING);
+        return false;
+    }
     // (However the name is written: another letter case, a short name, a link.)
     const bool openFile = gcl::SameText(gcl::ExpandFileName(fileName), gcl::ExpandFileName(Database->FileName)) ||
                           gcl::SameFile(fileName, Database->FileName);
