@@ -730,7 +730,7 @@ private:
     void WMHotKey(gcl::TMessage& Message);
     void CarryOut(THotKeyAction Action);
     // How a save of the open database meets a file it may not simply
-    // replace (one that could not be read at start-up, or that another
+    // replace (one that could not be read when it was opened, or that another
     // writer changed since this run read or wrote it) and a failed write.
     enum class TSaveMode {
         Command,     // Ctrl+S: asks (replace, Save as, cancel); reports a failure

@@ -156,7 +156,7 @@ private:
 };
 
 // Why auto-save, while it runs, leaves the open database alone: it saves
-// only the default database; a file that could not be read at start-up
+// only the default database; a file that could not be read when it was opened
 // is replaced only when the user says so, and so is one another program
 // changed since this run read or wrote it (an auto-save found it so).
 // Or why its saves do not reach the file: the last save of it failed and
