@@ -146,7 +146,7 @@ private:
 // a database too big for memory with a small one. QELVO_HIGH_MEMORY=1
 // reserves what is free below 2 GB, so that every later block lies above
 // it (for a program that may use the upper half). Taken as the system
-// hands it out, in blocks from 1 GB down, rather than by a walk over the
+// hands it out, in blocks from the largest down, rather than by a walk over the
 // regions: Wine shows the part it hands out on demand as reserved. Holes
 // under a megabyte stay free: Wine maps the system libraries a thread
 // needs when it ends into them.
@@ -170,7 +170,9 @@ void ReserveAddressSpaceForTests() {
     };
     static TBlock blocks[4096];
     std::size_t count = 0;
-    for (std::size_t size = std::size_t(1) << 30; size >= (std::size_t(1) << 20) && count < std::size(blocks); size /= 2)
+    // (From 64 TB in a 64-bit process, whose address space is 128 TB.)
+    constexpr std::size_t Largest = std::size_t(1) << (sizeof(void*) > 4 ? 46 : 30);
+    for (std::size_t size = Largest; size >= (std::size_t(1) << 20) && count < std::size(blocks); size /= 2)
         while (count < std::size(blocks))
             if (void* at = VirtualAlloc(nullptr, size, MEM_RESERVE, PAGE_NOACCESS))
                 blocks[count++] = {at, size};
