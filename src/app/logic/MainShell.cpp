@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <thread>
 #include <vector>
 
@@ -212,6 +213,10 @@ private:
 
 } // namespace
 
+std::string TooLargeMessage(const std::string& fileName) {
+    return std::string(msg::LoadFailedHead) + fileName + msg::LoadTooLargeTail;
+}
+
 TLoadResult LoadDatabaseFile(TuData& data, const std::string& fileName) {
     TLoadResult result;
     FileMoments->Reached(TFileMoment::LoadStarted, fileName);
@@ -219,13 +224,23 @@ TLoadResult LoadDatabaseFile(TuData& data, const std::string& fileName) {
     // a version another writer puts in place meanwhile is a change.
     TStampHasher read;
     const gcl::TPathKind kind = gcl::PathKindOf(fileName);
+    bool loaded = false;
+    if (kind == gcl::TPathKind::File) {
+        try {
+            loaded = data.LoadFromFile(fileName, [&read](std::string_view bytes) { read.Add(bytes.data(), bytes.size()); });
+        } catch (const std::bad_alloc&) {
+            result.TooLarge = true;
+        }
+    }
     if (kind == gcl::TPathKind::Missing) {
         result.Message = MissingDatabaseMessage(fileName);
     } else if (kind == gcl::TPathKind::Device || kind == gcl::TPathKind::Folder) {
         result.Message = NotAFileMessage(fileName);
     } else if (kind == gcl::TPathKind::Unknown) {
         result.Message = std::string(msg::LoadFailedHead) + fileName + msg::LoadFileInUseTail;
-    } else if (!data.LoadFromFile(fileName, [&read](std::string_view bytes) { read.Add(bytes.data(), bytes.size()); })) {
+    } else if (result.TooLarge) {
+        result.Message = TooLargeMessage(fileName);
+    } else if (!loaded) {
         // A file that cannot even be opened (another program holds it with
         // no sharing, or it may not be read) is not a damaged one.
         result.Message = std::string(msg::LoadFailedHead) + fileName +

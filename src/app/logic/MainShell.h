@@ -98,11 +98,16 @@ extern gcl::ServiceSlot<IFileMoments> FileMoments;
 // file.
 struct TLoadResult {
     bool Loaded = false;
+    bool TooLarge = false;  // its tasks did not fit in memory
     std::string Message;
     std::string Caption;
     TFileStamp Stamp;  // of the bytes the load read
 };
+// A file whose tasks do not fit in memory leaves Data as it was too, and
+// says so (TooLarge).
 TLoadResult LoadDatabaseFile(TuData& data, const std::string& fileName);
+// What a start or an open says of a database too large for the memory left.
+std::string TooLargeMessage(const std::string& fileName);
 // What a start or an open says of a database file that is not there.
 std::string MissingDatabaseMessage(const std::string& fileName);
 // What an open or a save says of a name that leads to no plain file (a
@@ -151,7 +156,7 @@ private:
 };
 
 // Why auto-save, while it runs, leaves the open database alone: it saves
-// only the default database; a file that could not be read at start-up
+// only the default database; a file that could not be read when it was opened
 // is replaced only when the user says so, and so is one another program
 // changed since this run read or wrote it (an auto-save found it so).
 // Or why its saves do not reach the file: the last save of it failed and
