@@ -36,6 +36,9 @@ gcl::ServiceSlot<IFileMoments> FileMoments(&NoFileMoments);
 const char* FileMomentName(TFileMoment moment) {
     switch (moment) {
     case TFileMoment::LoadStarted: return "load-started";
+    case TFileMoment::LoadWaits: return "load-waits";
+    case TFileMoment::SaveWaits: return "save-waits";
+    case TFileMoment::SaveInPlace: return "save-in-place";
     case TFileMoment::LoadRead: return "load-read";
     case TFileMoment::SaveStarted: return "save-started";
     case TFileMoment::SaveTempWritten: return "save-temp-written";
@@ -203,13 +206,39 @@ private:
 
 } // namespace
 
+gcl::TAsideRecovery RecoverDatabaseFile(const std::string& fileName, TFileMoment waits) {
+    gcl::TAsideRecovery recovery = gcl::RecoverCutShortSave(fileName, 0);
+    if (!recovery.Held) return recovery;
+    FileMoments->Reached(waits, fileName);
+    gcl::TAsideRecovery waited = gcl::RecoverCutShortSave(fileName);
+    waited.PutBack = waited.PutBack || recovery.PutBack;
+    waited.Kept.insert(waited.Kept.begin(), recovery.Kept.begin(), recovery.Kept.end());
+    return waited;
+}
+
+std::string HeldDatabaseMessage(const std::string& fileName) {
+    return std::string(msg::SaveHeldHead) + fileName + msg::SaveHeldTail;
+}
+
+std::string RecoveredCopiesNote() {
+    std::string note;
+    for (const gcl::TRecoveredCopy& copy : gcl::TakeRecoveredCopies()) {
+        if (!note.empty()) note += "\r\n\r\n";
+        note += msg::RecoveredHead + copy.FileName + msg::RecoveredMiddle + copy.Copy + msg::RecoveredTail;
+    }
+    return note;
+}
+
 TLoadResult LoadDatabaseFile(TuData& data, const std::string& fileName) {
     TLoadResult result;
     FileMoments->Reached(TFileMoment::LoadStarted, fileName);
     // Stamped from the bytes the load read, not from another read after it:
     // a version another writer puts in place meanwhile is a change.
     TStampHasher read;
-    if (!gcl::FileExists(fileName)) {
+    if (RecoverDatabaseFile(fileName, TFileMoment::LoadWaits).Held) {
+        result.Held = true;
+        result.Message = HeldDatabaseMessage(fileName);
+    } else if (!gcl::FileExists(fileName)) {
         result.Message = MissingDatabaseMessage(fileName);
     } else if (!data.LoadFromFile(fileName, [&read](std::string_view bytes) { read.Add(bytes.data(), bytes.size()); })) {
         // A file that cannot even be opened (another program holds it with
@@ -264,6 +293,15 @@ TSaveResult SaveDatabase(TuData& data, const std::string& fileName, double now, 
                          bool keepSameFile) {
     TSaveResult result;
     FileMoments->Reached(TFileMoment::SaveStarted, fileName);
+    // What a save of the name cut short left goes back first; one still
+    // held means nothing is written under the name.
+    if (RecoverDatabaseFile(fileName, TFileMoment::SaveWaits).Held) {
+        FileMoments->Reached(TFileMoment::SaveNotWritten, fileName);
+        result.Held = true;
+        result.Message = std::string(msg::SaveFailedHead) + fileName + "\r\n" + HeldDatabaseMessage(fileName) +
+                         msg::SaveFailedTail;
+        return result;
+    }
     // Stamped from the bytes written rather than read back.
     TStampHasher written;
     bool firstWritten = true;
@@ -331,6 +369,7 @@ TSaveResult SaveDatabase(TuData& data, const std::string& fileName, double now, 
     guard.Reached = [&fileName](gcl::TCommitStep step) {
         if (step == gcl::TCommitStep::MovedAside) FileMoments->Reached(TFileMoment::SaveMovedAside, fileName);
         if (step == gcl::TCommitStep::Checked) FileMoments->Reached(TFileMoment::SaveReplacing, fileName);
+        if (step == gcl::TCommitStep::InPlace) FileMoments->Reached(TFileMoment::SaveInPlace, fileName);
     };
     guard.FoundAnother = &foundAnother;
     bool saved = data.SaveToFile(
@@ -421,7 +460,10 @@ TFileStamp StampFile(const std::string& fileName) {
 
 TDiskState DiskStateOf(const TFileStamp& stamp, const std::string& fileName, gcl::TFileVersion* seen) {
     if (seen) *seen = gcl::TFileVersion{};
-    if (!gcl::FileExists(fileName)) return TDiskState::Unchanged;
+    // A name without its file while a save of it has the file aside: no
+    // proof of anything.
+    if (!gcl::FileExists(fileName))
+        return gcl::HasFileMovedAside(fileName) ? TDiskState::Unreadable : TDiskState::Unchanged;
     // Another size is a change, seen without reading the file. The same
     // size (and the same last-write time) is no proof of the same bytes:
     // another writer may put other bytes of that size within the time's

@@ -13,6 +13,7 @@
 
 namespace gcl {
 struct TFileVersion;
+struct TAsideRecovery;
 }
 
 namespace qelvo {
@@ -61,20 +62,26 @@ struct TFileStamp {
 // new file beside it and found the old one unchanged (SaveBeforeReplace),
 // has moved the old one aside (SaveMovedAside), has found that one the
 // file it read and the new file is about to take its name
-// (SaveReplacing). And the marks of the steps: the load starts
-// (LoadStarted); the save starts (SaveStarted), has written the first
+// (SaveReplacing); the new file has the name and the old one is still
+// aside (SaveInPlace). And the marks of the steps: the load starts
+// (LoadStarted); a load or save finds a save of the same name running
+// (the file it moved aside held) and waits for it (LoadWaits,
+// SaveWaits); the save starts (SaveStarted), has written the first
 // bytes of its temporary file (SaveTempWritten), has closed it
 // (SaveClosed), and ends with the file written (SaveWritten) or left
 // alone (SaveNotWritten).
 enum class TFileMoment {
     LoadStarted,
+    LoadWaits,
     LoadRead,
     SaveStarted,
+    SaveWaits,
     SaveTempWritten,
     SaveClosed,
     SaveBeforeReplace,
     SaveMovedAside,
     SaveReplacing,
+    SaveInPlace,
     SaveWritten,
     SaveNotWritten,
 };
@@ -96,11 +103,25 @@ extern gcl::ServiceSlot<IFileMoments> FileMoments;
 // file.
 struct TLoadResult {
     bool Loaded = false;
+    // Not read: a save of the name cut short or still running holds the
+    // file it moved aside (gcl::TAsideRecovery::Held).
+    bool Held = false;
     std::string Message;
     std::string Caption;
     TFileStamp Stamp;  // of the bytes the load read
 };
+//
+// Every load and save of a named database first deals with what a save
+// of it cut short left (gcl::RecoverCutShortSave), waiting a moment for
+// one still running (the moment LoadWaits or SaveWaits).
 TLoadResult LoadDatabaseFile(TuData& data, const std::string& fileName);
+// RecoverCutShortSave with the moment Waits reached when it must wait.
+gcl::TAsideRecovery RecoverDatabaseFile(const std::string& fileName, TFileMoment waits);
+// What a save that holds its file moved aside makes a load or save say.
+std::string HeldDatabaseMessage(const std::string& fileName);
+// The note of the earlier versions kept beside their databases since it
+// was last asked (gcl::TakeRecoveredCopies), "" when there are none.
+std::string RecoveredCopiesNote();
 // What a start or an open says of a database file that is not there.
 std::string MissingDatabaseMessage(const std::string& fileName);
 // Whether the file can be opened for reading now (sharing it with every
@@ -178,9 +199,11 @@ struct TSaveResult {
     TFileStamp Stamp;  // of what the file holds after the save
     // Not saved because FileName holds something other than Expected
     // said (DiskStateOf is Changed): the file is left as it was, and
-    // Message is empty. A file that cannot be read for the check is left
+    // Message is empty. Held: nothing was written because a save of the
+    // name cut short or still running holds its file moved aside. A file that cannot be read for the check is left
     // too, and that is a failure that Message explains.
     bool Conflict = false;
+    bool Held = false;
 };
 // With Expected, the save replaces FileName only when ChangedOnDisk
 // (Expected, FileName) is false; the check reads the file while the new
@@ -222,7 +245,7 @@ TFileStamp StampFile(const std::string& fileName);
 TFileStamp StampBytes(std::string_view bytes);
 // What FileName holds against what Stamp recorded: the same (a file
 // removed since counts as unchanged, as writing it again replaces
-// nobody's work), something another writer made or changed, or nothing
+// nobody's work, unless a save of it moved it aside: Unreadable), something another writer made or changed, or nothing
 // this process can read now (another program holds it open, sharing it
 // with no one): no proof that it is unchanged, and no sign of a change.
 // Seen, when given, receives the version of the file that was read (none

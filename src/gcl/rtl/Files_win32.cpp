@@ -431,24 +431,48 @@ TMoveResult MoveResultOf(DWORD error) noexcept {
 
 } // namespace
 
+TMoveResult LinkNoReplace(const std::string& from, const std::string& to) noexcept {
+    try {
+        if (CreateHardLinkW(UnlimitedPath(to).c_str(), UnlimitedPath(from).c_str(), nullptr)) return TMoveResult::Moved;
+        const TMoveResult linked = MoveResultOf(GetLastError());
+        // Any other answer: a file system without links (FAT, shares that
+        // refuse them).
+        return linked == TMoveResult::TargetExists || linked == TMoveResult::SourceMissing ? linked
+                                                                                           : TMoveResult::Unsupported;
+    } catch (...) {
+        return TMoveResult::Failed;
+    }
+}
+
+// Windows refuses a move over an existing file in one step wherever it
+// is not asked to replace.
+bool NoReplaceMovesWork(const std::string&) noexcept { return true; }
+
+bool ProcessRuns(unsigned long pid) noexcept {
+    HANDLE h = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | SYNCHRONIZE, FALSE, pid);
+    if (!h) return GetLastError() != ERROR_INVALID_PARAMETER;
+    const bool runs = WaitForSingleObject(h, 0) == WAIT_TIMEOUT;
+    CloseHandle(h);
+    return runs;
+}
+
 TMoveResult MoveNoReplace(const std::string& from, const std::string& to, bool intoSharedName) noexcept {
     try {
-        const std::wstring source = UnlimitedPath(from), target = UnlimitedPath(to);
         if (intoSharedName) {
             // The link is refused by the file system itself when the name
-            // has a file; a file system without links (FAT, shares that
-            // refuse them) takes the rename below, which Windows refuses
-            // in one step too.
-            if (CreateHardLinkW(target.c_str(), source.c_str(), nullptr)) {
+            // has a file; a file system without links takes the rename
+            // below, which Windows refuses in one step too.
+            const TMoveResult linked = LinkNoReplace(from, to);
+            if (linked == TMoveResult::Moved) {
                 // (Held by another program, the name stays until the next
                 // save or load removes it: it is the same file.)
-                ::DeleteFileW(source.c_str());
+                ::DeleteFileW(UnlimitedPath(from).c_str());
                 return TMoveResult::Moved;
             }
-            const TMoveResult linked = MoveResultOf(GetLastError());
-            if (linked == TMoveResult::TargetExists || linked == TMoveResult::SourceMissing) return linked;
+            if (linked != TMoveResult::Unsupported) return linked;
         }
-        if (MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH)) return TMoveResult::Moved;
+        if (MoveFileExW(UnlimitedPath(from).c_str(), UnlimitedPath(to).c_str(), MOVEFILE_WRITE_THROUGH))
+            return TMoveResult::Moved;
         return MoveResultOf(GetLastError());
     } catch (...) {
         return TMoveResult::Failed;

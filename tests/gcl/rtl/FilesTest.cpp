@@ -11,6 +11,7 @@
 #include "support/TestEnvironment.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -536,6 +537,102 @@ TEST(FilesTest, AGuardedCommitNeverReplacesAnotherWritersFile) {
     EXPECT_EQ(ReadFileBytes(target), "first");
     EXPECT_EQ(Entries(dir.Path()), std::set<std::string>{"tasks.kpx"});
 }
+
+// A name without its file while another save's file moved aside is there
+// (a save cut short, or one still running) is no free name: a guarded
+// commit writes nothing under it.
+TEST(FilesTest, AGuardedCommitLeavesANameWhoseSaveWasCutShort) {
+    qelvo::test::TempDir dir;
+    const std::string target = dir.File("tasks.kpx");
+    const std::string aside = detail::AsideTempName(target, 1, 930000000);
+    qelvo::test::WriteTestFile(aside, "old");
+    bool foundAnother = false;
+    TCommitGuard guard;
+    guard.IsExpected = [](const std::string&) { return true; };
+    guard.FoundAnother = &foundAnother;
+    {
+        TAtomicFileWriter file(target);
+        ASSERT_TRUE(file.Write("new", 3));
+        EXPECT_FALSE(file.Commit(guard));
+    }
+    EXPECT_TRUE(foundAnother);
+    EXPECT_FALSE(FileExists(target));
+    EXPECT_EQ(Entries(dir.Path()), std::set<std::string>{ExtractFileName(aside)});
+    EXPECT_TRUE(HasFileMovedAside(target));
+}
+
+#ifndef _WIN32
+namespace {
+// A file system with neither links nor a rename that refuses to replace
+// (FAT through FUSE), for a scope.
+class TNoLinksFileSystem {
+public:
+    TNoLinksFileSystem() : FSaved(detail::PosixMoveCalls) {
+        detail::PosixMoveCalls.Link = [](const char*, const char*) {
+            errno = EPERM;
+            return -1;
+        };
+        detail::PosixMoveCalls.RenameNoReplace = [](const char*, const char*) {
+            errno = EINVAL;
+            return -1;
+        };
+    }
+    ~TNoLinksFileSystem() { detail::PosixMoveCalls = FSaved; }
+
+private:
+    detail::TPosixMoveCalls FSaved;
+};
+} // namespace
+
+// Where the file system refuses both a new link and a rename that refuses
+// to replace, a guarded commit never leaves the name without its file: it
+// checks the file there and replaces it in one step (another program's
+// rename landing between the two would be replaced: the price of such a
+// file system). A file moved aside by a save cut short still comes back.
+TEST(FilesTest, WithoutLinksOrARefusingRenameAGuardedCommitReplacesInOneStep) {
+    qelvo::test::TempDir dir;
+    const std::string target = dir.File("tasks.kpx");
+    ASSERT_TRUE(WriteFileAtomic(target, "old", 3));
+    TNoLinksFileSystem noLinks;
+    EXPECT_FALSE(detail::NoReplaceMovesWork(target));
+    std::vector<std::string> asked;
+    bool foundAnother = false;
+    TCommitGuard guard;
+    guard.IsExpected = [&](const std::string& file) {
+        asked.push_back(ReadFileBytes(file));
+        return asked.back() == "old";
+    };
+    guard.Reached = [&](TCommitStep) { EXPECT_TRUE(FileExists(target)) << "the name left without its file"; };
+    guard.FoundAnother = &foundAnother;
+    {
+        TAtomicFileWriter file(target);
+        ASSERT_TRUE(file.Write("new", 3));
+        EXPECT_TRUE(file.Commit(guard));
+    }
+    EXPECT_EQ(ReadFileBytes(target), "new");
+    EXPECT_EQ(asked, std::vector<std::string>{"old"});
+    EXPECT_EQ(Entries(dir.Path()), std::set<std::string>{"tasks.kpx"});
+    // Another version there: left, and said.
+    {
+        TAtomicFileWriter file(target);
+        ASSERT_TRUE(file.Write("newer", 5));
+        EXPECT_FALSE(file.Commit(guard));
+    }
+    EXPECT_TRUE(foundAnother);
+    EXPECT_EQ(ReadFileBytes(target), "new");
+    EXPECT_EQ(Entries(dir.Path()), std::set<std::string>{"tasks.kpx"});
+    // Moves without replacing look first, then rename.
+    qelvo::test::WriteTestFile(dir.File("mine"), "mine");
+    EXPECT_EQ(detail::MoveNoReplace(dir.File("mine"), target, true), detail::TMoveResult::TargetExists);
+    EXPECT_EQ(detail::MoveNoReplace(dir.File("mine"), dir.File("free"), true), detail::TMoveResult::Moved);
+    // A save cut short between its moves, elsewhere: put back.
+    const std::string aside = detail::AsideTempName(target, 1, 930000000);
+    ASSERT_TRUE(RenameFile(target, aside));
+    EXPECT_TRUE(RecoverCutShortSave(target, 0).PutBack);
+    EXPECT_EQ(ReadFileBytes(target), "new");
+    EXPECT_EQ(Entries(dir.Path()), (std::set<std::string>{"tasks.kpx", "free"}));
+}
+#endif
 
 // One thread writes while another flushes what is written so far: the
 // file is whole at the commit, and not there before.
