@@ -127,8 +127,10 @@ enum class TCommitStep {
 // place of the new one's name replaced the one moved aside, as the other
 // program's own rename would have: that one goes, and the file found is
 // moved aside and asked about in turn (a tool may have put the same bytes
-// back), up to three rounds. A start that finds FileName missing puts the
-// file moved aside back (RemoveStaleTempFiles).
+// back), up to three rounds. A name without its file while another
+// save's file moved aside of it is there is not written. A load or save
+// that finds FileName missing puts the file moved aside back
+// (RecoverCutShortSave).
 struct TCommitGuard {
     // Asked first, once the temporary file is complete, on the disk and
     // closed: False removes it and leaves FileName as it was.
