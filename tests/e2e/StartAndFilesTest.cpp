@@ -1031,8 +1031,9 @@ TEST(StartAndFilesScenario, ASaveCutShortOfAnyDatabaseComesBackAtOpenAndSaveAsAn
     EXPECT_EQ(p.WaitExit(), 9);
     CloseHandle(reached);
     CloseHandle(go);
+    // Only the file moved aside and the new one not yet in place.
     ASSERT_FALSE(FileExists(mine));
-    ASSERT_EQ(FolderFileNames(p.PathOf("Elsewhere")).size(), 1u);
+    ASSERT_EQ(FolderFileNames(p.PathOf("Elsewhere")).size(), 2u);
 
     p.Start();
     main = p.Main();
@@ -1058,10 +1059,10 @@ TEST(StartAndFilesScenario, ASaveCutShortOfAnyDatabaseComesBackAtOpenAndSaveAsAn
         ASSERT_TRUE(SaveDialogAnswer(p, kept));
         ASSERT_TRUE(Answer(p, "a save cut short had set aside", "&No"));
         EXPECT_EQ(TitlesIn(kept), TTitles{"Kept 1"});
+        // Back under its name, it is asked about as any file is.
         FileMenuItem(p, 4);
-        ASSERT_NE(FileDialog(p), nullptr);
-        ASSERT_TRUE(SaveDialogAnswer(p, kept));
-        ASSERT_TRUE(Answer(p, "Do you want to replace it?", "&Yes"));
+        ASSERT_TRUE(ChooseFileName(p, kept));
+        ASSERT_TRUE(Answer(p, ReplaceQuestion, "&Yes"));
         EXPECT_TRUE(WaitUntil([&] { return TitlesIn(kept) == TTitles{"Mine 1", "Mine 2"}; }));
         EXPECT_EQ(SortedFileNames(p.PathOf("Elsewhere")), (TTitles{"Kept.kpx", "Mine.kpx"}));
     }
@@ -1070,7 +1071,10 @@ TEST(StartAndFilesScenario, ASaveCutShortOfAnyDatabaseComesBackAtOpenAndSaveAsAn
         const std::string synced = p.PathOf("Elsewhere\\Synced.kpx");
         WriteWorkDatabase(synced, {"Synced, the version cut short"});
         ASSERT_TRUE(MoveFileA(synced.c_str(), (synced + ".4242-930000000.aside").c_str()));
-        WriteWorkDatabase(synced, {"Synced, an older copy brought back"});
+        // (Written beside and renamed in: a save of the name here would
+        // put the file aside back first.)
+        WriteWorkDatabase(synced + ".new", {"Synced, an older copy brought back"});
+        ASSERT_TRUE(MoveFileA((synced + ".new").c_str(), synced.c_str()));
         FileMenuItem(p, OpenItem);
         ASSERT_NE(FileDialog(p), nullptr);
         ASSERT_TRUE(SaveDialogAnswer(p, synced));
@@ -1164,20 +1168,31 @@ TEST(StartAndFilesScenario, ASecondCopyStartingInTheMiddleOfASaveWaitsForIt) {
     WritePrivateProfileStringA("Options", "Default Database Tasks", p.DatabasePath().c_str(),
                                (copy + "\\settings.ini").c_str());
     TProgram other("files-second-copy-mid-save", true);
+    // (The start returns once the program waits for input: the save is let
+    // go as soon as the second copy waits for it.)
+    std::thread letGo([&] {
+        EXPECT_EQ(WaitForSingleObject(waits, WaitBound), WAIT_OBJECT_0) << "the second copy did not wait";
+        SetEvent(go);
+    });
     {
         TEnvironmentScope moments("QELVO_FILE_MOMENTS", second);
         other.StartAt(Wide(copy + "\\qelvo.exe"), Wide(p.Folder()));
     }
-    EXPECT_EQ(WaitForSingleObject(waits, WaitBound), WAIT_OBJECT_0) << "the second copy did not wait";
-    SetEvent(go);
+    letGo.join();
     saving.join();
     HWND otherMain = other.Main();
+    if (!otherMain) {
+        HWND box = other.WaitDialog(2000);
+        ADD_FAILURE() << "the second copy shows: " << (box ? ChildTexts(box) : std::string("nothing"));
+    }
     ASSERT_NE(otherMain, nullptr);
     EXPECT_TRUE(other.NoDialogFor(200));
     EXPECT_EQ(TextOf(otherMain), "Qelvo v1.1 - " + p.DatabasePath());
     EXPECT_EQ(TitlesIn(p.DatabasePath()), (TTitles{"Before", "Saved by the first"}));
     Key(other, 'Q', Ctrl);
     EXPECT_EQ(other.WaitExit(), 0);
+    Click(p, CaptionPointOf(main));
+    EXPECT_TRUE(BecomesForeground(main));
     Key(p, 'Q', Ctrl);
     EXPECT_EQ(p.WaitExit(), 0);
     for (HANDLE h : {reached, go, waits, waitsGo}) CloseHandle(h);
