@@ -449,9 +449,15 @@ bool TAtomicFileWriter::PutInPlaceGuarded(const TCommitGuard& guard) {
     // Another program's file found aside goes back; should yet another
     // file have taken the name meanwhile, it is kept beside it unless
     // that one holds its very bytes.
-    const auto putBack = [this](TAsideFile& aside) {
+    // The file's own name, which the moves take: a file reached by its
+    // short name (its own name in letters the character set lacks) is
+    // moved aside and put back under its own name, not under the short
+    // one, which would make a new file beside it. (Its file moved aside
+    // is named after the short name, for a load of that name to find.)
+    const std::string own = detail::FilesOwnName(FFileName);
+    const auto putBack = [this, &own](TAsideFile& aside) {
         aside.Release();
-        if (detail::MoveNoReplaceRetried(aside.Path(), FFileName, true) != TMoveResult::TargetExists) return;
+        if (detail::MoveNoReplaceRetried(aside.Path(), own, true) != TMoveResult::TargetExists) return;
         if (SameBytes(aside.Path(), FFileName)) {
             aside.Remove();
             return;
@@ -467,14 +473,11 @@ bool TAtomicFileWriter::PutInPlaceGuarded(const TCommitGuard& guard) {
     // A file moved aside and found expected, which a file that took the
     // name since has replaced.
     TAsideFile replaced;
-    // A file reached by another of its names cannot be moved aside and
-    // brought back under the name it was reached by: that name would make
-    // a new file beside it. Such a file (named in letters the character
-    // set lacks) is replaced in one step once its check has passed; so is
-    // every file where the file system refuses no move over another file
-    // in the same step (neither links nor a rename that refuses to
-    // replace): moved aside, the file could be left without its name.
-    if (!detail::NameIsTheFilesOwn(FFileName) || !detail::NoReplaceMovesWork(FTemp)) {
+    // Where the file system refuses no move over another file in the
+    // same step (neither links nor a rename that refuses to replace), the
+    // file is replaced in one step once its check has passed: moved
+    // aside, it could be left without its name.
+    if (!detail::NoReplaceMovesWork(FTemp)) {
         if (FileExists(FFileName) && !guard.IsExpected(FFileName)) {
             RemoveTemp();
             foundAnother();
@@ -491,7 +494,7 @@ bool TAtomicFileWriter::PutInPlaceGuarded(const TCommitGuard& guard) {
         for (int attempt = 0; attempt < 100 && moved == TMoveResult::TargetExists; ++attempt) {
             asideName = detail::AsideTempName(FFileName, detail::CurrentProcessId(), NextAsideNumber());
             ownNames.push_back(std::make_unique<TOwnAsideName>(asideName));
-            moved = detail::MoveNoReplaceRetried(FFileName, asideName, false);
+            moved = detail::MoveNoReplaceRetried(own, asideName, false);
         }
         replaced.Remove();
         // No file there: writing it again replaces nobody's work, unless
@@ -519,9 +522,9 @@ bool TAtomicFileWriter::PutInPlaceGuarded(const TCommitGuard& guard) {
         // new file takes the name as a second link first: until the file
         // aside is gone, its temporary name shows a recovery that the
         // file under the name is this save's own.
-        TMoveResult put = detail::LinkNoReplace(FTemp, FFileName);
+        TMoveResult put = detail::LinkNoReplace(FTemp, own);
         const bool linked = put == TMoveResult::Moved;
-        if (put == TMoveResult::Unsupported) put = detail::MoveNoReplaceRetried(FTemp, FFileName, true);
+        if (put == TMoveResult::Unsupported) put = detail::MoveNoReplaceRetried(FTemp, own, true);
         if (put == TMoveResult::Moved) {
             if (!linked) FTemp.clear();
             reached(TCommitStep::InPlace);

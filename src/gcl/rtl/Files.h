@@ -337,6 +337,11 @@ void SyncFolderOf(const std::string& fileName) noexcept;
 // character set cannot hold): a file made under FileName would be a new
 // file beside it, not the file the user named.
 bool NameIsTheFilesOwn(const std::string& fileName) noexcept;
+// The file's own name where FileName reaches it by another (its short
+// name), as text only the file functions here read (the 8-bit character
+// set cannot hold it: FileExists, the moves, links, holds and removals
+// take it); FileName itself otherwise.
+std::string FilesOwnName(const std::string& fileName) noexcept;
 // False only when process Pid certainly did not write the file at Path
 // and cannot write it any more: no such process runs, or it started after
 // the file was last written.

@@ -428,6 +428,8 @@ unsigned long CurrentProcessId() noexcept { return static_cast<unsigned long>(ge
 
 bool NameIsTheFilesOwn(const std::string&) noexcept { return true; }
 
+std::string FilesOwnName(const std::string& fileName) noexcept { return fileName; }
+
 void SyncFolderOf(const std::string& fileName) noexcept {
     try {
         const std::string dir = ExtractFileDir(ExpandFileName(fileName));

@@ -21,8 +21,46 @@ std::atomic<unsigned> TempCounter{0};
 // length: a name of MAX_PATH characters or more (a temporary file beside a
 // database whose own path nearly fills MAX_PATH) is made whole and given
 // the "\\?\" prefix, which lifts the limit that the 8-bit functions keep.
+// A wide path kept in 8-bit text for the functions here (FilesOwnName): a
+// mark no file name holds, then every character below 0x80 as itself and
+// every other as a second mark and four hex digits.
+constexpr char WideMark = '\x01', WideCharMark = '\x02';
+
+std::string WidePathText(const std::wstring& path) {
+    static const char digits[] = "0123456789ABCDEF";
+    std::string text(1, WideMark);
+    for (const wchar_t c : path) {
+        if (c < 0x80 && c != WideCharMark && c != WideMark) {
+            text += static_cast<char>(c);
+            continue;
+        }
+        text += WideCharMark;
+        for (int shift = 12; shift >= 0; shift -= 4) text += digits[(unsigned(c) >> shift) & 0xF];
+    }
+    return text;
+}
+
+std::wstring WidePathOf(const std::string& text) {
+    if (text.empty() || text[0] != WideMark) return AnsiToWide(text);
+    std::wstring path;
+    for (size_t i = 1; i < text.size(); ++i) {
+        if (text[i] != WideCharMark || i + 4 >= text.size()) {
+            path += static_cast<wchar_t>(static_cast<unsigned char>(text[i]));
+            continue;
+        }
+        unsigned c = 0;
+        for (size_t j = i + 1; j <= i + 4; ++j) {
+            const char d = text[j];
+            c = c * 16 + unsigned(d >= 'A' ? d - 'A' + 10 : d - '0');
+        }
+        path += static_cast<wchar_t>(c);
+        i += 4;
+    }
+    return path;
+}
+
 std::wstring UnlimitedPath(const std::string& fileName) {
-    std::wstring wide = AnsiToWide(fileName);
+    std::wstring wide = WidePathOf(fileName);
     if (wide.size() < MAX_PATH) return wide;
     const DWORD size = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
     if (size == 0) return wide;
@@ -63,7 +101,8 @@ int FindMatching(TSearchRec& f, WIN32_FIND_DATAW& data) {
 
 bool FileExists(const std::string& fileName) {
     if (fileName.empty()) return false;
-    DWORD attr = GetFileAttributesA(fileName.c_str());
+    DWORD attr = fileName[0] == WideMark ? GetFileAttributesW(UnlimitedPath(fileName).c_str())
+                                          : GetFileAttributesA(fileName.c_str());
     return attr != INVALID_FILE_ATTRIBUTES && !(attr & FILE_ATTRIBUTE_DIRECTORY);
 }
 
@@ -412,6 +451,22 @@ bool NameIsTheFilesOwn(const std::string& fileName) noexcept {
         return CompareStringOrdinal(last(given).c_str(), -1, last(own).c_str(), -1, TRUE) == CSTR_EQUAL;
     } catch (...) {
         return true;
+    }
+}
+
+std::string FilesOwnName(const std::string& fileName) noexcept {
+    try {
+        if (NameIsTheFilesOwn(fileName)) return fileName;
+        const std::wstring given = UnlimitedPath(fileName);
+        const DWORD size = GetLongPathNameW(given.c_str(), nullptr, 0);
+        if (size == 0) return fileName;
+        std::wstring own(size, L'\0');
+        const DWORD n = GetLongPathNameW(given.c_str(), own.data(), size);
+        if (n == 0 || n >= size) return fileName;
+        own.resize(n);
+        return WidePathText(own);
+    } catch (...) {
+        return fileName;
     }
 }
 

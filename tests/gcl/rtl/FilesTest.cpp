@@ -634,6 +634,70 @@ TEST(FilesTest, WithoutLinksOrARefusingRenameAGuardedCommitReplacesInOneStep) {
 }
 #endif
 
+#ifdef _WIN32
+// A file reached by its short name (its own name in letters the code page
+// lacks) was replaced in one step once its check had passed: another
+// program's rename landing between the check and the replace was lost.
+// Such a file goes through the guarded commit too, under its own name.
+TEST(FilesTest, AFileReachedByItsShortNameIsCommittedUnderItsOwnNameAndGuarded) {
+    qelvo::test::TempDir dir;
+    const std::wstring folder(dir.Path().begin(), dir.Path().end());
+    const std::wstring tokyo = folder + L"\u6771\u4eac.kpx";
+    const auto writeWide = [](const std::wstring& path, const std::string& bytes) {
+        HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(h, INVALID_HANDLE_VALUE);
+        DWORD written = 0;
+        WriteFile(h, bytes.data(), DWORD(bytes.size()), &written, nullptr);
+        CloseHandle(h);
+    };
+    const auto readWide = [](const std::wstring& path) {
+        HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+        if (h == INVALID_HANDLE_VALUE) return std::string("(missing)");
+        char buffer[64];
+        DWORD n = 0;
+        ReadFile(h, buffer, sizeof buffer, &n, nullptr);
+        CloseHandle(h);
+        return std::string(buffer, n);
+    };
+    writeWide(tokyo, "old");
+    const std::string shortName = AnsiFilePath(tokyo);
+    ASSERT_FALSE(shortName.empty());
+    ASSERT_FALSE(detail::NameIsTheFilesOwn(shortName));
+    // Another program renames its version over the file right after the
+    // check found it the one expected.
+    int asked = 0;
+    bool foundAnother = false;
+    TCommitGuard guard;
+    guard.IsExpected = [&](const std::string& file) {
+        const bool expected = ReadFileBytes(file) == "old";
+        if (asked++ == 0) {
+            writeWide(folder + L"theirs.tmp", "theirs");
+            EXPECT_TRUE(MoveFileExW((folder + L"theirs.tmp").c_str(), tokyo.c_str(), MOVEFILE_REPLACE_EXISTING));
+        }
+        return expected;
+    };
+    guard.FoundAnother = &foundAnother;
+    {
+        TAtomicFileWriter file(shortName);
+        ASSERT_TRUE(file.Write("new", 3));
+        EXPECT_FALSE(file.Commit(guard));
+    }
+    EXPECT_TRUE(foundAnother);
+    EXPECT_EQ(readWide(tokyo), "theirs");
+    EXPECT_EQ(Entries(dir.Path()).size(), 1u);
+    // Nothing in between: the new file under the file's own name.
+    guard.IsExpected = [](const std::string& file) { return ReadFileBytes(file) == "theirs"; };
+    {
+        TAtomicFileWriter file(AnsiFilePath(tokyo));
+        ASSERT_TRUE(file.Write("new", 3));
+        EXPECT_TRUE(file.Commit(guard));
+    }
+    EXPECT_EQ(readWide(tokyo), "new");
+    EXPECT_EQ(Entries(dir.Path()).size(), 1u);
+    DeleteFileW(tokyo.c_str());
+}
+#endif
+
 // One thread writes while another flushes what is written so far: the
 // file is whole at the commit, and not there before.
 TEST(FilesTest, AtomicFileWriterFlushesBesideTheWriter) {
