@@ -607,6 +607,55 @@ TEST(MainShell, ProgramDateFormats) {
 }
 
 
+// Every save (Ctrl+S, the auto-save, the exits) and load of a name whose
+// save was cut short puts the file moved aside back first: the name is
+// never taken for a missing file, and never for an unchanged one. One
+// still held (a save of another copy) is waited for; held beyond that,
+// nothing is read or written, and the load and save say why.
+TEST(MainShell, ASaveOrLoadOfANameCutShortPutsItBackFirstAndWritesNothingWhileItIsHeld) {
+    test::TProgramFolder app;
+    TuData data;
+    const std::string file = app.File("db.kpx");
+    const TFileStamp mine = SaveManyTasks(data, file);
+    const std::string mineBytes = gcl::ReadFileBytes(file);
+    const std::string aside = gcl::detail::AsideTempName(file, 1, 930000000);
+    ASSERT_TRUE(gcl::RenameFile(file, aside));
+    EXPECT_EQ(DiskStateOf(mine, file), TDiskState::Unreadable);
+    const std::intptr_t held = gcl::detail::HoldFile(aside);
+    ASSERT_NE(held, -1);
+    test::AddTask(data, "Mine");
+    data.Modified = true;
+    TSaveResult r = SaveDatabase(data, file, At(9, 1, 0), &mine, true);
+    EXPECT_FALSE(r.Saved);
+    EXPECT_TRUE(r.Held);
+    EXPECT_NE(r.Message.find("is being saved by another program"), std::string::npos) << r.Message;
+    EXPECT_FALSE(gcl::FileExists(file));
+    TuData other;
+    const TLoadResult held1 = LoadDatabaseFile(other, file);
+    EXPECT_FALSE(held1.Loaded);
+    EXPECT_TRUE(held1.Held);
+    EXPECT_EQ(held1.Message, HeldDatabaseMessage(file));
+    gcl::detail::ReleaseFile(held);
+    // Let go: put back, and the save goes on as over the file it read.
+    r = SaveDatabase(data, file, At(9, 1, 0), &mine, true);
+    EXPECT_TRUE(r.Saved) << r.Message;
+    EXPECT_TRUE(gcl::ReadFileBytes(file) == data.GetFileText());
+    EXPECT_EQ(test::FileNamesIn(app.Dir()), std::set<std::string>{"db.kpx"});
+    // What comes back is not the file this run read: a change, asked about.
+    const TFileStamp now = r.Stamp;
+    ASSERT_TRUE(gcl::RenameFile(file, aside));
+    std::string theirs = mineBytes;
+    theirs[theirs.size() / 2] ^= 1;
+    ASSERT_TRUE(gcl::WriteFileAtomic(aside + ".x", theirs.data(), theirs.size()));
+    ASSERT_TRUE(gcl::DeleteFile(aside));
+    ASSERT_TRUE(gcl::RenameFile(aside + ".x", aside));
+    r = SaveDatabase(data, file, At(9, 2, 0), &now);
+    EXPECT_FALSE(r.Saved);
+    EXPECT_TRUE(r.Conflict);
+    EXPECT_TRUE(gcl::ReadFileBytes(file) == theirs);
+    EXPECT_EQ(RecoveredCopiesNote(), "");
+}
+
 #ifndef _WIN32
 // The kill harness of the program's own save. A run of this test program
 // with QELVO_KILL_FILE set is the program: it loads that database as a
