@@ -255,7 +255,7 @@ std::mutex RecoveredLock;
 std::vector<TRecoveredCopy> Recovered;
 
 // Whether two files hold the same bytes (false when either cannot be read).
-bool SameBytes(const std::string& a, const std::string& b) {
+bool SameFileBytes(const std::string& a, const std::string& b) {
     try {
         const TFileVersion va = FileVersionOf(a), vb = FileVersionOf(b);
         if (!va.Exists || !vb.Exists || va.Size != vb.Size) return false;
@@ -341,7 +341,7 @@ TAsideRecovery RecoverCutShortSave(const std::string& fileName, int waitMs) noex
                 if (detail::FileIsHeld(a.Path)) continue;  // a running save's
                 // The save's own new file in place (its temporary file
                 // still links to it), or the very bytes: nothing is lost.
-                bool superseded = SameFile(a.Path, fileName) || SameBytes(a.Path, fileName);
+                bool superseded = SameFile(a.Path, fileName) || SameFileBytes(a.Path, fileName);
                 for (const TTempFile& t : temps)
                     if (!superseded && t.Parts.Pid == a.Parts.Pid && SameFile(t.Path, fileName)) superseded = true;
                 if (superseded) {
@@ -458,7 +458,7 @@ bool TAtomicFileWriter::PutInPlaceGuarded(const TCommitGuard& guard) {
     const auto putBack = [this, &own](TAsideFile& aside) {
         aside.Release();
         if (detail::MoveNoReplaceRetried(aside.Path(), own, true) != TMoveResult::TargetExists) return;
-        if (SameBytes(aside.Path(), FFileName)) {
+        if (SameFileBytes(aside.Path(), FFileName)) {
             aside.Remove();
             return;
         }
