@@ -523,6 +523,41 @@ TEST(SavingAndExitsScenario, AnAutoSaveThatCannotWriteTellsOnceAndThenInTheCapti
     EXPECT_TRUE(Holds(TitlesIn(p.DatabasePath()), "Kept while read-only"));
 }
 
+// The auto-save over a database whose file another copy's save, cut short,
+// left aside, held open by a backup tool: it waits a moment for that save,
+// then writes nothing under the name and says why once. Once let go, the
+// next save puts the file back first and saves over it, as over the file
+// this run read.
+TEST(SavingAndExitsScenario, AnAutoSaveOverANameCutShortWritesNothingWhileItIsHeld) {
+    TProgram p("autosave-cut-short-held");
+    const std::string marks = p.PathOf("marks.txt");
+    HWND main = nullptr;
+    {
+        TEnvironmentScope marking("QELVO_FILE_MARKS", marks);
+        main = StartWithAutoSaveSoon(p);
+    }
+    ASSERT_NE(main, nullptr);
+    const std::string before = ReadFile(p.DatabasePath());
+    AddTask(p, "Saved once it is let go");
+    const std::string aside = p.DatabasePath() + ".4242-930000000.aside";
+    ASSERT_TRUE(MoveFileA(p.DatabasePath().c_str(), aside.c_str()));
+    HANDLE held = CreateFileA(aside.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                              nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    ASSERT_EQ(MarksOf(marks, "save-started"), 0) << "the auto-save came before the file was moved aside";
+    ASSERT_TRUE(WaitUntil([&] { return MarksOf(marks, "save-not-written") == 1; }, 20000)) << "no auto-save came";
+    ASSERT_TRUE(Answer(p, "Nothing was read from it or written to it", "OK"));
+    EXPECT_FALSE(FileExists(p.DatabasePath()));
+    EXPECT_EQ(ReadFile(aside), before);
+    CloseHandle(held);
+    Key(p, 'S', Ctrl);
+    EXPECT_TRUE(WaitUntil([&] { return Holds(TitlesIn(p.DatabasePath()), "Saved once it is let go"); }));
+    EXPECT_TRUE(WaitUntil([&] { return CaptionSaysSaved(main); })) << TextOf(main);
+    EXPECT_EQ(FolderFileNames(p.PathOf("Data")), TTitles{"ActualData.kpx"});
+    Key(p, 'Q', Ctrl);
+    EXPECT_EQ(p.WaitExit(), 0);
+}
+
 // The auto-save wrote the side tree back by ending the rename being typed:
 // the list took the half-typed name ("Wor"), the rest of the name went to
 // the tree's search, and Enter opened the editor again. The clock's save now
