@@ -316,16 +316,18 @@ TAsideRecovery RecoverCutShortSave(const std::string& fileName, int waitMs) noex
                 const TTempFile* latest = nullptr;
                 for (const TTempFile& a : aside)
                     if (!latest || MovedAsideLater(a, *latest)) latest = &a;
-                bool movedBack = false;
                 if (!detail::FileIsHeld(latest->Path)) {
                     const detail::TMoveResult moved = detail::MoveNoReplace(latest->Path, fileName, true);
-                    movedBack = moved == detail::TMoveResult::Moved;
-                    if (movedBack) result.PutBack = true;
-                    // (Found meanwhile: another file has the name, or
-                    // the file went back; looked at again.)
-                    if (movedBack || moved == detail::TMoveResult::TargetExists ||
-                        moved == detail::TMoveResult::SourceMissing)
+                    if (moved == detail::TMoveResult::Moved) {
+                        result.PutBack = true;
                         continue;
+                    }
+                    // Found meanwhile: another file has the name, or the
+                    // file went back; looked at again.
+                    if (moved == detail::TMoveResult::TargetExists || moved == detail::TMoveResult::SourceMissing) {
+                        if (waitMore()) continue;
+                        return result;
+                    }
                 }
                 if (!waitMore()) {
                     result.Held = true;
