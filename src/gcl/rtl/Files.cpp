@@ -445,18 +445,15 @@ bool TAtomicFileWriter::PutInPlaceGuarded(const TCommitGuard& guard) {
         if (guard.FoundAnother) *guard.FoundAnother = true;
         detail::SetCancelledError();
     };
-    // Another program's file that took the name while the one there was
-    // aside replaced that one, as its own rename would have: the one
-    // aside goes, the other stays.
-    // Another program's file found aside goes back; should yet another
-    // file have taken the name meanwhile, it is kept beside it unless
-    // that one holds its very bytes.
     // The file's own name, which the moves take: a file reached by its
     // short name (its own name in letters the character set lacks) is
     // moved aside and put back under its own name, not under the short
     // one, which would make a new file beside it. (Its file moved aside
     // is named after the short name, for a load of that name to find.)
     const std::string own = detail::FilesOwnName(FFileName);
+    // Another program's file found aside goes back; should yet another
+    // file have taken the name meanwhile, it is kept beside it unless
+    // that one holds its very bytes.
     const auto putBack = [this, &own](TAsideFile& aside) {
         aside.Release();
         if (detail::MoveNoReplaceRetried(aside.Path(), own, true) != TMoveResult::TargetExists) return;
@@ -473,7 +470,8 @@ bool TAtomicFileWriter::PutInPlaceGuarded(const TCommitGuard& guard) {
         // puts it back.)
     };
     // A file moved aside and found expected, which a file that took the
-    // name since has replaced.
+    // name since has replaced, as that program's own rename would have:
+    // it goes once the next file is moved aside.
     TAsideFile replaced;
     // Where the file system refuses no move over another file in the
     // same step (neither links nor a rename that refuses to replace), the
@@ -526,7 +524,8 @@ bool TAtomicFileWriter::PutInPlaceGuarded(const TCommitGuard& guard) {
         // file under the name is this save's own.
         TMoveResult put = detail::LinkNoReplace(FTemp, own);
         const bool linked = put == TMoveResult::Moved;
-        if (put == TMoveResult::Unsupported) put = detail::MoveNoReplaceRetried(FTemp, own, true);
+        if (put == TMoveResult::Unsupported || put == TMoveResult::Refused)
+            put = detail::MoveNoReplaceRetried(FTemp, own, true);
         if (put == TMoveResult::Moved) {
             if (!linked) FTemp.clear();
             reached(TCommitStep::InPlace);
