@@ -306,8 +306,20 @@ TAsideRecovery RecoverCutShortSave(const std::string& fileName, int waitMs) noex
             std::vector<TTempFile> aside;
             for (TTempFile& a : TempFilesOf(fileName, AsideSuffix))
                 if (!IsOwnAside(a.Path)) aside.push_back(std::move(a));
-            if (aside.empty()) return result;
-            if (!FileExists(fileName)) {
+            // A file reached by its short name goes aside under its own.
+            const bool named = FileExists(fileName);
+            if (named)
+                if (const std::string own = detail::FilesOwnName(fileName); own != fileName)
+                    for (TTempFile& a : TempFilesOf(own, AsideSuffix))
+                        if (!IsOwnAside(a.Path)) aside.push_back(std::move(a));
+            if (aside.empty()) {
+                if (!named && !DirectoryExists(fileName) && detail::PutBackUnderOwnName(fileName)) {
+                    result.PutBack = true;
+                    continue;
+                }
+                return result;
+            }
+            if (!named) {
                 if (DirectoryExists(fileName)) return result;
                 // The latest file moved aside takes the name again, unless
                 // a save still holds it: that one ends in a moment, with
@@ -448,8 +460,8 @@ bool TAtomicFileWriter::PutInPlaceGuarded(const TCommitGuard& guard) {
     // The file's own name, which the moves take: a file reached by its
     // short name (its own name in letters the character set lacks) is
     // moved aside and put back under its own name, not under the short
-    // one, which would make a new file beside it. (Its file moved aside
-    // is named after the short name, for a load of that name to find.)
+    // one, which would make a new file beside it; its file moved aside is
+    // named after its own name too (PutBackUnderOwnName finds it).
     const std::string own = detail::FilesOwnName(FFileName);
     // Another program's file found aside goes back; should yet another
     // file have taken the name meanwhile, it is kept beside it unless
@@ -492,7 +504,7 @@ bool TAtomicFileWriter::PutInPlaceGuarded(const TCommitGuard& guard) {
         std::string asideName;
         TMoveResult moved = TMoveResult::TargetExists;
         for (int attempt = 0; attempt < 100 && moved == TMoveResult::TargetExists; ++attempt) {
-            asideName = detail::AsideTempName(FFileName, detail::CurrentProcessId(), NextAsideNumber());
+            asideName = detail::AsideTempName(own, detail::CurrentProcessId(), NextAsideNumber());
             ownNames.push_back(std::make_unique<TOwnAsideName>(asideName));
             moved = detail::MoveNoReplaceRetried(own, asideName, false);
         }

@@ -265,6 +265,9 @@ struct TSearchRec {
     std::string Name;      // name only, without the folder
     int ExcludeAttr = 0;
     void* FindHandle = nullptr;
+    // (A search for a path in the form FilesOwnName gives: the names come
+    // in that form too.)
+    bool WideNames = false;
 };
 
 // Starts a search for Path (a folder plus a pattern with "*" and "?").
@@ -342,6 +345,19 @@ bool NameIsTheFilesOwn(const std::string& fileName) noexcept;
 // set cannot hold it: FileExists, the moves, links, holds and removals
 // take it); FileName itself otherwise.
 std::string FilesOwnName(const std::string& fileName) noexcept;
+// FileName has no file, and a file moved aside from a file whose own name
+// the 8-bit character set cannot hold, named after that name, is the one
+// FileName reached by its short name: it takes that name again (tried
+// as a second link, kept only when FileName then reaches it). False when
+// there is none (always natively).
+bool PutBackUnderOwnName(const std::string& fileName) noexcept;
+#ifdef _WIN32
+// Whether FileName is in the form FilesOwnName gives for a name the 8-bit
+// character set cannot hold, and the path the wide file functions take
+// for any file name (that form included).
+bool IsWideNameText(const std::string& fileName) noexcept;
+std::wstring SystemFilePath(const std::string& fileName);
+#endif
 // False only when process Pid certainly did not write the file at Path
 // and cannot write it any more: no such process runs, or it started after
 // the file was last written.

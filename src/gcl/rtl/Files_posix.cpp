@@ -430,6 +430,8 @@ bool NameIsTheFilesOwn(const std::string&) noexcept { return true; }
 
 std::string FilesOwnName(const std::string& fileName) noexcept { return fileName; }
 
+bool PutBackUnderOwnName(const std::string&) noexcept { return false; }
+
 void SyncFolderOf(const std::string& fileName) noexcept {
     try {
         const std::string dir = ExtractFileDir(ExpandFileName(fileName));

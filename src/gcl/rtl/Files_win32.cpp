@@ -82,7 +82,7 @@ int DosDateTime(const FILETIME& utc) {
 }
 
 int FillFromFindData(TSearchRec& f, const WIN32_FIND_DATAW& data) {
-    f.Name = WideToAnsi(data.cFileName);
+    f.Name = f.WideNames ? WidePathText(data.cFileName).substr(1) : WideToAnsi(data.cFileName);
     f.Attr = int(data.dwFileAttributes);
     f.Size = (int64_t(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
     f.Time = DosDateTime(data.ftLastWriteTime);
@@ -108,7 +108,8 @@ bool FileExists(const std::string& fileName) {
 
 bool DirectoryExists(const std::string& directory) {
     if (directory.empty()) return false;
-    DWORD attr = GetFileAttributesA(directory.c_str());
+    DWORD attr = directory[0] == WideMark ? GetFileAttributesW(UnlimitedPath(directory).c_str())
+                                           : GetFileAttributesA(directory.c_str());
     return attr != INVALID_FILE_ATTRIBUTES && (attr & FILE_ATTRIBUTE_DIRECTORY);
 }
 
@@ -238,8 +239,11 @@ std::string ExeFileName() {
 }
 
 std::string ReadFileBytes(const std::string& fileName) {
-    HANDLE h = CreateFileA(fileName.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE h = fileName[0] == WideMark
+                   ? CreateFileW(UnlimitedPath(fileName).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)
+                   : CreateFileA(fileName.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
         unsigned long code = GetLastError();
         throw EFOpenError(detail::FormatFileError(msg::FOpenError, fileName, code));
@@ -351,6 +355,7 @@ void TAtomicFileWriter::Abort() noexcept {
 int FindFirst(const std::string& path, int attr, TSearchRec& f) {
     f = TSearchRec();
     f.ExcludeAttr = ~attr & (faHidden | faSysFile | faVolumeID | faDirectory);
+    f.WideNames = !path.empty() && path[0] == WideMark;
     WIN32_FIND_DATAW data;
     HANDLE h = FindFirstFileW(UnlimitedPath(path).c_str(), &data);
     if (h == INVALID_HANDLE_VALUE) return int(GetLastError());
@@ -467,6 +472,50 @@ std::string FilesOwnName(const std::string& fileName) noexcept {
         return WidePathText(own);
     } catch (...) {
         return fileName;
+    }
+}
+
+bool IsWideNameText(const std::string& fileName) noexcept { return !fileName.empty() && fileName[0] == WideMark; }
+
+std::wstring SystemFilePath(const std::string& fileName) { return UnlimitedPath(fileName); }
+
+bool PutBackUnderOwnName(const std::string& fileName) noexcept {
+    try {
+        const std::wstring folder = WidePathOf(ExtractFilePath(fileName));
+        std::vector<std::wstring> names;
+        WIN32_FIND_DATAW data;
+        const HANDLE h = FindFirstFileW(UnlimitedPath(WidePathText(folder + L"*.aside")).c_str(), &data);
+        if (h == INVALID_HANDLE_VALUE) return false;
+        do names.push_back(data.cFileName);
+        while (FindNextFileW(h, &data));
+        ::FindClose(h);
+        const std::wstring suffix = L".aside";
+        for (const std::wstring& name : names) {
+            // <own name>.<process>-<number>.aside, the own name one the
+            // code page cannot hold (any other is found by its name).
+            if (name.size() <= suffix.size()) continue;
+            const std::wstring middle = name.substr(0, name.size() - suffix.size());
+            const size_t dot = middle.find_last_of(L'.');
+            if (dot == std::wstring::npos || dot == 0) continue;
+            const std::wstring number = middle.substr(dot + 1);
+            const size_t dash = number.find(L'-');
+            if (dash == std::wstring::npos || dash == 0 || dash + 1 == number.size() ||
+                number.find_first_not_of(L"0123456789-") != std::wstring::npos || number.find(L'-', dash + 1) != std::wstring::npos)
+                continue;
+            const std::wstring own = middle.substr(0, dot);
+            if (FitsCodePage(own)) continue;
+            const std::string target = WidePathText(folder + own), aside = WidePathText(folder + name);
+            if (FileExists(target) || DirectoryExists(target) || FileIsHeld(aside)) continue;
+            if (!CreateHardLinkW(UnlimitedPath(target).c_str(), UnlimitedPath(aside).c_str(), nullptr)) continue;
+            if (SameFile(fileName, target)) {
+                ::DeleteFileW(UnlimitedPath(aside).c_str());
+                return true;
+            }
+            ::DeleteFileW(UnlimitedPath(target).c_str());
+        }
+        return false;
+    } catch (...) {
+        return false;
     }
 }
 

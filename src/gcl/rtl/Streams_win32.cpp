@@ -3,6 +3,8 @@
 
 #include "gcl/rtl/Streams.h"
 
+#include "gcl/rtl/Files.h"
+
 namespace gcl::detail {
 
 namespace {
@@ -24,8 +26,13 @@ THandle FileOpen(const std::string& fileName, uint16_t mode) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return InvalidHandle;
     }
-    HANDLE h = CreateFileA(fileName.c_str(), access[a], share[s], nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                           nullptr);
+    // (A file moved aside under a name the code page cannot hold is read
+    // by the name FilesOwnName's form gives.)
+    HANDLE h = IsWideNameText(fileName)
+                   ? CreateFileW(SystemFilePath(fileName).c_str(), access[a], share[s], nullptr, OPEN_EXISTING,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr)
+                   : CreateFileA(fileName.c_str(), access[a], share[s], nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                                 nullptr);
     return h == INVALID_HANDLE_VALUE ? InvalidHandle : reinterpret_cast<THandle>(h);
 }
 

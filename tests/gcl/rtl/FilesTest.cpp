@@ -694,6 +694,28 @@ TEST(FilesTest, AFileReachedByItsShortNameIsCommittedUnderItsOwnNameAndGuarded) 
     }
     EXPECT_EQ(readWide(tokyo), "new");
     EXPECT_EQ(Entries(dir.Path()).size(), 1u);
+    // A save of it cut short between its moves: the file aside, named
+    // after the file's own name, takes that name again, which the short
+    // name then reaches.
+    const std::string reached = AnsiFilePath(tokyo);
+    const std::wstring aside = tokyo + L".4242-930000000.aside";
+    ASSERT_TRUE(MoveFileW(tokyo.c_str(), aside.c_str()));
+    ASSERT_FALSE(FileExists(reached));
+    EXPECT_TRUE(RecoverCutShortSave(reached, 0).PutBack);
+    EXPECT_EQ(readWide(tokyo), "new");
+    EXPECT_EQ(ReadFileBytes(reached), "new");
+    EXPECT_EQ(Entries(dir.Path()).size(), 1u);
+    // Cut short once its new file had the name (its temporary file, named
+    // after the short name, still links to it): the file aside goes.
+    ASSERT_TRUE(MoveFileW(tokyo.c_str(), aside.c_str()));
+    writeWide(tokyo, "newer");
+    const std::string shortBase = ExtractFileName(reached);
+    const std::wstring temp = folder + std::wstring(shortBase.begin(), shortBase.end()) + L".4242-7.tmp";
+    ASSERT_TRUE(CreateHardLinkW(temp.c_str(), tokyo.c_str(), nullptr));
+    EXPECT_FALSE(RecoverCutShortSave(reached, 0).PutBack);
+    EXPECT_EQ(GetFileAttributesW(aside.c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(readWide(tokyo), "newer");
+    DeleteFileW(temp.c_str());
     DeleteFileW(tokyo.c_str());
 }
 #endif
