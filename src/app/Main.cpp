@@ -130,9 +130,9 @@ bool AnnounceMissingDatabase() {
     TOptions options;
     LoadOptions(SettingsFileName(), options);
     const std::string fileName = StartupDatabaseFileName(options.DefaultDatabase);
-    // (A name whose save was cut short, its file aside still held, is
-    // not missing: its load says why.)
-    const bool missing = !gcl::FileExists(fileName) && !gcl::HasFileMovedAside(fileName);
+    // (Something there that is no file the load tells of itself; so does
+    // a name whose save was cut short, its file aside still held.)
+    const bool missing = gcl::PathKindOf(fileName) == gcl::TPathKind::Missing && !gcl::HasFileMovedAside(fileName);
     // A default database that is not there is told of with the file opened
     // instead, which auto-save then leaves alone.
     if (!options.DefaultDatabase.empty() && options.DefaultDatabase != fileName) {
@@ -439,7 +439,11 @@ void TMainForm::FormCreate(gcl::TObject*) {
     StartupMark("FormCreate: layout and theme");
     Database->FileName = StartupDatabaseFileName();
     TrayTimer->SetEnabled(true);
-    const bool existed = gcl::FileExists(Database->FileName) || gcl::HasFileMovedAside(Database->FileName);
+    // Whatever is there unless the system says nothing is (and no save of
+    // it was cut short): a file the load could not read is never replaced
+    // unasked.
+    const bool existed = gcl::PathKindOf(Database->FileName) != gcl::TPathKind::Missing ||
+                         gcl::HasFileMovedAside(Database->FileName);
     // A missing database told of before the window was built is not told
     // of again.
     const bool announced = !existed && !GAnnouncedMissing.empty() && Database->FileName == GAnnouncedMissing;
@@ -775,6 +779,10 @@ bool TMainForm::SaveCopyAs(TCopyTarget Target) {
     }
     if (!SaveDialog1->Execute()) return false;
     const std::string fileName = SaveDialog1->GetFileName();
+    if (NamesNoFile(fileName)) {
+        gcl::ShowMessageBox(NotAFileMessage(fileName), msg::AppTitle, MB_OK | MB_ICONWARNING);
+        return false;
+    }
     // (However the name is written: another letter case, a short name, a link.)
     const bool openFile = gcl::SameText(gcl::ExpandFileName(fileName), gcl::ExpandFileName(Database->FileName)) ||
                           gcl::SameFile(fileName, Database->FileName);

@@ -13,6 +13,10 @@ inline constexpr const char* FileMissingHead = "The file: ";
 inline constexpr const char* FileMissingTail = " does not exists!";
 inline constexpr const char* LoadFailedHead = "The database: ";
 inline constexpr const char* LoadFailedTail = " cannot be loaded. Possible corrupted database.";
+// A name that leads to no plain file (File > Open, Save as): after the name.
+inline constexpr const char* NotAFileTail =
+    " is no file: it names a device (such as CON, NUL, COM1 or LPT1, with or without an extension), a folder or "
+    "a pipe. A database is kept only in a file: choose another name.";
 // After LoadFailedHead + name when the file could not be opened at all.
 inline constexpr const char* LoadFileInUseTail =
     " cannot be read now: another program may be holding it open, or it may not be read. The file was left as "
@@ -143,6 +147,9 @@ inline constexpr const char* PrintEngineMissing =
 inline constexpr const char* PrintEngineWaiting = "Waiting for the HTML engine to show the report...";
 inline constexpr const char* TemplateMissingHead = "The print template could not be read: ";
 inline constexpr const char* StickyNotesMissing = "Sticky notes need the library Jotpaper.dll, which was not found.";
+inline constexpr const char* StickyNotesNotLoaded =
+    "Sticky notes need the library Jotpaper.dll, which is beside the program but could not be loaded: it may be "
+    "damaged, or made for another processor.";
 // Format arguments: the most notes at once, the tasks chosen.
 inline constexpr const char* TooManyStickyNotes =
     "Sticky notes are made for at most %d tasks at a time, and %d tasks are chosen. Choose fewer tasks.";

@@ -81,6 +81,15 @@ std::string MissingDatabaseMessage(const std::string& fileName) {
     return std::string(msg::FileMissingHead) + fileName + msg::FileMissingTail;
 }
 
+std::string NotAFileMessage(const std::string& fileName) {
+    return fileName + msg::NotAFileTail;
+}
+
+bool NamesNoFile(const std::string& fileName) {
+    const gcl::TPathKind kind = gcl::PathKindOf(fileName);
+    return kind == gcl::TPathKind::Device || kind == gcl::TPathKind::Folder;
+}
+
 bool FileOpensForReading(const std::string& fileName) {
     try {
         gcl::TFileStream stream(fileName, gcl::fmOpenRead | gcl::fmShareDenyNone);
@@ -235,11 +244,17 @@ TLoadResult LoadDatabaseFile(TuData& data, const std::string& fileName) {
     // Stamped from the bytes the load read, not from another read after it:
     // a version another writer puts in place meanwhile is a change.
     TStampHasher read;
-    if (RecoverDatabaseFile(fileName, TFileMoment::LoadWaits).Held) {
+    const bool held = RecoverDatabaseFile(fileName, TFileMoment::LoadWaits).Held;
+    const gcl::TPathKind kind = gcl::PathKindOf(fileName);
+    if (held) {
         result.Held = true;
         result.Message = HeldDatabaseMessage(fileName);
-    } else if (!gcl::FileExists(fileName)) {
+    } else if (kind == gcl::TPathKind::Missing) {
         result.Message = MissingDatabaseMessage(fileName);
+    } else if (kind == gcl::TPathKind::Device || kind == gcl::TPathKind::Folder) {
+        result.Message = NotAFileMessage(fileName);
+    } else if (kind == gcl::TPathKind::Unknown) {
+        result.Message = std::string(msg::LoadFailedHead) + fileName + msg::LoadFileInUseTail;
     } else if (!data.LoadFromFile(fileName, [&read](std::string_view bytes) { read.Add(bytes.data(), bytes.size()); })) {
         // A file that cannot even be opened (another program holds it with
         // no sharing, or it may not be read) is not a damaged one.
@@ -460,10 +475,17 @@ TFileStamp StampFile(const std::string& fileName) {
 
 TDiskState DiskStateOf(const TFileStamp& stamp, const std::string& fileName, gcl::TFileVersion* seen) {
     if (seen) *seen = gcl::TFileVersion{};
+    switch (gcl::PathKindOf(fileName)) {
     // A name without its file while a save of it has the file aside: no
     // proof of anything.
-    if (!gcl::FileExists(fileName))
+    case gcl::TPathKind::Missing:
         return gcl::HasFileMovedAside(fileName) ? TDiskState::Unreadable : TDiskState::Unchanged;
+    case gcl::TPathKind::File: break;
+    // The writer refuses a folder itself, and says so.
+    case gcl::TPathKind::Folder: return TDiskState::Unchanged;
+    case gcl::TPathKind::Device:
+    case gcl::TPathKind::Unknown: return TDiskState::Unreadable;
+    }
     // Another size is a change, seen without reading the file. The same
     // size (and the same last-write time) is no proof of the same bytes:
     // another writer may put other bytes of that size within the time's

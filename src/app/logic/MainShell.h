@@ -95,9 +95,11 @@ public:
 };
 extern gcl::ServiceSlot<IFileMoments> FileMoments;
 
-// Loading a database file with its messages. A missing file or one that
-// cannot be read leaves Data exactly as it was (the open database stays
-// open) and gives the message to show; on success the caption to show.
+// Loading a database file with its messages. A missing file, a name that
+// leads to no plain file (which is never opened: a device may never
+// answer) or a file that cannot be read leaves Data exactly as it was
+// (the open database stays open) and gives the message to show; on
+// success the caption to show.
 // After a successful load the side tree is always rebuilt (an empty table
 // gives just "All"), so the previous database's lists never reach the new
 // file.
@@ -124,6 +126,10 @@ std::string HeldDatabaseMessage(const std::string& fileName);
 std::string RecoveredCopiesNote();
 // What a start or an open says of a database file that is not there.
 std::string MissingDatabaseMessage(const std::string& fileName);
+// What an open or a save says of a name that leads to no plain file (a
+// device, a folder, a pipe), and whether a name does.
+std::string NotAFileMessage(const std::string& fileName);
+bool NamesNoFile(const std::string& fileName);
 // Whether the file can be opened for reading now (sharing it with every
 // other program), as a load must before it reads anything.
 bool FileOpensForReading(const std::string& fileName);
@@ -245,9 +251,12 @@ TFileStamp StampFile(const std::string& fileName);
 TFileStamp StampBytes(std::string_view bytes);
 // What FileName holds against what Stamp recorded: the same (a file
 // removed since counts as unchanged, as writing it again replaces
-// nobody's work, unless a save of it moved it aside: Unreadable), something another writer made or changed, or nothing
-// this process can read now (another program holds it open, sharing it
-// with no one): no proof that it is unchanged, and no sign of a change.
+// nobody's work, unless a save of it moved it aside: Unreadable; but
+// only one the system says is not there: a name it cannot tell of is no
+// proof), something another writer made or
+// changed, or nothing this process can read now (another program holds
+// it open, sharing it with no one; a device, or what the system does not
+// tell of): no proof that it is unchanged, and no sign of a change.
 // Seen, when given, receives the version of the file that was read (none
 // for a missing one), taken before its bytes were read.
 enum class TDiskState { Unchanged, Changed, Unreadable };

@@ -1,4 +1,5 @@
-// File calls of the Windows build behind THandleStream and TFileStream.
+// File calls of the Windows build behind THandleStream and TFileStream
+// (names of any length, through the wide functions).
 #include "gcl/rtl/WinApi.h"
 
 #include "gcl/rtl/Streams.h"
@@ -12,7 +13,7 @@ HANDLE H(THandle handle) { return reinterpret_cast<HANDLE>(handle); }
 } // namespace
 
 THandle FileCreate(const std::string& fileName) {
-    HANDLE h = CreateFileA(fileName.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+    HANDLE h = CreateFileW(UnlimitedPath(fileName).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                            FILE_ATTRIBUTE_NORMAL, nullptr);
     return h == INVALID_HANDLE_VALUE ? InvalidHandle : reinterpret_cast<THandle>(h);
 }
@@ -26,13 +27,8 @@ THandle FileOpen(const std::string& fileName, uint16_t mode) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return InvalidHandle;
     }
-    // (A file moved aside under a name the code page cannot hold is read
-    // by the name FilesOwnName's form gives.)
-    HANDLE h = IsWideNameText(fileName)
-                   ? CreateFileW(SystemFilePath(fileName).c_str(), access[a], share[s], nullptr, OPEN_EXISTING,
-                                 FILE_ATTRIBUTE_NORMAL, nullptr)
-                   : CreateFileA(fileName.c_str(), access[a], share[s], nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                                 nullptr);
+    HANDLE h = CreateFileW(UnlimitedPath(fileName).c_str(), access[a], share[s], nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
     return h == INVALID_HANDLE_VALUE ? InvalidHandle : reinterpret_cast<THandle>(h);
 }
 
