@@ -844,13 +844,15 @@ TEST(StartAndFilesScenario, AProgramDeepInFoldersReadsItsDatabaseAndNeverWritesA
     ASSERT_TRUE(WriteWideFile(database, before));
     ASSERT_TRUE(WriteWideFile(folder + L"\\settings.ini", "[Form]\r\nWidth=700\r\nHeight=450\r\n"));
     // What saves of a process long gone left beside the database: a
-    // temporary file and an older file moved aside.
+    // temporary file and an older file moved aside, which is kept beside
+    // it under a name of its own (and said once).
     const std::wstring staleTemp = database + L".99999-1.tmp", staleAside = database + L".99999-2.aside";
     ASSERT_TRUE(WriteWideFile(staleTemp, "half"));
     ASSERT_TRUE(WriteWideFile(staleAside, before.substr(0, before.size() / 2)));
 
     p.StartAt(folder + L"\\qelvo.exe", Wide(p.Folder()));
     ASSERT_TRUE(WaitUntil([&] { return !p.TopWindows().empty(); })) << "nothing showed";
+    ASSERT_TRUE(Answer(p, "ActualData (recovered).kpx", "OK"));
     if (HWND box = p.WaitDialog(0)) {
         ADD_FAILURE() << "the start says: " << ChildTexts(box);
         Key(p, VK_RETURN);
@@ -863,6 +865,9 @@ TEST(StartAndFilesScenario, AProgramDeepInFoldersReadsItsDatabaseAndNeverWritesA
     EXPECT_EQ(bounds.right - bounds.left, 700) << "settings.ini was not read";
     EXPECT_FALSE(LongFileExists(staleTemp));
     EXPECT_FALSE(LongFileExists(staleAside));
+    const std::wstring kept = database.substr(0, database.size() - std::wstring(L"ActualData.kpx").size()) +
+                              L"ActualData (recovered).kpx";
+    EXPECT_EQ(ReadWideFile(L"\\\\?\\" + kept), before.substr(0, before.size() / 2));
     // Nothing changed: the close box asks nothing and leaves the file.
     Click(p, CloseBoxOf(main));
     if (HWND box = p.WaitDialog(500)) {
