@@ -7,6 +7,7 @@
 #include "app/MainItems.h"
 
 #include <algorithm>
+#include <new>
 #include <utility>
 
 #include "app/AboutForm.h"
@@ -509,14 +510,51 @@ bool TMainForm::LoadDatabase(TuData& Data, const std::string& FileName) {
         FSearchNarrowing.Forget();
         FFilterAnswer.Forget();
     }
-    RebuildSideTree();
-    StartupMark("database: side tree");
-    SetCaption(result.Caption);
-    RefreshTaskList();
+    try {
+        RebuildSideTree();
+        StartupMark("database: side tree");
+        SetCaption(result.Caption);
+        RefreshTaskListOrThrow();
+    } catch (const std::bad_alloc&) {
+        // Read, but no room to show it: the window goes on without it.
+        DropTooLargeDatabase(FileName);
+        gcl::ShowMessageBox(TooLargeMessage(FileName), msg::AppTitle, MB_OK | MB_ICONERROR);
+        return false;
+    }
     StartupMark("database: task list");
     SetAsDefaultM->SetChecked(IsDefaultDatabase(Options, Data.FileName));
     ShowAutoSaveHold();
     return true;
+}
+
+void TMainForm::DropTooLargeDatabase(const std::string& FileName) noexcept {
+    // An empty database under the file's name, which no save writes over
+    // unasked, as after a start that could not read the file. The list
+    // lets go of the tasks before they are freed, and they are freed
+    // before anything new takes memory.
+    EmptyTaskList();
+    try {
+        FNoteEditor.ForgetAll();
+        FSearchNarrowing.Forget();
+        FFilterAnswer.Forget();
+        Database->Tasks.reset();
+        TuData empty;
+        Database->Tasks.swap(empty.Tasks);
+        Database->Folders.swap(empty.Folders);
+        Database->Tags.swap(empty.Tags);
+        Database->DbId.swap(empty.DbId);
+        Database->FileName = FileName;
+        Database->Modified = false;
+        FSaveGuard.StartupLoadFailed(FileName);
+        RebuildSideTree();
+        SetCaption(FileCaption(FileName));
+        RefreshTaskList();
+        SetAsDefaultM->SetChecked(IsDefaultDatabase(Options, FileName));
+        ShowAutoSaveHold();
+    } catch (...) {
+        // What is left needs little memory; the tasks are gone.
+        if (!Database->Tasks) Database->Tasks = std::make_unique<TuTaskList>();
+    }
 }
 
 // ---- File commands ------------------------------------------------------------------
@@ -946,7 +984,16 @@ void TMainForm::HelpMExecute(gcl::TObject*) { gcl::Shell->Open(msg::HelpPageUrl)
 void TMainForm::ContactMExecute(gcl::TObject*) { gcl::Shell->Open(msg::ContactPageUrl); }
 void TMainForm::VisitHomeMExecute(gcl::TObject*) { gcl::Shell->Open(msg::HomePageUrl); }
 
-void TMainForm::ApplicationEvents1Exception(gcl::TObject*, gcl::Exception&) {}
+void TMainForm::ApplicationEvents1Exception(gcl::TObject*, gcl::Exception& E) {
+    // Silent, but for a step that ran out of memory: the user learns that
+    // it did not finish.
+    if (!dynamic_cast<const gcl::EOutOfMemory*>(&E)) return;
+    try {
+        gcl::ShowMessageBox(msg::StepOutOfMemory, msg::AppTitle, MB_OK | MB_ICONERROR);
+    } catch (...) {
+        // No memory even for the box: the step still ends here.
+    }
+}
 
 void TMainForm::ApplicationEvents1Minimize(gcl::TObject*) {
     // The hot key, a click on the tray icon or Minimize/Restore took the

@@ -4,6 +4,7 @@
 #include <optional>
 #include <cstddef>
 #include <exception>
+#include <new>
 
 #include "gcl/ActnList.h"
 #include "gcl/Dialogs.h"
@@ -1627,6 +1628,13 @@ void TApplication::HandleException(TObject* sender) {
             OnException(sender, e);
         else
             ShowException(e);
+    } catch (std::bad_alloc&) {
+        // Said in words a user reads rather than the library's name for it.
+        EOutOfMemory wrapped(msg::OutOfMemory);
+        if (OnException)
+            OnException(sender, wrapped);
+        else
+            ShowException(wrapped);
     } catch (std::exception& e) {
         Exception wrapped(e.what());
         if (OnException)

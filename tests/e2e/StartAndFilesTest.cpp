@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/jotpaper/Jotpaper.h"
+#include "e2e/BigDatabase.h"
 #include "e2e/ClockSupport.h"
 #include "e2e/E2eDriver.h"
 #include "e2e/ExitsSupport.h"
@@ -955,6 +956,64 @@ HWND FileDialog(TProgram& p) {
 }
 
 } // namespace
+
+// A database too big for the memory the program can have: 9 million
+// tasks ended the 32-bit program at its start with no word (its list's
+// fill, out of memory, gave back memory it never took), and one opened
+// by File > Open ended it at the next click. The program here keeps 48
+// MB of its address space (QELVO_ADDRESS_SPACE), so that 300,000 tasks
+// are too many. The start says so and goes on with an empty window that
+// takes clicks and keys, opens another database, refuses the big one
+// again by File > Open, and leaves the big file as it was.
+TEST(StartAndFilesScenario, ADatabaseTooBigForMemoryIsRefusedWithAWordAndLeftAsItWas) {
+    constexpr const char* TooLarge = "is too large to open: there is not enough memory for it.";
+    TProgram p("too-big-for-memory");
+    p.SetAnswerBound(60000);
+    WriteBigDatabase(p.DatabasePath(), 300000);
+    const std::string small = p.PathOf("Data\\Small.kpx");
+    WriteWorkDatabase(small, {"A task of the small file"});
+    const std::string bigBytes = ReadFile(p.DatabasePath());
+    ASSERT_GT(bigBytes.size(), 10u << 20);
+    TEnvironmentScope limit("QELVO_ADDRESS_SPACE", "48");
+    p.Start();
+
+    ASSERT_TRUE(Answer(p, TooLarge, "OK"));
+    HWND main = p.Main();
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(TextOf(main).rfind("Qelvo v1.1 - ActualData.kpx", 0), 0u) << TextOf(main);
+    {
+        SCOPED_TRACE("a click in the list and Ctrl+End");
+        const TMainWindowParts parts(main);
+        ASSERT_NE(parts.List, nullptr);
+        Click(p, CenterOf(parts.List));
+        Key(p, VK_END, Ctrl);
+        EXPECT_TRUE(p.Settle());
+        EXPECT_TRUE(p.Running());
+    }
+    {
+        SCOPED_TRACE("another database opens");
+        FileMenuItem(p, OpenItem);
+        ASSERT_NE(FileDialog(p), nullptr);
+        ASSERT_TRUE(SaveDialogAnswer(p, small));
+        EXPECT_TRUE(WaitUntil([&] { return TextOf(main).rfind("Qelvo v1.1 - Small.kpx", 0) == 0; })) << TextOf(main);
+    }
+    {
+        SCOPED_TRACE("the big one by File > Open");
+        FileMenuItem(p, OpenItem);
+        ASSERT_NE(FileDialog(p), nullptr);
+        ASSERT_TRUE(SaveDialogAnswer(p, p.DatabasePath()));
+        ASSERT_TRUE(Answer(p, TooLarge, "OK"));
+        const TMainWindowParts parts(main);
+        Click(p, CenterOf(parts.List));
+        Key(p, VK_END, Ctrl);
+        EXPECT_TRUE(p.Settle());
+    }
+
+    Key(p, 'Q', Ctrl);
+    EXPECT_EQ(p.WaitExit(), 0);
+    EXPECT_TRUE(ReadFile(p.DatabasePath()) == bigBytes);
+    EXPECT_EQ(TitlesIn(small), TTitles{"A task of the small file"});
+}
 
 TEST(StartAndFilesScenario, OpenAsksBeforeUnsavedChangesAreDropped) {
     TProgram p("file-open-unsaved");

@@ -37,6 +37,21 @@ inline constexpr const char* RecoveredTail = "\r\nOpen it with File > Open to se
 // file is back under the name.
 inline constexpr const char* RecoveredTargetTail =
     " holds a database that a save cut short had set aside; it is back under its name. Replace it?";
+// After LoadFailedHead + name when the file's tasks do not fit in the
+// memory the program can have (read, or shown in the list).
+inline constexpr const char* LoadTooLargeTail =
+    " is too large to open: there is not enough memory for it. Qelvo goes on without it, and the file was left "
+    "as it was.";
+// Any other step that ran out of memory (it stopped where it was).
+inline constexpr const char* StepOutOfMemory =
+    "There is not enough memory to finish this step. Close other programs, or save and open a smaller database.";
+// A start that ran out of memory before its window was up.
+inline constexpr const char* StartOutOfMemory = "There is not enough memory to start Qelvo.";
+// A refresh of the task list that ran out of memory (a grouping, a sort,
+// a filter over a very large database).
+inline constexpr const char* ListOutOfMemory =
+    "There is not enough memory to show the tasks this way, so the list is left empty. Your tasks are kept and "
+    "can be saved; a filter or no grouping shows them with less memory.";
 // A failed save (the save is not reported as done).
 inline constexpr const char* SaveFailedHead = "The database could not be saved to: ";
 inline constexpr const char* SaveFailedTail = "\r\nYour changes are kept in memory; use \"Save as...\" to save them elsewhere.";
@@ -52,10 +67,10 @@ inline constexpr const char* ExitSaveFailedTail =
 inline constexpr const char* SaveChoices =
     "\r\n\r\nYes: replace it.\r\nNo: keep it and save the tasks shown under another name (\"Save as...\")."
     "\r\nCancel: do not save now.";
-// Saving over a file that could not be read at start-up.
+// Saving over a file that could not be read when it was opened.
 inline constexpr const char* SaveOverFailedLoadHead = "The database: ";
 inline constexpr const char* SaveOverFailedLoadTail =
-    " could not be loaded at start-up. Saving now replaces that file with the tasks shown.";
+    " could not be loaded when it was opened. Saving now replaces that file with the tasks shown.";
 // Saving over a file that another writer changed since it was read or
 // written here.
 inline constexpr const char* ChangedOnDiskHead = "The database: ";
@@ -162,7 +177,7 @@ inline constexpr const char* CountdownMarker = "[Saving Database in";
 // What the caption ends with while auto-save is on but leaves the open
 // database alone (TAutoSaveHold).
 inline constexpr const char* NotDefaultNote = "  [Not auto-saved: not the default database]";
-inline constexpr const char* UnreadNote = "  [Not auto-saved: the file could not be read at start-up]";
+inline constexpr const char* UnreadNote = "  [Not auto-saved: the file could not be read]";
 inline constexpr const char* ChangedElsewhereNote = "  [Not saved: changed by another program, Ctrl+S decides]";
 // The last save of the open file failed and said why: the auto-save goes
 // on trying, and its failures say so here rather than in a box each time.

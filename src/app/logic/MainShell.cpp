@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <thread>
 #include <vector>
 
@@ -238,6 +239,10 @@ std::string RecoveredCopiesNote() {
     return note;
 }
 
+std::string TooLargeMessage(const std::string& fileName) {
+    return std::string(msg::LoadFailedHead) + fileName + msg::LoadTooLargeTail;
+}
+
 TLoadResult LoadDatabaseFile(TuData& data, const std::string& fileName) {
     TLoadResult result;
     FileMoments->Reached(TFileMoment::LoadStarted, fileName);
@@ -246,6 +251,14 @@ TLoadResult LoadDatabaseFile(TuData& data, const std::string& fileName) {
     TStampHasher read;
     const bool held = RecoverDatabaseFile(fileName, TFileMoment::LoadWaits).Held;
     const gcl::TPathKind kind = gcl::PathKindOf(fileName);
+    bool loaded = false;
+    if (!held && kind == gcl::TPathKind::File) {
+        try {
+            loaded = data.LoadFromFile(fileName, [&read](std::string_view bytes) { read.Add(bytes.data(), bytes.size()); });
+        } catch (const std::bad_alloc&) {
+            result.TooLarge = true;
+        }
+    }
     if (held) {
         result.Held = true;
         result.Message = HeldDatabaseMessage(fileName);
@@ -255,7 +268,9 @@ TLoadResult LoadDatabaseFile(TuData& data, const std::string& fileName) {
         result.Message = NotAFileMessage(fileName);
     } else if (kind == gcl::TPathKind::Unknown) {
         result.Message = std::string(msg::LoadFailedHead) + fileName + msg::LoadFileInUseTail;
-    } else if (!data.LoadFromFile(fileName, [&read](std::string_view bytes) { read.Add(bytes.data(), bytes.size()); })) {
+    } else if (result.TooLarge) {
+        result.Message = TooLargeMessage(fileName);
+    } else if (!loaded) {
         // A file that cannot even be opened (another program holds it with
         // no sharing, or it may not be read) is not a damaged one.
         result.Message = std::string(msg::LoadFailedHead) + fileName +

@@ -108,6 +108,7 @@ struct TLoadResult {
     // Not read: a save of the name cut short or still running holds the
     // file it moved aside (gcl::TAsideRecovery::Held).
     bool Held = false;
+    bool TooLarge = false;  // its tasks did not fit in memory
     std::string Message;
     std::string Caption;
     TFileStamp Stamp;  // of the bytes the load read
@@ -115,8 +116,12 @@ struct TLoadResult {
 //
 // Every load and save of a named database first deals with what a save
 // of it cut short left (gcl::RecoverCutShortSave), waiting a moment for
-// one still running (the moment LoadWaits or SaveWaits).
+// one still running (the moment LoadWaits or SaveWaits). A file whose
+// tasks do not fit in memory leaves Data as it was too, and says so
+// (TooLarge).
 TLoadResult LoadDatabaseFile(TuData& data, const std::string& fileName);
+// What a start or an open says of a database too large for the memory left.
+std::string TooLargeMessage(const std::string& fileName);
 // RecoverCutShortSave with the moment Waits reached when it must wait.
 gcl::TAsideRecovery RecoverDatabaseFile(const std::string& fileName, TFileMoment waits);
 // What a save that holds its file moved aside makes a load or save say.
@@ -172,7 +177,7 @@ private:
 };
 
 // Why auto-save, while it runs, leaves the open database alone: it saves
-// only the default database; a file that could not be read at start-up
+// only the default database; a file that could not be read when it was opened
 // is replaced only when the user says so, and so is one another program
 // changed since this run read or wrote it (an auto-save found it so).
 // Or why its saves do not reach the file: the last save of it failed and
