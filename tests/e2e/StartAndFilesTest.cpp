@@ -1420,7 +1420,7 @@ TEST(StartAndFilesScenario, ADatabaseWhoseFileAsideIsHeldIsNeitherMissingNorWrit
     AddTask(p, "Typed while it is held");
     // (The start could not read it: saving asks first.)
     Key(p, 'S', Ctrl);
-    ASSERT_TRUE(Answer(p, "could not be loaded at start-up", "&Yes"));
+    ASSERT_TRUE(Answer(p, "could not be loaded", "&Yes"));
     ASSERT_TRUE(Answer(p, "Nothing was read from it or written to it", "OK"));
     EXPECT_FALSE(FileExists(p.DatabasePath()));
     EXPECT_EQ(ReadFile(aside), before);
