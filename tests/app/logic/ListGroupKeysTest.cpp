@@ -16,7 +16,7 @@
 namespace qelvo {
 namespace {
 
-std::string Entry(const std::string& name, int icon = 0) {
+std::string ListsEntry(const std::string& name, int icon = 0) {
     return name + FieldSeparator + std::to_string(icon) + FieldSeparator;
 }
 
@@ -28,12 +28,18 @@ struct TExpectedGroup {
     std::string Caption;
     std::vector<const TuTask*> Tasks;
 };
-std::vector<TExpectedGroup> GroupsBySearch(const TuData& data) {
+int KeyBySearch(const TuData& data, const std::string& folder, std::map<std::string, int>& searched) {
+    const auto it = searched.find(folder);
+    if (it != searched.end()) return it->second;
+    return searched[folder] = IndexOfStart(*data.Folders, folder + FieldSeparator);
+}
+
+std::vector<TExpectedGroup> GroupsBySearch(const TuData& data, std::map<std::string, int>& searched) {
     std::map<int, TExpectedGroup> byKey;
     for (int i = 0; i < data.Tasks->GetCount(); ++i) {
         const TuTask* task = data.Tasks->GetTask(i);
         if (!ShowsAsItem(task)) continue;
-        const int key = IndexOfStart(*data.Folders, task->Folder + FieldSeparator);
+        const int key = KeyBySearch(data, task->Folder, searched);
         TExpectedGroup& group = byKey[key];
         if (group.Tasks.empty()) {
             group.Key = key;
@@ -51,7 +57,8 @@ void ExpectGroupsAsTheSearch(TuData& data, TGroupKeys& keys, const std::string& 
     TTaskListState state;
     state.GroupMode = gmList;
     const TTaskListLayout layout = BuildTaskListLayout(data, filter, state, keys);
-    const std::vector<TExpectedGroup> expected = GroupsBySearch(data);
+    std::map<std::string, int> searched;
+    const std::vector<TExpectedGroup> expected = GroupsBySearch(data, searched);
     ASSERT_EQ(expected.size(), layout.Groups.size()) << what;
     for (size_t g = 0; g < expected.size(); ++g) {
         const TTaskGroup& group = layout.Groups[g];
@@ -63,7 +70,7 @@ void ExpectGroupsAsTheSearch(TuData& data, TGroupKeys& keys, const std::string& 
     // The list view's own regrouping asks task by task.
     for (int i = 0; i < data.Tasks->GetCount(); i += 7) {
         const TuTask& task = *data.Tasks->GetTask(i);
-        EXPECT_EQ(IndexOfStart(*data.Folders, task.Folder + FieldSeparator), AutoGroupGetKey(gmList, task, data, keys))
+        EXPECT_EQ(KeyBySearch(data, task.Folder, searched), AutoGroupGetKey(gmList, task, data, keys))
             << what << " " << task.Folder;
     }
 }
@@ -84,7 +91,7 @@ TEST(ListGroupKeys, ThousandsOfListsKeepTheOrderAndGroupsOfTheTableSearch) {
         // The odd ones are spread through the table.
         const size_t at = i < 3000 ? i : (i - 3000) * 331;
         data.Folders->Insert(static_cast<int>(std::min<size_t>(at, static_cast<size_t>(data.Folders->GetCount()))),
-                             Entry(names[i], static_cast<int>(i % 12)));
+                             ListsEntry(names[i], static_cast<int>(i % 12)));
     }
     data.Folders->Insert(1500, "Loose");  // no separator: no list begins it
     // Tasks in an order of their own: several per list, in lists outside
@@ -100,7 +107,7 @@ TEST(ListGroupKeys, ThousandsOfListsKeepTheOrderAndGroupsOfTheTableSearch) {
     TGroupKeys keys;
     ExpectGroupsAsTheSearch(data, keys, "first");
     // The same keys after each kind of change of the table.
-    data.Folders->Put(10, Entry("home", 3));
+    data.Folders->Put(10, ListsEntry("home", 3));
     ExpectGroupsAsTheSearch(data, keys, "an entry renamed to a name met later");
     data.Folders->Delete(0);
     ExpectGroupsAsTheSearch(data, keys, "the first entry deleted");
@@ -108,11 +115,11 @@ TEST(ListGroupKeys, ThousandsOfListsKeepTheOrderAndGroupsOfTheTableSearch) {
     ExpectGroupsAsTheSearch(data, keys, "the last entry moved first");
     data.Folders->Exchange(5, 2500);
     ExpectGroupsAsTheSearch(data, keys, "two entries exchanged");
-    data.Folders->Add(Entry("Nowhere"));
+    data.Folders->Add(ListsEntry("Nowhere"));
     ExpectGroupsAsTheSearch(data, keys, "a list of the tasks outside added");
     data.Folders->BeginUpdate();
-    data.Folders->Insert(0, Entry("nowhere"));
-    data.Folders->Put(1, Entry("List 5"));
+    data.Folders->Insert(0, ListsEntry("nowhere"));
+    data.Folders->Put(1, ListsEntry("List 5"));
     data.Folders->EndUpdate();
     ExpectGroupsAsTheSearch(data, keys, "changes in one update");
     // A task's list holding the separator (only in memory: a file ends the
@@ -122,13 +129,13 @@ TEST(ListGroupKeys, ThousandsOfListsKeepTheOrderAndGroupsOfTheTableSearch) {
     ExpectGroupsAsTheSearch(data, keys, "names holding the separator");
     // Another table in the same database, and another database.
     auto table = std::make_unique<gcl::TStringList>();
-    for (int i = 2999; i >= 0; i -= 2) table->Add(Entry(names[static_cast<size_t>(i)]));
+    for (int i = 2999; i >= 0; i -= 2) table->Add(ListsEntry(names[static_cast<size_t>(i)]));
     data.Folders.swap(table);
     ExpectGroupsAsTheSearch(data, keys, "a new table");
     data.Folders->Clear();
     ExpectGroupsAsTheSearch(data, keys, "an empty table");
     TuData other;
-    for (int i = 0; i < 50; ++i) other.Folders->Add(Entry(names[static_cast<size_t>(i * 13)]));
+    for (int i = 0; i < 50; ++i) other.Folders->Add(ListsEntry(names[static_cast<size_t>(i * 13)]));
     for (int i = 0; i < 200; ++i) test::AddTask(other, "o" + std::to_string(i), folders[static_cast<size_t>(i * 13 % 60)]);
     ExpectGroupsAsTheSearch(other, keys, "another database");
 }
