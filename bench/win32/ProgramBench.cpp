@@ -455,6 +455,11 @@ void SendClick(POINT at) {
     Send(in);
 }
 
+void SendRightClick(POINT at) {
+    std::vector<INPUT> in{MouseInput(MOUSEEVENTF_RIGHTDOWN, at), MouseInput(MOUSEEVENTF_RIGHTUP, at)};
+    Send(in);
+}
+
 // ---- Timing
 
 struct TRow {
@@ -712,8 +717,9 @@ void OpenThemeMenuAt(TSession& s, HWND menuBar, int index) {
 
 // The interactions that list every list or tag, on a database of many
 // (bench/lists.sh): grouping by tags and by list, the filter bar's list
-// menu (Ctrl+L), Shift+L's chooser and a move with it, the quick entry's
-// list question, choosing lists in the side tree, and the save.
+// menu (Ctrl+L), Shift+L's chooser and a move with it, the task menu's
+// Move To List, the quick entry's list question, choosing lists in the
+// side tree, and the save.
 void ListsInteractions(TSession& s, HWND list, HWND tree) {
     const RECT lr = RectOf(list);
     const RECT tr = tree ? RectOf(tree) : RECT{};
@@ -727,6 +733,13 @@ void ListsInteractions(TSession& s, HWND list, HWND tree) {
     s.Time("move-to-list chooser (Shift+L)", [] { SendKey('L', Shift); });
     s.Do([] { SendKey(VK_DOWN, None); });
     s.Time("move a task to a list (Enter)", [] { SendKey(VK_RETURN, None); });
+    // The task menu's last entry, Move To List, opens the same lists.
+    s.Do([&] { SendMove(title); });
+    s.Do([&] { SendRightClick(title); });
+    s.Do([] { SendKey(VK_UP, None); });
+    s.Time("task menu's Move To List (Right)", [] { SendKey(VK_RIGHT, None); });
+    s.Do([] { SendKey(VK_ESCAPE, None); });
+    s.Do([] { SendKey(VK_ESCAPE, None); });
     s.Do([] { SendKey('N', Ctrl); });
     s.Do([] {
         for (char c : std::string("bench task")) SendChar(c);
