@@ -3,11 +3,12 @@
 # databases of 10,000, 30,000 and 100,000 lists and as many tags, one task
 # in each list with a tag of its own (qelvo_bench generate-lists), driven
 # with real input: the start, grouping by tags and by list, the list menu,
-# Shift+L's chooser and a move with it, the quick entry's list question,
-# choosing a list in the side tree and the save, each against the floor
-# program.sh measures in the same run (the program's own filter over every
-# task plus one paint of the visible rows), with its growth from one
-# database to the next (3.3 and 3.3 for times that grow as the lists do).
+# Shift+L's chooser and a move with it, the task menu's Move To List, the
+# quick entry's list question, choosing a list in the side tree and the
+# save, each against the floor program.sh measures in the same run (the
+# program's own filter over every task plus one paint of the visible
+# rows), with its growth from one database to the next (3 and 3.3 for
+# times that grow as the lists do).
 #   bench/lists.sh [RUNS] [COUNT...]      (after scripts/build native win32)
 # Give it at least two processors (taskset -c 4-7), as program.sh.
 # QELVO_EXE names another qelvo.exe to time.
