@@ -7,6 +7,7 @@
 #include "app/MainItems.h"
 
 #include <algorithm>
+#include <new>
 #include <utility>
 
 #include "app/AboutForm.h"
@@ -128,7 +129,8 @@ bool AnnounceMissingDatabase() {
     TOptions options;
     LoadOptions(SettingsFileName(), options);
     const std::string fileName = StartupDatabaseFileName(options.DefaultDatabase);
-    const bool missing = !gcl::FileExists(fileName);
+    // (Something there that is no file the load tells of itself.)
+    const bool missing = gcl::PathKindOf(fileName) == gcl::TPathKind::Missing;
     // A default database that is not there is told of with the file opened
     // instead, which auto-save then leaves alone.
     if (!options.DefaultDatabase.empty() && options.DefaultDatabase != fileName) {
@@ -435,7 +437,9 @@ void TMainForm::FormCreate(gcl::TObject*) {
     StartupMark("FormCreate: layout and theme");
     Database->FileName = StartupDatabaseFileName();
     TrayTimer->SetEnabled(true);
-    const bool existed = gcl::FileExists(Database->FileName);
+    // Whatever is there unless the system says nothing is: a file the
+    // load could not read is never replaced unasked.
+    const bool existed = gcl::PathKindOf(Database->FileName) != gcl::TPathKind::Missing;
     // A missing database told of before the window was built is not told
     // of again.
     const bool announced = !existed && !GAnnouncedMissing.empty() && Database->FileName == GAnnouncedMissing;
@@ -500,14 +504,51 @@ bool TMainForm::LoadDatabase(TuData& Data, const std::string& FileName) {
         FSearchNarrowing.Forget();
         FFilterAnswer.Forget();
     }
-    RebuildSideTree();
-    StartupMark("database: side tree");
-    SetCaption(result.Caption);
-    RefreshTaskList();
+    try {
+        RebuildSideTree();
+        StartupMark("database: side tree");
+        SetCaption(result.Caption);
+        RefreshTaskListOrThrow();
+    } catch (const std::bad_alloc&) {
+        // Read, but no room to show it: the window goes on without it.
+        DropTooLargeDatabase(FileName);
+        gcl::ShowMessageBox(TooLargeMessage(FileName), msg::AppTitle, MB_OK | MB_ICONERROR);
+        return false;
+    }
     StartupMark("database: task list");
     SetAsDefaultM->SetChecked(IsDefaultDatabase(Options, Data.FileName));
     ShowAutoSaveHold();
     return true;
+}
+
+void TMainForm::DropTooLargeDatabase(const std::string& FileName) noexcept {
+    // An empty database under the file's name, which no save writes over
+    // unasked, as after a start that could not read the file. The list
+    // lets go of the tasks before they are freed, and they are freed
+    // before anything new takes memory.
+    EmptyTaskList();
+    try {
+        FNoteEditor.ForgetAll();
+        FSearchNarrowing.Forget();
+        FFilterAnswer.Forget();
+        Database->Tasks.reset();
+        TuData empty;
+        Database->Tasks.swap(empty.Tasks);
+        Database->Folders.swap(empty.Folders);
+        Database->Tags.swap(empty.Tags);
+        Database->DbId.swap(empty.DbId);
+        Database->FileName = FileName;
+        Database->Modified = false;
+        FSaveGuard.StartupLoadFailed(FileName);
+        RebuildSideTree();
+        SetCaption(FileCaption(FileName));
+        RefreshTaskList();
+        SetAsDefaultM->SetChecked(IsDefaultDatabase(Options, FileName));
+        ShowAutoSaveHold();
+    } catch (...) {
+        // What is left needs little memory; the tasks are gone.
+        if (!Database->Tasks) Database->Tasks = std::make_unique<TuTaskList>();
+    }
 }
 
 // ---- File commands ------------------------------------------------------------------
@@ -763,6 +804,10 @@ bool TMainForm::SaveCopyAs(TCopyTarget Target) {
     }
     if (!SaveDialog1->Execute()) return false;
     const std::string fileName = SaveDialog1->GetFileName();
+    if (NamesNoFile(fileName)) {
+        gcl::ShowMessageBox(NotAFileMessage(fileName), msg::AppTitle, MB_OK | MB_ICONWARNING);
+        return false;
+    }
     // (However the name is written: another letter case, a short name, a link.)
     const bool openFile = gcl::SameText(gcl::ExpandFileName(fileName), gcl::ExpandFileName(Database->FileName)) ||
                           gcl::SameFile(fileName, Database->FileName);
@@ -907,7 +952,16 @@ void TMainForm::HelpMExecute(gcl::TObject*) { gcl::Shell->Open(msg::HelpPageUrl)
 void TMainForm::ContactMExecute(gcl::TObject*) { gcl::Shell->Open(msg::ContactPageUrl); }
 void TMainForm::VisitHomeMExecute(gcl::TObject*) { gcl::Shell->Open(msg::HomePageUrl); }
 
-void TMainForm::ApplicationEvents1Exception(gcl::TObject*, gcl::Exception&) {}
+void TMainForm::ApplicationEvents1Exception(gcl::TObject*, gcl::Exception& E) {
+    // Silent, but for a step that ran out of memory: the user learns that
+    // it did not finish.
+    if (!dynamic_cast<const gcl::EOutOfMemory*>(&E)) return;
+    try {
+        gcl::ShowMessageBox(msg::StepOutOfMemory, msg::AppTitle, MB_OK | MB_ICONERROR);
+    } catch (...) {
+        // No memory even for the box: the step still ends here.
+    }
+}
 
 void TMainForm::ApplicationEvents1Minimize(gcl::TObject*) {
     // The hot key, a click on the tray icon or Minimize/Restore took the

@@ -730,7 +730,7 @@ private:
     void WMHotKey(gcl::TMessage& Message);
     void CarryOut(THotKeyAction Action);
     // How a save of the open database meets a file it may not simply
-    // replace (one that could not be read at start-up, or that another
+    // replace (one that could not be read when it was opened, or that another
     // writer changed since this run read or wrote it) and a failed write.
     enum class TSaveMode {
         Command,     // Ctrl+S: asks (replace, Save as, cancel); reports a failure
@@ -809,6 +809,13 @@ private:
 
     // ---- The task list (MainTaskList.cpp)
     void FillTaskList();
+    // RefreshTaskList, which on running out of memory empties the list and
+    // says so; this one lets std::bad_alloc through, the list half made.
+    void RefreshTaskListOrThrow();
+    // No task shown, none of the list's references to tasks kept.
+    void EmptyTaskList() noexcept;
+    // The database just read does not fit in memory with its list.
+    void DropTooLargeDatabase(const std::string& FileName) noexcept;
     // Whether the list's groups and items are those a fill from Layout
     // would make, in the same order and states (a refresh that changes
     // nothing shown: entering or leaving find mode with no text).

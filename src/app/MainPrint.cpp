@@ -79,10 +79,13 @@ void WriteAndOpen(const std::string& fileName, const std::string& text, const st
         ShowError(message);
         return;
     }
+    // Another program takes a path deeper than MAX_PATH by its short form.
+    const std::string reachable = gcl::ShortEnoughPath(fileName);
+    const std::string opened = reachable.empty() ? fileName : reachable;
     if (program.empty())
-        gcl::Shell->Open(fileName);
+        gcl::Shell->Open(opened);
     else
-        gcl::Shell->Open(program, NotepadParameter(fileName));
+        gcl::Shell->Open(program, NotepadParameter(opened));
 }
 
 // Every item in the list's order (groups in order, each group's items in

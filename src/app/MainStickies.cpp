@@ -10,6 +10,7 @@
 #include "app/logic/Options.h"
 #include "data/uDataMan.h"
 #include "gcl/Dialogs.h"
+#include "gcl/rtl/Files.h"
 #include "gcl/rtl/Strings.h"
 
 namespace qelvo {
@@ -37,20 +38,43 @@ TStickyNotes::~TStickyNotes() {
     if (NoteWindows.IsEmpty()) FreeLibrary(FLibrary);
 }
 
+namespace {
+
+// The companion by its path in wide form, as the 8-bit call stops at
+// MAX_PATH, which a program deep in folders passes (Jotpaper.dll beside a
+// program whose own path has 258 characters); where the wide call stops
+// there too, by the path with its long-path prefix, then by the short
+// form the file system keeps for it.
+HMODULE LoadCompanionLibrary(const std::string& path) {
+    constexpr DWORD flags = LOAD_WITH_ALTERED_SEARCH_PATH;
+    const std::wstring unlimited = gcl::detail::UnlimitedPath(path);
+    if (unlimited.empty()) return nullptr;
+    if (HMODULE module = LoadLibraryExW(gcl::AnsiToWide(path).c_str(), nullptr, flags)) return module;
+    if (HMODULE module = LoadLibraryExW(unlimited.c_str(), nullptr, flags)) return module;
+    std::wstring shortPath(32768, L'\0');
+    const DWORD n = GetShortPathNameW(unlimited.c_str(), shortPath.data(), static_cast<DWORD>(shortPath.size()));
+    if (n == 0 || n >= shortPath.size()) return nullptr;
+    shortPath.resize(n);
+    if (shortPath.compare(0, 4, L"\\\\?\\") == 0 && shortPath.compare(4, 4, L"UNC\\") != 0) shortPath.erase(0, 4);
+    return LoadLibraryExW(shortPath.c_str(), nullptr, flags);
+}
+
+} // namespace
+
 bool TStickyNotes::Available() {
     if (!FTried) {
         FTried = true;
         // The companion lies beside the program, not in the system folder,
         // so it is loaded by its full path (its own dependencies are looked
         // for beside it too).
-        FLibrary = LoadLibraryExA(FLibraryPath.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+        FLibrary = LoadCompanionLibrary(FLibraryPath);
         if (FLibrary)
             FShowDllForm = reinterpret_cast<TShowDllForm>(
                 reinterpret_cast<void*>(GetProcAddress(FLibrary, ShowDllFormName)));
         if (!FShowDllForm) {
             if (FLibrary) FreeLibrary(FLibrary);
             FLibrary = nullptr;
-            FReason = msg::StickyNotesMissing;
+            FReason = gcl::FileExists(FLibraryPath) ? msg::StickyNotesNotLoaded : msg::StickyNotesMissing;
         }
     }
     return FShowDllForm != nullptr;

@@ -8,6 +8,7 @@
 #include "app/MainItems.h"
 
 #include <algorithm>
+#include <new>
 #include <unordered_map>
 
 #include "app/logic/AppMessages.h"
@@ -311,6 +312,35 @@ void TMainForm::ReleaseTaskReferences() {
 }
 
 void TMainForm::RefreshTaskList() {
+    try {
+        RefreshTaskListOrThrow();
+    } catch (const std::bad_alloc&) {
+        // The step ends with no list half made: the tasks stay, unshown.
+        EmptyTaskList();
+        gcl::ShowMessageBox(msg::ListOutOfMemory, msg::AppTitle, MB_OK | MB_ICONERROR);
+    }
+}
+
+void TMainForm::EmptyTaskList() noexcept {
+    FFilled = false;
+    FDeletedTasks.clear();
+    if (!List) return;
+    try {
+        gcl::TFlagScope refreshing(FRefreshing);
+        const gcl::TRestore<TGvItemEvent> noCheckEvents(List->OnItemCheckChange, TGvItemEvent());
+        TListviewUpdate update(List);
+        List->GetGroups()->Clear();
+    } catch (...) {
+        // Freeing takes no memory; the layout of an empty list little.
+    }
+    try {
+        DelTaskA->SetEnabled(false);
+        ShowNote(nullptr);
+    } catch (...) {
+    }
+}
+
+void TMainForm::RefreshTaskListOrThrow() {
     if (!List || !Database) return;
     CommitNote();
     // The refresh takes the chosen task from the selection: a date or tags
@@ -543,6 +573,7 @@ void TMainForm::FillTaskList() {
             List->GetScrollbars()->SetOffsetY(0);
         }
         List->InvalidateView();
+        update.End();
         DelTaskA->SetEnabled(false);
         FFilledState = state;
         FFilled = true;
@@ -629,6 +660,9 @@ void TMainForm::FillTaskList() {
             &run);
         if (state.CountItems) number += made;
     }
+    // Laid out here, so that a layout that runs out of memory is this
+    // fill's failure rather than a list half laid out.
+    update.End();
     DelTaskA->SetEnabled(List->GetSelection()->First() && List->GetItems()->GetCount() > 0);
     FFilledState = state;
     FFilled = true;

@@ -4,8 +4,11 @@
 // message loop.
 #include "gcl/rtl/WinApi.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
+#include <new>
 #include <optional>
 
 #include "app/Main.h"
@@ -137,9 +140,61 @@ private:
     std::string FMarks;
 };
 
+// Test seams over the process's address space, set before anything else
+// takes memory. QELVO_ADDRESS_SPACE names the megabytes of address space
+// the program keeps free: the rest is reserved, so that a scenario meets
+// a database too big for memory with a small one. QELVO_HIGH_MEMORY=1
+// reserves what is free below 2 GB, so that every later block lies above
+// it (for a program that may use the upper half). Taken as the system
+// hands it out, in blocks from the largest down, rather than by a walk over the
+// regions: Wine shows the part it hands out on demand as reserved. Holes
+// under a megabyte stay free: Wine maps the system libraries a thread
+// needs when it ends into them.
+void ReserveAddressSpaceForTests() {
+    char text[32];
+    DWORD n = GetEnvironmentVariableA("QELVO_ADDRESS_SPACE", text, sizeof text);
+    bool limited = false;
+    std::uint64_t keep = 0;
+    if (n > 0 && n < sizeof text) {
+        char* end = nullptr;
+        const unsigned long long megabytes = std::strtoull(text, &end, 10);
+        limited = end != text && *end == '\0';
+        keep = static_cast<std::uint64_t>(megabytes) << 20;
+    }
+    n = GetEnvironmentVariableA("QELVO_HIGH_MEMORY", text, sizeof text);
+    const bool high = n == 1 && text[0] == '1';
+    if (!limited && !high) return;
+    struct TBlock {
+        void* At;
+        std::size_t Size;
+    };
+    static TBlock blocks[4096];
+    std::size_t count = 0;
+    // (From 64 TB in a 64-bit process, whose address space is 128 TB.)
+    constexpr std::size_t Largest = std::size_t(1) << (sizeof(void*) > 4 ? 46 : 30);
+    for (std::size_t size = Largest; size >= (std::size_t(1) << 20) && count < std::size(blocks); size /= 2)
+        while (count < std::size(blocks))
+            if (void* at = VirtualAlloc(nullptr, size, MEM_RESERVE, PAGE_NOACCESS))
+                blocks[count++] = {at, size};
+            else
+                break;
+    // The upper half goes back; then the largest blocks that fit in the
+    // size kept (the blocks are in falling size).
+    constexpr std::uintptr_t Half = 0x80000000u;
+    for (std::size_t k = 0; k < count; ++k) {
+        const bool above = reinterpret_cast<std::uintptr_t>(blocks[k].At) >= Half;
+        const bool kept = limited && blocks[k].Size <= keep && (!high || above);
+        if ((high && above && !limited) || kept) {
+            VirtualFree(blocks[k].At, 0, MEM_RELEASE);
+            if (kept) keep -= blocks[k].Size;
+        }
+    }
+}
+
 } // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+    ReserveAddressSpaceForTests();
     try {
         qelvo::StartupMark("WinMain");
         TShiftedClock clock(gcl::Clock.Get());
@@ -168,6 +223,9 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
         gcl::Application->Run();
     } catch (gcl::Exception& e) {
         MessageBoxA(nullptr, e.GetMessage().c_str(), qelvo::msg::AppTitle, MB_OK | MB_ICONSTOP);
+        return 1;
+    } catch (const std::bad_alloc&) {
+        MessageBoxA(nullptr, qelvo::msg::StartOutOfMemory, qelvo::msg::AppTitle, MB_OK | MB_ICONSTOP);
         return 1;
     } catch (...) {
         return 1;

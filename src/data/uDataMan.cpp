@@ -2530,7 +2530,11 @@ bool IsFileMarker(std::string_view line) {
 }
 
 bool TuData::LoadFromFile(const std::string& fileName) {
-    return LoadFromFile(fileName, nullptr);
+    try {
+        return LoadFromFile(fileName, nullptr);
+    } catch (...) {
+        return false;
+    }
 }
 
 bool TuData::LoadFromFile(const std::string& fileName, const TWrittenBytes& read) {
@@ -2616,6 +2620,8 @@ bool TuData::LoadFromFile(const std::string& fileName, const TWrittenBytes& read
         FileName.swap(newFileName);
         Modified = false;
         return true;
+    } catch (const std::bad_alloc&) {
+        throw;
     } catch (...) {
         return false;
     }

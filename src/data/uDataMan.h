@@ -370,7 +370,9 @@ public:
     // as it was and the result is False.
     bool LoadFromFile(const std::string& fileName);
     // LoadFromFile, with every byte read from the file handed to Read in
-    // order, as read (before any conversion of a file in Unicode).
+    // order, as read (before any conversion of a file in Unicode). A file
+    // too big for the memory left throws std::bad_alloc, the database left
+    // as it was, so that the caller tells it from a damaged file.
     bool LoadFromFile(const std::string& fileName, const TWrittenBytes& read);
     // Renames a list (whole Folders entries, found by IndexOfName) and the
     // Folder of its tasks; an empty NewLine deletes the list's tasks. The

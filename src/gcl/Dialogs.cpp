@@ -43,6 +43,28 @@ HWND OwnerOf(const TDialogRequest& request) noexcept {
     return request.Owner ? request.Owner : GetActiveWindow();
 }
 
+// A path the dialog gave in the long form the file system keeps for it
+// (for a new file: its folder's, and its name), so that a folder the
+// dialog was given in short form is named as elsewhere.
+std::wstring LongFormOf(const std::wstring& path) {
+    const bool deep = path.size() >= MAX_PATH - 12 && path.compare(0, 2, L"\\\\") != 0;
+    const std::wstring prefixed = deep ? L"\\\\?\\" + path : path;
+    std::wstring out(32768, L'\0');
+    DWORD n = GetLongPathNameW(prefixed.c_str(), out.data(), static_cast<DWORD>(out.size()));
+    std::wstring name;
+    if (n == 0) {
+        const size_t slash = prefixed.find_last_of(L"\\/");
+        if (slash == std::wstring::npos) return path;
+        name = prefixed.substr(slash);
+        n = GetLongPathNameW(prefixed.substr(0, slash).c_str(), out.data(), static_cast<DWORD>(out.size()));
+    }
+    if (n == 0 || n >= out.size()) return path;
+    out.resize(n);
+    out += name;
+    if (out.compare(0, 4, L"\\\\?\\") == 0 && path.compare(0, 4, L"\\\\?\\") != 0) out.erase(0, 4);
+    return out;
+}
+
 // The system's file dialog in its wide form, so that a name the code page
 // cannot hold is not handed on as question marks: such a name is taken in
 // its short form, or refused with a word and the dialog shown again.
@@ -51,9 +73,25 @@ int ExecuteFileDialog(TDialogRequest& request) {
     std::string defaultExt = request.DefaultExt;
     if (!defaultExt.empty() && defaultExt[0] == '.') defaultExt.erase(0, 1);
     const std::wstring wideExt = AnsiToWide(defaultExt);
-    const std::wstring initialDir = AnsiToWide(request.InitialDir);
+    // The dialogs stop at MAX_PATH: a folder deeper down is given in its
+    // short form, and a file there by its name alone in it (a whole name
+    // would start the dialog where it could reach), so that the dialog
+    // shows the folder meant and a name typed lands there.
+    std::wstring initialDir = AnsiToWide(request.InitialDir);
+    if (initialDir.size() >= MAX_PATH - 12) {
+        const std::string shortDir = ShortEnoughPath(request.InitialDir);
+        if (!shortDir.empty()) initialDir = AnsiToWide(shortDir);
+    }
     const std::wstring title = AnsiToWide(request.Title);
     std::wstring start = AnsiToWide(request.FileName);
+    if (start.size() >= MAX_PATH - 12) {
+        const std::string folder = ExtractFileDir(request.FileName);
+        const std::string shortDir = ShortEnoughPath(folder);
+        const bool sameFolder =
+            request.InitialDir.empty() || SameText(ExcludeTrailingPathDelimiter(request.InitialDir), folder);
+        if (!shortDir.empty() && sameFolder) initialDir = AnsiToWide(shortDir);
+        start = AnsiToWide(ExtractFileName(request.FileName));
+    }
     DWORD filterIndex = static_cast<DWORD>(request.FilterIndex > 0 ? request.FilterIndex : 1);
     for (;;) {
         std::vector<wchar_t> file(32768, L'\0');
@@ -79,7 +117,7 @@ int ExecuteFileDialog(TDialogRequest& request) {
 
         const BOOL accepted = request.Kind == dkSave ? GetSaveFileNameW(&ofn) : GetOpenFileNameW(&ofn);
         if (!accepted) return IDCANCEL;
-        const std::wstring chosen = file.data();
+        const std::wstring chosen = LongFormOf(file.data());
         filterIndex = ofn.nFilterIndex;
         const std::string path = AnsiFilePath(chosen);
         if (!path.empty()) {
@@ -168,14 +206,9 @@ ServiceSlot<IDialogService>& DialogService() {
 
 std::string DialogCaption() {
     if (ApplicationHost && !ApplicationHost->GetTitle().empty()) return ApplicationHost->GetTitle();
-    char path[MAX_PATH] = {};
-    GetModuleFileNameA(nullptr, path, MAX_PATH);
-    std::string name = path;
-    size_t slash = name.find_last_of("\\/");
-    if (slash != std::string::npos) name.erase(0, slash + 1);
-    size_t dot = name.rfind('.');
-    if (dot != std::string::npos && dot > 0) name.erase(dot);
-    return name;
+    const std::string name = ExtractFileName(ExeFileName());
+    const size_t dot = name.rfind('.');
+    return dot != std::string::npos && dot > 0 ? name.substr(0, dot) : name;
 }
 
 TModalResult MessageDlg(const std::string& text, TMsgDlgType type, TMsgDlgButtons buttons) {

@@ -4,9 +4,11 @@
 #include <optional>
 #include <cstddef>
 #include <exception>
+#include <new>
 
 #include "gcl/ActnList.h"
 #include "gcl/Dialogs.h"
+#include "gcl/rtl/Files.h"
 #include "gcl/rtl/Lists.h"
 #include "gcl/rtl/Scopes.h"
 #include "gcl/rtl/Strings.h"
@@ -1254,14 +1256,8 @@ LRESULT CALLBACK ApplicationWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM l
 }
 
 TApplication::TApplication(TComponent* owner) : TComponent(owner), FIcon(std::make_unique<TIcon>()) {
-    char path[MAX_PATH] = {};
-    GetModuleFileNameA(nullptr, path, MAX_PATH);
-    std::string name = path;
-    size_t slash = name.find_last_of("\\/");
-    if (slash != std::string::npos) name.erase(0, slash + 1);
-    size_t dot = name.find_last_of('.');
-    if (dot != std::string::npos) name.erase(dot);
-    FTitle = name;
+    // (The program's path in full, also past MAX_PATH.)
+    FTitle = ChangeFileExt(ExtractFileName(ExeFileName()), "");
 }
 
 TApplication::~TApplication() {
@@ -1324,9 +1320,7 @@ void TApplication::SetTitle(const std::string& value) {
 }
 
 std::string TApplication::GetExeName() const {
-    char path[MAX_PATH] = {};
-    GetModuleFileNameA(nullptr, path, MAX_PATH);
-    return path;
+    return ExeFileName();
 }
 
 void TApplication::SetIcon(TIcon* value) {
@@ -1634,6 +1628,13 @@ void TApplication::HandleException(TObject* sender) {
             OnException(sender, e);
         else
             ShowException(e);
+    } catch (std::bad_alloc&) {
+        // Said in words a user reads rather than the library's name for it.
+        EOutOfMemory wrapped(msg::OutOfMemory);
+        if (OnException)
+            OnException(sender, wrapped);
+        else
+            ShowException(wrapped);
     } catch (std::exception& e) {
         Exception wrapped(e.what());
         if (OnException)

@@ -58,6 +58,7 @@ class TMainMenu;
 namespace msg {
 inline constexpr const char* CannotShowModal = "Cannot make a visible window modal";
 inline constexpr const char* UnknownException = "Unknown exception";
+inline constexpr const char* OutOfMemory = "There is not enough memory to finish this step";
 } // namespace msg
 
 // The top-level form of a control (or, with topForm false, the nearest

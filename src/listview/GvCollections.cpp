@@ -833,9 +833,12 @@ void TGvItems::AddMany(int Count, TDataAt DataAt, const void* Source, TItemMade 
                 item = kind->Create(this);
             } else {
                 if (used == taken) {
-                    taken = std::min(BatchSlots, Count - made);
-                    used = 0;
-                    pool->TakeMany(batch, static_cast<size_t>(taken));
+                    // Counted once taken: a take that fails has given back
+                    // what it took, and the batch holds nothing of ours.
+                    const int want = std::min(BatchSlots, Count - made);
+                    used = taken = 0;
+                    pool->TakeMany(batch, static_cast<size_t>(want));
+                    taken = want;
                 }
                 // Built in place: the slot goes back to the pool with the
                 // item's own delete when it is freed.
@@ -938,25 +941,49 @@ void TGvItems::FreeItems(const TGvEntryList& list) {
     gcl::TSlotPool& storedSlots = TGvItem::SlotsOf(sizeof(TGvItemStored));
     // The slots in the order freed: the runs of one block empty it at once.
     // A small list (a group of a few items, freed by the thousand) lists
-    // them on the stack.
+    // them on the stack. A free takes no memory it may not get: where the
+    // list of every slot cannot be had, or would grow, the slots go back
+    // to their pool a stack's worth at a time, and the items already
+    // destroyed never stay in the list to be freed again.
     constexpr size_t LocalSlots = 32;
     struct TFreed {
+        gcl::TSlotPool& Pool;
         void* Local[LocalSlots];
         size_t Count = 0;
         std::vector<void*> Many;
-        void Add(void* Slot) {
-            if (Count < LocalSlots) {
+        void Add(void* Slot) noexcept {
+            if (Many.empty() && Count < LocalSlots) {
                 Local[Count++] = Slot;
                 return;
             }
-            if (Many.empty()) Many.assign(Local, Local + LocalSlots);
-            Many.push_back(Slot);
-            ++Count;
+            if (Many.capacity() > Count) {
+                if (Many.empty()) Many.assign(Local, Local + Count);
+                Many.push_back(Slot);
+                ++Count;
+                return;
+            }
+            if (!Many.empty()) {
+                Pool.GiveMany(Many.data(), Many.size());
+                Many.clear();
+                Many.shrink_to_fit();
+            } else {
+                Pool.GiveMany(Local, Count);
+            }
+            Local[0] = Slot;
+            Count = 1;
         }
-        void* const* Data() const noexcept { return Many.empty() ? Local : Many.data(); }
-    } freedVirtual, freedStored;
-    if (list.size() > LocalSlots)
-        (GetItemClass() == TGvItemStored::StaticClass() ? freedStored : freedVirtual).Many.reserve(list.size());
+        void GiveBack() noexcept {
+            if (Count > 0) Pool.GiveMany(Many.empty() ? Local : Many.data(), Count);
+            Count = 0;
+        }
+    } freedVirtual{virtualSlots, {}, 0, {}}, freedStored{storedSlots, {}, 0, {}};
+    if (list.size() > LocalSlots) {
+        try {
+            (GetItemClass() == TGvItemStored::StaticClass() ? freedStored : freedVirtual).Many.reserve(list.size());
+        } catch (const std::bad_alloc&) {
+            // Given back a stack's worth at a time.
+        }
+    }
     for (size_t k = list.size(); k-- > 0;) {
         // The items lie apart from the list: fetched some places ahead.
         if (k >= 8) __builtin_prefetch(list[k - 8], 1);
@@ -970,8 +997,8 @@ void TGvItems::FreeItems(const TGvEntryList& list) {
         item->~TGvItem();
         (isVirtual ? freedVirtual : freedStored).Add(item);
     }
-    if (freedVirtual.Count > 0) virtualSlots.GiveMany(freedVirtual.Data(), freedVirtual.Count);
-    if (freedStored.Count > 0) storedSlots.GiveMany(freedStored.Data(), freedStored.Count);
+    freedVirtual.GiveBack();
+    freedStored.GiveBack();
 }
 
 void TGvItems::ClearInGroupsWalk() {

@@ -1066,6 +1066,13 @@ public:
             }
         }
     }
+    // Ends the bracket now, letting a failure of the layout through (the
+    // bracket is over either way).
+    void End() {
+        TCustomGvListview* lv = FListview;
+        FListview = nullptr;
+        if (lv) lv->EndUpdate(FInvalidate);
+    }
     TListviewUpdate(const TListviewUpdate&) = delete;
     TListviewUpdate& operator=(const TListviewUpdate&) = delete;
 

@@ -388,23 +388,23 @@ TEST_F(MainWindow, ADatabaseThatCouldNotBeReadIsNeverOverwrittenUnasked) {
     }
     EXPECT_EQ(Form->GetCaption(), unread);
     // Ctrl+S asks; Cancel writes nothing, No offers Save as.
-    Dialogs.ExpectMessage(" could not be loaded at start-up.", IDCANCEL);
+    Dialogs.ExpectMessage(" could not be loaded when it was opened.", IDCANCEL);
     PressShortcut(Form->GetHandle(), 'S', true);
     EXPECT_EQ(gcl::ReadFileBytes(DataFile()), bytes);
-    Dialogs.ExpectMessage(" could not be loaded at start-up.", IDNO).ExpectCancel(gcl::dkSave);
+    Dialogs.ExpectMessage(" could not be loaded when it was opened.", IDNO).ExpectCancel(gcl::dkSave);
     PressShortcut(Form->GetHandle(), 'S', true);
     EXPECT_EQ(gcl::ReadFileBytes(DataFile()), bytes);
     // Exit and save asks too; without an answer that keeps the changes
     // the program stays.
-    Dialogs.ExpectMessage(" could not be loaded at start-up.", IDCANCEL);
+    Dialogs.ExpectMessage(" could not be loaded when it was opened.", IDCANCEL);
     PressShortcut(Form->GetHandle(), 'Q', true);
-    Dialogs.ExpectMessage(" could not be loaded at start-up.", IDNO).ExpectCancel(gcl::dkSave);
+    Dialogs.ExpectMessage(" could not be loaded when it was opened.", IDNO).ExpectCancel(gcl::dkSave);
     PressShortcut(Form->GetHandle(), 'Q', true);
     EXPECT_EQ(Form->Terminations, 0);
     EXPECT_TRUE(Database->Modified);
     // Save as keeps them elsewhere, and the exit goes on; the file stays.
     const std::string copy = App.Dir() + "Rescued.kpx";
-    Dialogs.ExpectMessage(" could not be loaded at start-up.", IDNO).ExpectSave(copy);
+    Dialogs.ExpectMessage(" could not be loaded when it was opened.", IDNO).ExpectSave(copy);
     PressShortcut(Form->GetHandle(), 'Q', true);
     EXPECT_EQ(Form->Terminations, 1);
     Close();

@@ -12,6 +12,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -20,9 +21,13 @@
 
 namespace {
 std::atomic<long> LiveHeapBlocks{0};
+// When positive, the heap block that many takes ahead is refused, as a
+// heap with no room left refuses it.
+std::atomic<long> RefusedTake{0};
 } // namespace
 
 void* operator new(std::size_t size) {
+    if (RefusedTake.load(std::memory_order_relaxed) > 0 && RefusedTake.fetch_sub(1) == 1) throw std::bad_alloc();
     void* p = std::malloc(size ? size : 1);
     if (!p) throw std::bad_alloc();
     LiveHeapBlocks.fetch_add(1, std::memory_order_relaxed);
@@ -137,6 +142,47 @@ TEST_F(TTaskMemory, ALoadedDatabaseFreedUntouchedGivesBackEverything) {
         data->Clear();
         ASSERT_TRUE(data->LoadFromFile(File("b.kpx")));
     });
+}
+
+// A file too big for the memory left: wherever the load runs out, it
+// says so by std::bad_alloc (the reader's form; the plain one answers
+// False), leaves the database open before as it was, and keeps no block
+// of what it had read.
+TEST_F(TTaskMemory, ALoadThatRunsOutOfMemoryLeavesTheDatabaseAndNoBlock) {
+    int refusals = 0;
+    for (const long take : {1L, 2L, 5L, 20L, 60L, 150L, 400L, 1000L}) {
+        SCOPED_TRACE(take);
+        ExpectNoHeapBlockLeft([&] {
+            auto data = std::make_unique<TuData>();
+            ASSERT_TRUE(data->LoadFromFile(File("b.kpx")));
+            const std::string id = data->DbId, big = File("a.kpx");
+            const TuData::TWrittenBytes read = [](std::string_view) {};
+            RefusedTake = take;
+            bool refused = false;
+            try {
+                data->LoadFromFile(big, read);
+            } catch (const std::bad_alloc&) {
+                refused = true;
+            }
+            // (A refusal the clean-up of stale files met is no refusal of
+            // the load: it skips that clean-up.)
+            const bool reached = RefusedTake.exchange(0) == 0;
+            EXPECT_TRUE(reached);
+            if (!refused) {
+                EXPECT_EQ(data->Tasks->GetCount(), 3000);
+                return;
+            }
+            ++refusals;
+            EXPECT_EQ(data->Tasks->GetCount(), 40);
+            EXPECT_EQ(data->DbId, id);
+            EXPECT_EQ(data->FileName, File("b.kpx"));
+            RefusedTake = take;
+            EXPECT_FALSE(data->LoadFromFile(big));
+            RefusedTake = 0;
+            EXPECT_EQ(data->Tasks->GetCount(), 40);
+        });
+    }
+    EXPECT_GE(refusals, 8);
 }
 
 TEST_F(TTaskMemory, TasksChangedTakenOutOrMovedAfterTheLoad) {

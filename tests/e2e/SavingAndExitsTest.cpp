@@ -168,7 +168,7 @@ TEST(SavingAndExitsScenario, NewWorkAfterAFailedLoadIsNotDroppedInSilence) {
     // Closing asks; the unreadable file stays, and Save as keeps the list.
     Click(p, CloseBoxOf(main));
     ASSERT_TRUE(Answer(p, SaveQuestion, "&Yes"));
-    ASSERT_TRUE(Answer(p, "could not be loaded at start-up", "&No"));
+    ASSERT_TRUE(Answer(p, "could not be loaded when it was opened", "&No"));
     const std::string copy = p.PathOf("Rescued.kpx");
     ASSERT_TRUE(SaveDialogAnswer(p, copy));
     EXPECT_EQ(p.WaitExit(), 0);

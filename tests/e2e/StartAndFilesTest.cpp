@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/jotpaper/Jotpaper.h"
+#include "e2e/BigDatabase.h"
 #include "e2e/ClockSupport.h"
 #include "e2e/E2eDriver.h"
 #include "e2e/ExitsSupport.h"
@@ -420,6 +421,85 @@ void AnswerFileDialog(TProgram& p, const std::wstring& name) {
 
 } // namespace
 
+// A default database naming a device: COM1 held the start for ever on
+// the serial port, and CON and NUL were read as databases (an empty
+// window in place of Data\ActualData.kpx). A name that leads to no plain
+// file (a device with or without a folder or an extension, a pipe) is a
+// default database that is not there: the start says so, opens the
+// standard database, and leaves the setting as it was. File > Open and
+// Save as refuse such a name with a word and touch nothing.
+TEST(StartAndFilesScenario, ADeviceOrAPipeAsTheDefaultDatabaseIsAMissingOneAndNoFileToOpenOrSaveAs) {
+    TProgram p("settings-default-device");
+    // A database as the program writes it (with its id line), which an
+    // exit with nothing changed leaves as it is.
+    WriteFile(p.DatabasePath(), "d_id-0123456789\r\nWork\xF7" "0\xF7\r\n<--<*&^Folders^&*>-->\r\n<--<*&^Tags^&*>-->"
+                                "\r\nIn the standard\xF7--\xF7" "1234567890\xF7Work\xF7" "1/2/2025\xF7\xF7\r\n");
+    const std::string before = ReadFile(p.DatabasePath());
+    // A pipe of the Unix side, which Wine shows on its drive Z:.
+    const std::string fifo = "/tmp/qelvo-e2e-fifo-" + std::to_string(GetCurrentProcessId());
+    UnixCommandOutput("rm -f " + fifo + "; mkfifo " + fifo + "; echo made");
+    const std::string fifoName = "Z:" + fifo;
+    std::string fifoPath = fifoName;
+    std::replace(fifoPath.begin(), fifoPath.end(), '/', '\\');
+    for (const std::string& stored :
+         {std::string("COM1"), std::string("CON"), std::string("Data\\nul.kpx"), fifoPath}) {
+        SCOPED_TRACE(stored);
+        WriteFile(p.SettingsPath(), "[Options]\r\nDefault Database Tasks=" + stored + "\r\n");
+        p.Start();
+        HWND box = p.WaitDialog();
+        ASSERT_NE(box, nullptr) << "the start said nothing of the default database";
+        const std::string said = ChildTexts(box);
+        EXPECT_NE(said.find("The default database: "), std::string::npos) << said;
+        EXPECT_NE(said.find(stored), std::string::npos) << said;
+        EXPECT_NE(said.find("does not exist"), std::string::npos) << said;
+        EXPECT_NE(said.find(p.DatabasePath()), std::string::npos) << "not said which file opened: " << said;
+        Key(p, VK_RETURN);
+        HWND main = p.Main();
+        ASSERT_NE(main, nullptr);
+        EXPECT_EQ(TextOf(main).rfind("Qelvo v1.1 - ActualData.kpx", 0), 0u) << TextOf(main);
+        if (stored == "CON") {
+            // Open and Save as, with a device's name typed in the dialog.
+            SCOPED_TRACE("Open and Save as");
+            // (File menu: New task, New List, Open..., Save, Save as...)
+            for (const auto& [item, name] : {std::pair{2, "CON"}, std::pair{4, "NUL"}}) {
+                FileMenuItem(p, item);
+                HWND dialog = p.WaitDialog();
+                ASSERT_NE(dialog, nullptr);
+                ASSERT_FALSE(ChildrenOfClass(dialog, "Edit").empty()) << "no file dialog";
+                Click(p, CenterOf(ChildrenOfClass(dialog, "Edit").front()));
+                Key(p, 'A', Ctrl);
+                Type(p, name);
+                Key(p, VK_RETURN);
+                HWND box = nullptr;
+                const auto says = [&](const char* words) {
+                    box = nullptr;
+                    for (HWND w : p.TopWindows())
+                        if (ClassOf(w) == "#32770" && ChildTexts(w).find(words) != std::string::npos) box = w;
+                    return box != nullptr;
+                };
+                EXPECT_TRUE(WaitUntil([&] { return says(" is no file: ") || says("already exists"); }))
+                    << "nothing said of " << name;
+                if (box && ChildTexts(box).find("already exists") != std::string::npos) {
+                    // The save dialog's own question, about what it takes
+                    // for a file: Yes.
+                    Key(p, 'Y');
+                    EXPECT_TRUE(WaitUntil([&] { return says(" is no file: "); })) << "nothing said of " << name;
+                }
+                if (!box) break;
+                Key(p, VK_RETURN);
+                EXPECT_TRUE(WaitUntil([&] { return !IsWindow(box) || !IsWindowVisible(box); }));
+                EXPECT_EQ(TextOf(main).rfind("Qelvo v1.1 - ActualData.kpx", 0), 0u) << TextOf(main);
+            }
+        }
+        Key(p, 'Q', Ctrl);
+        EXPECT_EQ(p.WaitExit(), 0);
+        p.Kill();
+        EXPECT_EQ(ReadFile(p.DatabasePath()), before);
+        EXPECT_EQ(Option(p, "Default Database Tasks"), stored);
+    }
+    UnixCommandOutput("rm -f " + fifo + "; echo gone");
+}
+
 TEST(StartAndFilesScenario, AFileNamedInLettersTheCodePageLacksOpensOrIsRefusedWithAWord) {
     TProgram p("explore-wide-names");
     WriteWorkDatabase(p.DatabasePath(), {"In the default"});
@@ -690,6 +770,168 @@ TEST(StartAndFilesScenario, ALongPathSavesAndASecondStartThroughOtherLetterCaseB
 
 namespace {
 
+// Writes Bytes to a file named in wide text of any length.
+bool WriteWideFile(const std::wstring& path, const std::string& bytes) {
+    const std::wstring name = path.size() >= MAX_PATH - 12 ? L"\\\\?\\" + path : path;
+    HANDLE h = CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    DWORD written = 0;
+    const bool ok = ::WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+                    written == bytes.size();
+    CloseHandle(h);
+    return ok;
+}
+
+// A file of any length named in wide text is there.
+bool LongFileExists(const std::wstring& path) {
+    return GetFileAttributesW((L"\\\\?\\" + path).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+// Makes Folder, and the folders above it, of 8-bit names.
+void MakeWideFolders(const std::wstring& folder) {
+    for (size_t at = folder.find(L'\\', 3); at != std::wstring::npos; at = folder.find(L'\\', at + 1))
+        CreateDirectoryW((L"\\\\?\\" + folder.substr(0, at)).c_str(), nullptr);
+    CreateDirectoryW((L"\\\\?\\" + folder).c_str(), nullptr);
+}
+
+} // namespace
+
+// The program deep in folders: its own path 258 characters, its
+// Data\ActualData.kpx 268, its settings.ini 261. The start took the
+// database for missing (the check whether it exists was limited to
+// MAX_PATH where the writer was not), showed nothing, and the close box
+// then wrote the empty database over the tasks. Every file step takes
+// such a name alike: the start reads the tasks and the settings, clears
+// what saves cut short left beside the database, and the exit leaves the
+// file as it was or saves it whole.
+TEST(StartAndFilesScenario, AProgramDeepInFoldersReadsItsDatabaseAndNeverWritesAnEmptyOneOverIt) {
+    TProgram p("folder-deep");
+    std::wstring folder = Wide(p.Folder());
+    const size_t length = 258 - std::wstring(L"\\qelvo.exe").size();
+    ASSERT_GE(length, folder.size() + 2);
+    const size_t rest = length - folder.size(), parts = (rest + 40) / 41;
+    for (size_t i = 0; i < parts; ++i) {
+        folder += L"\\" + std::wstring(rest / parts + (i < rest % parts ? 1 : 0) - 1, L'd');
+        // (What an earlier run left there, which the driver's clean-up
+        // cannot reach.)
+        if (i == 0) RemoveWideTree(L"\\\\?\\" + folder);
+    }
+    ASSERT_EQ((folder + L"\\qelvo.exe").size(), 258u);
+    const std::wstring database = folder + L"\\Data\\ActualData.kpx";
+    ASSERT_EQ(database.size(), 268u);
+    MakeWideFolders(folder + L"\\Data");
+    ASSERT_TRUE(CopyFileW(Wide(p.PathOf("qelvo.exe")).c_str(), (L"\\\\?\\" + folder + L"\\qelvo.exe").c_str(), FALSE));
+    ASSERT_TRUE(
+        CopyFileW(Wide(p.PathOf("Jotpaper.dll")).c_str(), (L"\\\\?\\" + folder + L"\\Jotpaper.dll").c_str(), FALSE));
+
+    // Five tasks in two lists, written where the driver can name them and
+    // put in place.
+    const std::string shortCopy = p.PathOf("two-lists.kpx");
+    {
+        TuData data;
+        data.DbId = "d_id-0123456789";
+        data.Folders->Add("Work\xF7" "0\xF7");
+        data.Folders->Add("Home\xF7" "1\xF7");
+        for (const char* title : {"Call Tom", "Send the report", "Book the hall", "Water the plants", "Pay rent"}) {
+            TuTask* task = new TuTask();
+            task->Title = title;
+            task->Folder = std::string(title[0] == 'W' || title[0] == 'P' ? "Home" : "Work");
+            data.Tasks->AddObject(title, task);
+        }
+        ASSERT_TRUE(data.SaveToFile(shortCopy));
+    }
+    const std::string before = ReadFile(shortCopy);
+    ASSERT_FALSE(before.empty());
+    ASSERT_TRUE(WriteWideFile(database, before));
+    ASSERT_TRUE(WriteWideFile(folder + L"\\settings.ini", "[Form]\r\nWidth=700\r\nHeight=450\r\n"));
+    // What saves of a process long gone left beside the database: a
+    // temporary file and an older file moved aside.
+    const std::wstring staleTemp = database + L".99999-1.tmp", staleAside = database + L".99999-2.aside";
+    ASSERT_TRUE(WriteWideFile(staleTemp, "half"));
+    ASSERT_TRUE(WriteWideFile(staleAside, before.substr(0, before.size() / 2)));
+
+    p.StartAt(folder + L"\\qelvo.exe", Wide(p.Folder()));
+    ASSERT_TRUE(WaitUntil([&] { return !p.TopWindows().empty(); })) << "nothing showed";
+    if (HWND box = p.WaitDialog(0)) {
+        ADD_FAILURE() << "the start says: " << ChildTexts(box);
+        Key(p, VK_RETURN);
+    }
+    HWND main = p.Main();
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(TextOf(main), "Qelvo v1.1 - ActualData.kpx");
+    RECT bounds{};
+    GetWindowRect(main, &bounds);
+    EXPECT_EQ(bounds.right - bounds.left, 700) << "settings.ini was not read";
+    EXPECT_FALSE(LongFileExists(staleTemp));
+    EXPECT_FALSE(LongFileExists(staleAside));
+    // Nothing changed: the close box asks nothing and leaves the file.
+    Click(p, CloseBoxOf(main));
+    if (HWND box = p.WaitDialog(500)) {
+        ADD_FAILURE() << "the close asks: " << ChildTexts(box);
+        Key(p, VK_ESCAPE);
+    }
+    EXPECT_EQ(p.WaitExit(), 0);
+    p.Kill();
+    EXPECT_EQ(ReadWideFile(L"\\\\?\\" + database), before);
+    EXPECT_NE(ReadWideFile(L"\\\\?\\" + folder + L"\\settings.ini").find("Maximized="), std::string::npos)
+        << "the layout was not written beside the program";
+
+    // A change is saved with the tasks that were read.
+    p.StartAt(folder + L"\\qelvo.exe", Wide(p.Folder()));
+    main = p.Main();
+    ASSERT_NE(main, nullptr);
+    EXPECT_TRUE(p.NoDialogFor(300));
+    AddTask(p, "Plan the week");
+    // The sticky-note library beside the program (262 characters) loads.
+    Click(p, TMainWindowParts(main).ListItem(0));
+    Key(p, 'K', Ctrl);
+    EXPECT_TRUE(WaitUntil([&] {
+        for (HWND w : p.TopWindows())
+            if (ClassOf(w) == "QelvoJotpaperNote") return true;
+        return false;
+    })) << "no sticky note: " << (p.WaitDialog(0) ? ChildTexts(p.WaitDialog(0)) : "");
+    if (p.WaitDialog(0)) Key(p, VK_RETURN);
+    // Save as: the dialog's name beside the database, 262 characters.
+    FileMenuItem(p, 4);
+    HWND dialog = p.WaitDialog();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_FALSE(ChildrenOfClass(dialog, "Edit").empty()) << "no save dialog: " << ChildTexts(dialog);
+    Click(p, CenterOf(ChildrenOfClass(dialog, "Edit").front()));
+    Key(p, 'A', Ctrl);
+    Type(p, "Copy");
+    Key(p, VK_RETURN);
+    const std::wstring copy = folder + L"\\Data\\Copy.kpx";
+    EXPECT_TRUE(WaitUntil([&] { return LongFileExists(copy); }))
+        << "no copy: " << (p.WaitDialog(0) ? ChildTexts(p.WaitDialog(0)) : "");
+    EXPECT_NE(ReadWideFile(L"\\\\?\\" + copy).find("Plan the week\xF7"), std::string::npos);
+    EXPECT_FALSE(FileExists(p.PathOf("Copy.kpx"))) << "the dialog started in the working folder";
+    // A whole name of that length typed into it.
+    FileMenuItem(p, 4);
+    dialog = p.WaitDialog();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_FALSE(ChildrenOfClass(dialog, "Edit").empty()) << "no save dialog: " << ChildTexts(dialog);
+    Click(p, CenterOf(ChildrenOfClass(dialog, "Edit").front()));
+    Key(p, 'A', Ctrl);
+    const std::wstring whole = folder + L"\\Data\\Whole.kpx";
+    Type(p, whole);
+    Key(p, VK_RETURN);
+    EXPECT_TRUE(WaitUntil([&] { return LongFileExists(whole); }))
+        << "no copy: " << (p.WaitDialog(0) ? ChildTexts(p.WaitDialog(0)) : "");
+    Key(p, 'Q', Ctrl);
+    if (HWND box = p.WaitDialog(500)) {
+        ADD_FAILURE() << "the exit asks: " << ChildTexts(box);
+        Key(p, VK_ESCAPE);
+    }
+    EXPECT_EQ(p.WaitExit(), 0);
+    p.Kill();
+    const std::string saved = ReadWideFile(L"\\\\?\\" + database);
+    for (const char* title : {"Call Tom", "Send the report", "Book the hall", "Water the plants", "Pay rent",
+                              "Plan the week"})
+        EXPECT_NE(saved.find(std::string(title) + "\xF7"), std::string::npos) << title << " is not in:\n" << saved;
+}
+
+namespace {
+
 const char* SaveBeforeOpenQuestion = "You've made changes to this database, do you want to save before opening another?";
 
 constexpr int OpenItem = 2;          // New task, New List, Open...
@@ -709,6 +951,64 @@ HWND FileDialog(TProgram& p) {
 }
 
 } // namespace
+
+// A database too big for the memory the program can have: 9 million
+// tasks ended the 32-bit program at its start with no word (its list's
+// fill, out of memory, gave back memory it never took), and one opened
+// by File > Open ended it at the next click. The program here keeps 48
+// MB of its address space (QELVO_ADDRESS_SPACE), so that 300,000 tasks
+// are too many. The start says so and goes on with an empty window that
+// takes clicks and keys, opens another database, refuses the big one
+// again by File > Open, and leaves the big file as it was.
+TEST(StartAndFilesScenario, ADatabaseTooBigForMemoryIsRefusedWithAWordAndLeftAsItWas) {
+    constexpr const char* TooLarge = "is too large to open: there is not enough memory for it.";
+    TProgram p("too-big-for-memory");
+    p.SetAnswerBound(60000);
+    WriteBigDatabase(p.DatabasePath(), 300000);
+    const std::string small = p.PathOf("Data\\Small.kpx");
+    WriteWorkDatabase(small, {"A task of the small file"});
+    const std::string bigBytes = ReadFile(p.DatabasePath());
+    ASSERT_GT(bigBytes.size(), 10u << 20);
+    TEnvironmentScope limit("QELVO_ADDRESS_SPACE", "48");
+    p.Start();
+
+    ASSERT_TRUE(Answer(p, TooLarge, "OK"));
+    HWND main = p.Main();
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(TextOf(main).rfind("Qelvo v1.1 - ActualData.kpx", 0), 0u) << TextOf(main);
+    {
+        SCOPED_TRACE("a click in the list and Ctrl+End");
+        const TMainWindowParts parts(main);
+        ASSERT_NE(parts.List, nullptr);
+        Click(p, CenterOf(parts.List));
+        Key(p, VK_END, Ctrl);
+        EXPECT_TRUE(p.Settle());
+        EXPECT_TRUE(p.Running());
+    }
+    {
+        SCOPED_TRACE("another database opens");
+        FileMenuItem(p, OpenItem);
+        ASSERT_NE(FileDialog(p), nullptr);
+        ASSERT_TRUE(SaveDialogAnswer(p, small));
+        EXPECT_TRUE(WaitUntil([&] { return TextOf(main).rfind("Qelvo v1.1 - Small.kpx", 0) == 0; })) << TextOf(main);
+    }
+    {
+        SCOPED_TRACE("the big one by File > Open");
+        FileMenuItem(p, OpenItem);
+        ASSERT_NE(FileDialog(p), nullptr);
+        ASSERT_TRUE(SaveDialogAnswer(p, p.DatabasePath()));
+        ASSERT_TRUE(Answer(p, TooLarge, "OK"));
+        const TMainWindowParts parts(main);
+        Click(p, CenterOf(parts.List));
+        Key(p, VK_END, Ctrl);
+        EXPECT_TRUE(p.Settle());
+    }
+
+    Key(p, 'Q', Ctrl);
+    EXPECT_EQ(p.WaitExit(), 0);
+    EXPECT_TRUE(ReadFile(p.DatabasePath()) == bigBytes);
+    EXPECT_EQ(TitlesIn(small), TTitles{"A task of the small file"});
+}
 
 TEST(StartAndFilesScenario, OpenAsksBeforeUnsavedChangesAreDropped) {
     TProgram p("file-open-unsaved");

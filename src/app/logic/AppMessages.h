@@ -13,10 +13,29 @@ inline constexpr const char* FileMissingHead = "The file: ";
 inline constexpr const char* FileMissingTail = " does not exists!";
 inline constexpr const char* LoadFailedHead = "The database: ";
 inline constexpr const char* LoadFailedTail = " cannot be loaded. Possible corrupted database.";
+// A name that leads to no plain file (File > Open, Save as): after the name.
+inline constexpr const char* NotAFileTail =
+    " is no file: it names a device (such as CON, NUL, COM1 or LPT1, with or without an extension), a folder or "
+    "a pipe. A database is kept only in a file: choose another name.";
 // After LoadFailedHead + name when the file could not be opened at all.
 inline constexpr const char* LoadFileInUseTail =
     " cannot be read now: another program may be holding it open, or it may not be read. The file was left as "
     "it was.";
+// After LoadFailedHead + name when the file's tasks do not fit in the
+// memory the program can have (read, or shown in the list).
+inline constexpr const char* LoadTooLargeTail =
+    " is too large to open: there is not enough memory for it. Qelvo goes on without it, and the file was left "
+    "as it was.";
+// Any other step that ran out of memory (it stopped where it was).
+inline constexpr const char* StepOutOfMemory =
+    "There is not enough memory to finish this step. Close other programs, or save and open a smaller database.";
+// A start that ran out of memory before its window was up.
+inline constexpr const char* StartOutOfMemory = "There is not enough memory to start Qelvo.";
+// A refresh of the task list that ran out of memory (a grouping, a sort,
+// a filter over a very large database).
+inline constexpr const char* ListOutOfMemory =
+    "There is not enough memory to show the tasks this way, so the list is left empty. Your tasks are kept and "
+    "can be saved; a filter or no grouping shows them with less memory.";
 // A failed save (the save is not reported as done).
 inline constexpr const char* SaveFailedHead = "The database could not be saved to: ";
 inline constexpr const char* SaveFailedTail = "\r\nYour changes are kept in memory; use \"Save as...\" to save them elsewhere.";
@@ -32,10 +51,10 @@ inline constexpr const char* ExitSaveFailedTail =
 inline constexpr const char* SaveChoices =
     "\r\n\r\nYes: replace it.\r\nNo: keep it and save the tasks shown under another name (\"Save as...\")."
     "\r\nCancel: do not save now.";
-// Saving over a file that could not be read at start-up.
+// Saving over a file that could not be read when it was opened.
 inline constexpr const char* SaveOverFailedLoadHead = "The database: ";
 inline constexpr const char* SaveOverFailedLoadTail =
-    " could not be loaded at start-up. Saving now replaces that file with the tasks shown.";
+    " could not be loaded when it was opened. Saving now replaces that file with the tasks shown.";
 // Saving over a file that another writer changed since it was read or
 // written here.
 inline constexpr const char* ChangedOnDiskHead = "The database: ";
@@ -127,6 +146,9 @@ inline constexpr const char* PrintEngineMissing =
 inline constexpr const char* PrintEngineWaiting = "Waiting for the HTML engine to show the report...";
 inline constexpr const char* TemplateMissingHead = "The print template could not be read: ";
 inline constexpr const char* StickyNotesMissing = "Sticky notes need the library Jotpaper.dll, which was not found.";
+inline constexpr const char* StickyNotesNotLoaded =
+    "Sticky notes need the library Jotpaper.dll, which is beside the program but could not be loaded: it may be "
+    "damaged, or made for another processor.";
 // Format arguments: the most notes at once, the tasks chosen.
 inline constexpr const char* TooManyStickyNotes =
     "Sticky notes are made for at most %d tasks at a time, and %d tasks are chosen. Choose fewer tasks.";
@@ -139,7 +161,7 @@ inline constexpr const char* CountdownMarker = "[Saving Database in";
 // What the caption ends with while auto-save is on but leaves the open
 // database alone (TAutoSaveHold).
 inline constexpr const char* NotDefaultNote = "  [Not auto-saved: not the default database]";
-inline constexpr const char* UnreadNote = "  [Not auto-saved: the file could not be read at start-up]";
+inline constexpr const char* UnreadNote = "  [Not auto-saved: the file could not be read]";
 inline constexpr const char* ChangedElsewhereNote = "  [Not saved: changed by another program, Ctrl+S decides]";
 // The last save of the open file failed and said why: the auto-save goes
 // on trying, and its failures say so here rather than in a box each time.

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <thread>
 #include <vector>
 
@@ -76,6 +77,15 @@ void ApplyProgramDateFormats() {
 
 std::string MissingDatabaseMessage(const std::string& fileName) {
     return std::string(msg::FileMissingHead) + fileName + msg::FileMissingTail;
+}
+
+std::string NotAFileMessage(const std::string& fileName) {
+    return fileName + msg::NotAFileTail;
+}
+
+bool NamesNoFile(const std::string& fileName) {
+    const gcl::TPathKind kind = gcl::PathKindOf(fileName);
+    return kind == gcl::TPathKind::Device || kind == gcl::TPathKind::Folder;
 }
 
 bool FileOpensForReading(const std::string& fileName) {
@@ -203,15 +213,34 @@ private:
 
 } // namespace
 
+std::string TooLargeMessage(const std::string& fileName) {
+    return std::string(msg::LoadFailedHead) + fileName + msg::LoadTooLargeTail;
+}
+
 TLoadResult LoadDatabaseFile(TuData& data, const std::string& fileName) {
     TLoadResult result;
     FileMoments->Reached(TFileMoment::LoadStarted, fileName);
     // Stamped from the bytes the load read, not from another read after it:
     // a version another writer puts in place meanwhile is a change.
     TStampHasher read;
-    if (!gcl::FileExists(fileName)) {
+    const gcl::TPathKind kind = gcl::PathKindOf(fileName);
+    bool loaded = false;
+    if (kind == gcl::TPathKind::File) {
+        try {
+            loaded = data.LoadFromFile(fileName, [&read](std::string_view bytes) { read.Add(bytes.data(), bytes.size()); });
+        } catch (const std::bad_alloc&) {
+            result.TooLarge = true;
+        }
+    }
+    if (kind == gcl::TPathKind::Missing) {
         result.Message = MissingDatabaseMessage(fileName);
-    } else if (!data.LoadFromFile(fileName, [&read](std::string_view bytes) { read.Add(bytes.data(), bytes.size()); })) {
+    } else if (kind == gcl::TPathKind::Device || kind == gcl::TPathKind::Folder) {
+        result.Message = NotAFileMessage(fileName);
+    } else if (kind == gcl::TPathKind::Unknown) {
+        result.Message = std::string(msg::LoadFailedHead) + fileName + msg::LoadFileInUseTail;
+    } else if (result.TooLarge) {
+        result.Message = TooLargeMessage(fileName);
+    } else if (!loaded) {
         // A file that cannot even be opened (another program holds it with
         // no sharing, or it may not be read) is not a damaged one.
         result.Message = std::string(msg::LoadFailedHead) + fileName +
@@ -421,7 +450,14 @@ TFileStamp StampFile(const std::string& fileName) {
 
 TDiskState DiskStateOf(const TFileStamp& stamp, const std::string& fileName, gcl::TFileVersion* seen) {
     if (seen) *seen = gcl::TFileVersion{};
-    if (!gcl::FileExists(fileName)) return TDiskState::Unchanged;
+    switch (gcl::PathKindOf(fileName)) {
+    case gcl::TPathKind::Missing: return TDiskState::Unchanged;
+    case gcl::TPathKind::File: break;
+    // The writer refuses a folder itself, and says so.
+    case gcl::TPathKind::Folder: return TDiskState::Unchanged;
+    case gcl::TPathKind::Device:
+    case gcl::TPathKind::Unknown: return TDiskState::Unreadable;
+    }
     // Another size is a change, seen without reading the file. The same
     // size (and the same last-write time) is no proof of the same bytes:
     // another writer may put other bytes of that size within the time's

@@ -88,21 +88,32 @@ public:
 };
 extern gcl::ServiceSlot<IFileMoments> FileMoments;
 
-// Loading a database file with its messages. A missing file or one that
-// cannot be read leaves Data exactly as it was (the open database stays
-// open) and gives the message to show; on success the caption to show.
+// Loading a database file with its messages. A missing file, a name that
+// leads to no plain file (which is never opened: a device may never
+// answer) or a file that cannot be read leaves Data exactly as it was
+// (the open database stays open) and gives the message to show; on
+// success the caption to show.
 // After a successful load the side tree is always rebuilt (an empty table
 // gives just "All"), so the previous database's lists never reach the new
 // file.
 struct TLoadResult {
     bool Loaded = false;
+    bool TooLarge = false;  // its tasks did not fit in memory
     std::string Message;
     std::string Caption;
     TFileStamp Stamp;  // of the bytes the load read
 };
+// A file whose tasks do not fit in memory leaves Data as it was too, and
+// says so (TooLarge).
 TLoadResult LoadDatabaseFile(TuData& data, const std::string& fileName);
+// What a start or an open says of a database too large for the memory left.
+std::string TooLargeMessage(const std::string& fileName);
 // What a start or an open says of a database file that is not there.
 std::string MissingDatabaseMessage(const std::string& fileName);
+// What an open or a save says of a name that leads to no plain file (a
+// device, a folder, a pipe), and whether a name does.
+std::string NotAFileMessage(const std::string& fileName);
+bool NamesNoFile(const std::string& fileName);
 // Whether the file can be opened for reading now (sharing it with every
 // other program), as a load must before it reads anything.
 bool FileOpensForReading(const std::string& fileName);
@@ -145,7 +156,7 @@ private:
 };
 
 // Why auto-save, while it runs, leaves the open database alone: it saves
-// only the default database; a file that could not be read at start-up
+// only the default database; a file that could not be read when it was opened
 // is replaced only when the user says so, and so is one another program
 // changed since this run read or wrote it (an auto-save found it so).
 // Or why its saves do not reach the file: the last save of it failed and
@@ -222,9 +233,11 @@ TFileStamp StampFile(const std::string& fileName);
 TFileStamp StampBytes(std::string_view bytes);
 // What FileName holds against what Stamp recorded: the same (a file
 // removed since counts as unchanged, as writing it again replaces
-// nobody's work), something another writer made or changed, or nothing
-// this process can read now (another program holds it open, sharing it
-// with no one): no proof that it is unchanged, and no sign of a change.
+// nobody's work; but only one the system says is not there: a name it
+// cannot tell of is no proof), something another writer made or
+// changed, or nothing this process can read now (another program holds
+// it open, sharing it with no one; a device, or what the system does not
+// tell of): no proof that it is unchanged, and no sign of a change.
 // Seen, when given, receives the version of the file that was read (none
 // for a missing one), taken before its bytes were read.
 enum class TDiskState { Unchanged, Changed, Unreadable };

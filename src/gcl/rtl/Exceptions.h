@@ -41,6 +41,7 @@ GCL_DECLARE_EXCEPTION(EFCreateError, EFileStreamError);
 GCL_DECLARE_EXCEPTION(EFOpenError, EFileStreamError);
 GCL_DECLARE_EXCEPTION(EInvalidOperation, Exception);
 GCL_DECLARE_EXCEPTION(EOutOfResources, Exception);
+GCL_DECLARE_EXCEPTION(EOutOfMemory, Exception);     // std::bad_alloc, as the application's handler gets it
 GCL_DECLARE_EXCEPTION(EPropertyError, Exception);
 GCL_DECLARE_EXCEPTION(EInvalidCast, Exception);
 GCL_DECLARE_EXCEPTION(EComponentError, Exception);

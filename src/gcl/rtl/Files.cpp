@@ -69,6 +69,65 @@ bool IsPathDelimiterChar(char c) noexcept {
 #endif
 }
 
+namespace {
+
+#ifdef _WIN32
+// Whether Base (a name's part before its first dot, blanks after it
+// dropped) is one the system keeps for a device in every folder.
+bool IsReservedDeviceBase(const std::string& base) {
+    std::string upper;
+    for (const char c : base) upper += c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
+    for (const char* name : {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"})
+        if (upper == name) return true;
+    if (upper.size() != 4 || (upper.compare(0, 3, "COM") != 0 && upper.compare(0, 3, "LPT") != 0)) return false;
+    const char digit = upper[3];
+    if (digit >= '0' && digit <= '9') return true;
+    // The superscript digits 1, 2 and 3, where the code page has them as
+    // characters of one byte.
+    if (static_cast<unsigned char>(digit) < 0x80 || CharLength(upper, 3) != 1) return false;
+    try {
+        const std::wstring wide = AnsiToWide(std::string(1, digit));
+        return wide == L"\u00B9" || wide == L"\u00B2" || wide == L"\u00B3";
+    } catch (const Exception&) {
+        return false;
+    }
+}
+#endif
+
+} // namespace
+
+bool IsDeviceName(const std::string& fileName) {
+#ifdef _WIN32
+    if (fileName.size() >= 4 && IsPathDelimiterChar(fileName[0]) && IsPathDelimiterChar(fileName[1]) &&
+        (fileName[2] == '.' || fileName[2] == '?') && IsPathDelimiterChar(fileName[3])) {
+        // The system's own space: a drive's path there ("\\?\C:\a") is a
+        // file's, and so is a server's (its "UNC\" form, or "\\.\" with
+        // a drive); the rest (pipes, devices, volumes) is no file.
+        const std::string rest = fileName.substr(4);
+        const bool drivePath = rest.size() >= 3 && rest[1] == ':' && IsPathDelimiterChar(rest[2]);
+        const bool server = fileName[2] == '?' && rest.size() > 4 && SameText(rest.substr(0, 3), "UNC") &&
+                            IsPathDelimiterChar(rest[3]);
+        if (!drivePath && !server) return true;
+        // Behind "\\?\" a name is taken as it is written: NUL there is
+        // a file's name.
+        if (fileName[2] == '?') return false;
+    }
+    // "COM1:" names the device as "COM1" does; the colon is no drive's.
+    std::string name = fileName;
+    while (!name.empty() && name.back() == ':') name.pop_back();
+    name = ExtractFileName(name);
+    // The part before the first dot, without the blanks that end it
+    // ("nul .kpx"); "." and ":" are no trail bytes of a double-byte
+    // character, so the first one found is a character of its own.
+    std::string base = name.substr(0, name.find_first_of(".:"));
+    while (!base.empty() && base.back() == ' ') base.pop_back();
+    return IsReservedDeviceBase(base);
+#else
+    (void)fileName;
+    return false;
+#endif
+}
+
 std::string ExtractFileName(const std::string& fileName) {
     size_t i = LastPathDelimiter(fileName);
     return i == std::string::npos ? fileName : fileName.substr(i + 1);

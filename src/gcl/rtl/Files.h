@@ -33,8 +33,29 @@ inline constexpr char PathDelim = '/';
 // True when C separates path components on this platform.
 bool IsPathDelimiterChar(char c) noexcept;
 
-bool FileExists(const std::string& fileName);        // an existing file, not a folder
-bool DirectoryExists(const std::string& directory);
+// What a name leads to, asked without opening anything there: a device
+// answers an open only when it has something to give (a serial port may
+// never), so no check of a name waits on one.
+enum class TPathKind {
+    Missing,  // certainly nothing: the system says the file, or a folder on its way, is not there
+    File,     // a plain file
+    Folder,
+    Device,   // no plain file: a device (IsDeviceName), a pipe, a terminal
+    Unknown,  // the system does not tell (access refused, a name it cannot take): no proof that nothing is there
+};
+// Names of any length (on Windows through the wide functions, with the
+// \\?\ prefix where MAX_PATH would stop the 8-bit ones).
+TPathKind PathKindOf(const std::string& fileName);
+// Whether the name leads to a device by its form alone, on Windows: a
+// last part that is CON, PRN, AUX, NUL, CONIN$, CONOUT$, COM0 to COM9 or
+// LPT0 to LPT9 (any letter case, with or without an extension, blanks
+// or a colon, in any folder: C:\a\nul.kpx), or a name in the system's
+// device space (\\.\pipe\x, \\.\COM1). Never true natively, where
+// devices are told by what the name leads to.
+bool IsDeviceName(const std::string& fileName);
+
+bool FileExists(const std::string& fileName);        // a plain file (PathKindOf is File)
+bool DirectoryExists(const std::string& directory);  // PathKindOf is Folder
 bool CreateDir(const std::string& directory);        // one level; false on failure
 bool RemoveDir(const std::string& directory);        // an empty folder
 // Creates the folder and every missing parent. True when the folder
@@ -92,6 +113,12 @@ std::string ExeFileName();
 // the file system keeps for it, or for a file still to be made its folder's
 // short form and its name; "" when none of these fits the code page.
 std::string AnsiFilePath(const std::wstring& path);
+// A name for an existing file or folder that the calls stopping at
+// MAX_PATH take (another program opening it, the file dialogs): the path
+// itself when it is shorter than MAX_PATH - 12 characters, else (on
+// Windows) the short form the file system keeps for it when that is;
+// "" when neither is.
+std::string ShortEnoughPath(const std::string& path);
 
 // Reads a whole file. Raises EFOpenError when it cannot be opened and
 // EReadError when reading fails.
@@ -268,6 +295,14 @@ void SetCancelledError() noexcept;
 std::intptr_t HoldFile(const std::string& path) noexcept;
 void ReleaseFile(std::intptr_t held) noexcept;
 bool FileIsHeld(const std::string& path) noexcept;
+#ifdef _WIN32
+// FileName in the form the wide file functions take whatever its length:
+// a name of MAX_PATH - 12 characters or more (the most a folder's name
+// may have) is made whole and given the "\\?\" prefix, which lifts the
+// limit the 8-bit functions keep. "" when the text is no name in the
+// code page.
+std::wstring UnlimitedPath(const std::string& fileName) noexcept;
+#endif
 // The id of this process, a number for the temporary files' names.
 unsigned long CurrentProcessId() noexcept;
 // Makes the renames in FileName's folder durable (natively; Windows

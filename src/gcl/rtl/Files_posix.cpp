@@ -104,14 +104,21 @@ bool WriteAll(int fd, const char* data, size_t size) {
 
 } // namespace
 
-bool FileExists(const std::string& fileName) {
+TPathKind PathKindOf(const std::string& fileName) {
+    if (fileName.empty()) return TPathKind::Missing;
     struct stat st {};
-    return !fileName.empty() && stat(fileName.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+    if (stat(fileName.c_str(), &st) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? TPathKind::Missing : TPathKind::Unknown;
+    if (S_ISDIR(st.st_mode)) return TPathKind::Folder;
+    return S_ISREG(st.st_mode) ? TPathKind::File : TPathKind::Device;
+}
+
+bool FileExists(const std::string& fileName) {
+    return PathKindOf(fileName) == TPathKind::File;
 }
 
 bool DirectoryExists(const std::string& directory) {
-    struct stat st {};
-    return !directory.empty() && stat(directory.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    return PathKindOf(directory) == TPathKind::Folder;
 }
 
 bool CreateDir(const std::string& directory) {
@@ -204,6 +211,10 @@ std::string ExeFileName() {
 std::string AnsiFilePath(const std::wstring& path) {
     const std::string text = WideToAnsi(path);
     return AnsiToWide(text) == path ? text : std::string();
+}
+
+std::string ShortEnoughPath(const std::string& path) {
+    return path;
 }
 
 std::string ReadFileBytes(const std::string& fileName) {

@@ -1,6 +1,7 @@
-// File-system calls of the Windows build (ANSI API; the atomic writer's
-// temporary files, their search and removal go through the wide one,
-// which has no MAX_PATH limit).
+// File-system calls of the Windows build: every file and folder name goes
+// through the wide functions (detail::UnlimitedPath), so that a name of
+// any length works alike in every call, from the check whether it exists
+// to the atomic writer's last rename.
 #include "gcl/rtl/WinApi.h"
 
 #include "gcl/rtl/Files.h"
@@ -13,17 +14,13 @@
 
 namespace gcl {
 
+namespace detail {
+
 namespace {
 
-std::atomic<unsigned> TempCounter{0};
-
-// A file name in the form the wide file functions take whatever its
-// length: a name of MAX_PATH characters or more (a temporary file beside a
-// database whose own path nearly fills MAX_PATH) is made whole and given
-// the "\\?\" prefix, which lifts the limit that the 8-bit functions keep.
-std::wstring UnlimitedPath(const std::string& fileName) {
+std::wstring WholeUnlimitedPath(const std::string& fileName) {
     std::wstring wide = AnsiToWide(fileName);
-    if (wide.size() < MAX_PATH) return wide;
+    if (wide.size() < MAX_PATH - 12) return wide;
     const DWORD size = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
     if (size == 0) return wide;
     std::wstring full(size, L'\0');
@@ -35,6 +32,24 @@ std::wstring UnlimitedPath(const std::string& fileName) {
     if (full.size() >= 3 && full[1] == L':' && full[2] == L'\\') return L"\\\\?\\" + full;
     return wide;
 }
+
+} // namespace
+
+std::wstring UnlimitedPath(const std::string& fileName) noexcept {
+    try {
+        return WholeUnlimitedPath(fileName);
+    } catch (...) {
+        return std::wstring();
+    }
+}
+
+} // namespace detail
+
+using detail::UnlimitedPath;
+
+namespace {
+
+std::atomic<unsigned> TempCounter{0};
 
 int DosDateTime(const FILETIME& utc) {
     FILETIME local;
@@ -61,24 +76,44 @@ int FindMatching(TSearchRec& f, WIN32_FIND_DATAW& data) {
 
 } // namespace
 
+TPathKind PathKindOf(const std::string& fileName) {
+    if (fileName.empty()) return TPathKind::Missing;
+    if (IsDeviceName(fileName)) return TPathKind::Device;
+    const std::wstring path = UnlimitedPath(fileName);
+    if (path.empty()) return TPathKind::Unknown;
+    const DWORD attr = GetFileAttributesW(path.c_str());
+    if (attr != INVALID_FILE_ATTRIBUTES) {
+        if (attr & FILE_ATTRIBUTE_DIRECTORY) return TPathKind::Folder;
+        return attr & FILE_ATTRIBUTE_DEVICE ? TPathKind::Device : TPathKind::File;
+    }
+    const DWORD error = GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return TPathKind::Missing;
+    // Wine answers thus for what is no plain file on the Unix side (a
+    // pipe, a terminal): the handle's type tells. An open asking no access
+    // reads nothing and waits on nothing (the device names, whose open
+    // may wait, never come here).
+    const HANDLE h = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                 OPEN_EXISTING, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return TPathKind::Unknown;
+    const DWORD type = GetFileType(h);
+    CloseHandle(h);
+    return type == FILE_TYPE_CHAR || type == FILE_TYPE_PIPE ? TPathKind::Device : TPathKind::Unknown;
+}
+
 bool FileExists(const std::string& fileName) {
-    if (fileName.empty()) return false;
-    DWORD attr = GetFileAttributesA(fileName.c_str());
-    return attr != INVALID_FILE_ATTRIBUTES && !(attr & FILE_ATTRIBUTE_DIRECTORY);
+    return PathKindOf(fileName) == TPathKind::File;
 }
 
 bool DirectoryExists(const std::string& directory) {
-    if (directory.empty()) return false;
-    DWORD attr = GetFileAttributesA(directory.c_str());
-    return attr != INVALID_FILE_ATTRIBUTES && (attr & FILE_ATTRIBUTE_DIRECTORY);
+    return PathKindOf(directory) == TPathKind::Folder;
 }
 
 bool CreateDir(const std::string& directory) {
-    return !directory.empty() && CreateDirectoryA(directory.c_str(), nullptr);
+    return !directory.empty() && CreateDirectoryW(UnlimitedPath(directory).c_str(), nullptr);
 }
 
 bool RemoveDir(const std::string& directory) {
-    return !directory.empty() && RemoveDirectoryA(directory.c_str());
+    return !directory.empty() && RemoveDirectoryW(UnlimitedPath(directory).c_str());
 }
 
 bool DeleteFile(const std::string& fileName) {
@@ -86,7 +121,8 @@ bool DeleteFile(const std::string& fileName) {
 }
 
 bool RenameFile(const std::string& oldName, const std::string& newName) {
-    return !oldName.empty() && !newName.empty() && MoveFileA(oldName.c_str(), newName.c_str());
+    return !oldName.empty() && !newName.empty() &&
+           MoveFileW(UnlimitedPath(oldName).c_str(), UnlimitedPath(newName).c_str());
 }
 
 namespace {
@@ -140,13 +176,21 @@ bool SameFile(const std::string& a, const std::string& b) {
 
 std::string ExpandFileName(const std::string& fileName) {
     if (fileName.empty()) return std::string();
-    std::vector<char> buf(MAX_PATH + 1);
+    std::wstring wide;
+    try {
+        wide = AnsiToWide(fileName);
+    } catch (const Exception&) {
+        return fileName;
+    }
+    std::wstring full(MAX_PATH + 1, L'\0');
     for (;;) {
-        char* filePart = nullptr;
-        DWORD n = GetFullPathNameA(fileName.c_str(), DWORD(buf.size()), buf.data(), &filePart);
+        const DWORD n = GetFullPathNameW(wide.c_str(), DWORD(full.size()), full.data(), nullptr);
         if (n == 0) return fileName;
-        if (n < buf.size()) return std::string(buf.data(), n);
-        buf.resize(n + 1);
+        if (n < full.size()) {
+            full.resize(n);
+            return WideToAnsi(full);
+        }
+        full.resize(n + 1);
     }
 }
 
@@ -181,6 +225,24 @@ std::string AnsiFilePath(const std::wstring& path) {
     return WideToAnsi(folder) + (delimited ? "" : "\\") + WideToAnsi(name);
 }
 
+std::string ShortEnoughPath(const std::string& path) {
+    if (path.size() < MAX_PATH - 12) return path;
+    try {
+        const std::wstring unlimited = UnlimitedPath(path);
+        if (unlimited.empty()) return std::string();
+        std::wstring out = ShortPathOf(unlimited);
+        if (out.compare(0, 4, L"\\\\?\\") == 0) {
+            if (out.compare(4, 4, L"UNC\\") == 0)
+                out = L"\\" + out.substr(7);
+            else
+                out.erase(0, 4);
+        }
+        return out.empty() || out.size() >= MAX_PATH - 12 || !FitsCodePage(out) ? std::string() : WideToAnsi(out);
+    } catch (const Exception&) {
+        return std::string();
+    }
+}
+
 // The program's path as 8-bit text, also in a folder whose name the code
 // page cannot hold or longer than MAX_PATH.
 std::string ExeFileName() {
@@ -199,10 +261,12 @@ std::string ExeFileName() {
 }
 
 std::string ReadFileBytes(const std::string& fileName) {
-    HANDLE h = CreateFileA(fileName.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE h = fileName.empty() ? INVALID_HANDLE_VALUE
+                                : CreateFileW(UnlimitedPath(fileName).c_str(), GENERIC_READ,
+                                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                              FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
-        unsigned long code = GetLastError();
+        unsigned long code = fileName.empty() ? ERROR_PATH_NOT_FOUND : GetLastError();
         throw EFOpenError(detail::FormatFileError(msg::FOpenError, fileName, code));
     }
     std::string data;
@@ -222,10 +286,18 @@ std::string ReadFileBytes(const std::string& fileName) {
 
 TAtomicFileWriter::TAtomicFileWriter(const std::string& fileName) : FFileName(fileName) {
     if (fileName.empty()) return;
+    // A device's name is never a file's: its temporary file would be the
+    // device too (the name ends in ".tmp", but its part before the first
+    // dot is the device's), and the bytes would go to it.
+    if (IsDeviceName(fileName)) {
+        SetLastError(ERROR_INVALID_NAME);
+        return;
+    }
     DWORD oldAttr = GetFileAttributesW(UnlimitedPath(fileName).c_str());
     // A read-only or folder target is never replaced (Windows refuses the
     // replacing move for read-only files; the check makes that certain).
-    if (oldAttr != INVALID_FILE_ATTRIBUTES && (oldAttr & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY))) {
+    if (oldAttr != INVALID_FILE_ATTRIBUTES &&
+        (oldAttr & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE))) {
         SetLastError(ERROR_ACCESS_DENIED);
         return;
     }

@@ -1,7 +1,10 @@
-// File calls of the Windows build behind THandleStream and TFileStream.
+// File calls of the Windows build behind THandleStream and TFileStream
+// (names of any length, through the wide functions).
 #include "gcl/rtl/WinApi.h"
 
 #include "gcl/rtl/Streams.h"
+
+#include "gcl/rtl/Files.h"
 
 namespace gcl::detail {
 
@@ -10,7 +13,7 @@ HANDLE H(THandle handle) { return reinterpret_cast<HANDLE>(handle); }
 } // namespace
 
 THandle FileCreate(const std::string& fileName) {
-    HANDLE h = CreateFileA(fileName.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+    HANDLE h = CreateFileW(UnlimitedPath(fileName).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                            FILE_ATTRIBUTE_NORMAL, nullptr);
     return h == INVALID_HANDLE_VALUE ? InvalidHandle : reinterpret_cast<THandle>(h);
 }
@@ -24,8 +27,8 @@ THandle FileOpen(const std::string& fileName, uint16_t mode) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return InvalidHandle;
     }
-    HANDLE h = CreateFileA(fileName.c_str(), access[a], share[s], nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                           nullptr);
+    HANDLE h = CreateFileW(UnlimitedPath(fileName).c_str(), access[a], share[s], nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
     return h == INVALID_HANDLE_VALUE ? InvalidHandle : reinterpret_cast<THandle>(h);
 }
 

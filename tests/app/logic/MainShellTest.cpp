@@ -590,6 +590,33 @@ TEST(MainShell, LoadingKeepsTheOpenDatabaseOnFailure) {
     o.DefaultDatabase = app.File("open.kpx");
     EXPECT_TRUE(IsDefaultDatabase(o, other.FileName));
     EXPECT_FALSE(IsDefaultDatabase(o, missing));
+
+    // A name that leads to no plain file is never opened (a serial port
+    // may never answer), and the save's check takes it for no proof that
+    // nothing is there.
+#ifdef _WIN32
+    const std::vector<std::string> noFiles{app.File("Data"), "NUL", app.File("com1.kpx"), "\\\\.\\pipe\\qelvo"};
+#else
+    const std::vector<std::string> noFiles{app.File("Data"), "/dev/null"};
+#endif
+    ASSERT_TRUE(gcl::ForceDirectories(app.File("Data")));
+    for (const std::string& name : noFiles) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(NamesNoFile(name));
+        r = LoadDatabaseFile(data, name);
+        EXPECT_FALSE(r.Loaded);
+        EXPECT_EQ(name + " is no file: it names a device (such as CON, NUL, COM1 or LPT1, with or without an "
+                         "extension), a folder or a pipe. A database is kept only in a file: choose another name.",
+                  r.Message);
+        EXPECT_EQ(app.File("open.kpx"), data.FileName);
+        EXPECT_EQ(1, data.Folders->GetCount());
+        if (name != app.File("Data")) {
+            EXPECT_EQ(TDiskState::Unreadable, DiskStateOf(TFileStamp{}, name));
+        }
+    }
+    EXPECT_FALSE(NamesNoFile(missing));
+    EXPECT_FALSE(NamesNoFile(app.File("open.kpx")));
+    EXPECT_EQ(TDiskState::Unchanged, DiskStateOf(TFileStamp{}, missing));
 }
 
 TEST(MainShell, ProgramDateFormats) {

@@ -309,6 +309,97 @@ TEST(FilesTest, WriteFileAtomicNearTheLongestPath) {
     EXPECT_TRUE(DeleteFile(target));
 }
 
+// A folder deeper than MAX_PATH: every call takes its names as it takes
+// short ones (on Windows the 8-bit calls stop at MAX_PATH; a check that
+// took such a file for missing let a save write an empty one over it).
+TEST(FilesTest, PathsPastTheLongestOneWorkInEveryCall) {
+    qelvo::test::TempDir dir;
+    std::string folder = dir.Path();
+    while (folder.size() < 300) folder += std::string(40, 'p') + PathDelim;
+    EXPECT_EQ(PathKindOf(folder), TPathKind::Missing);
+    ASSERT_TRUE(ForceDirectories(folder));
+    EXPECT_TRUE(DirectoryExists(folder));
+    EXPECT_EQ(PathKindOf(folder), TPathKind::Folder);
+    const std::string file = folder + "ActualData.kpx";
+    ASSERT_GE(file.size(), 300u);
+    EXPECT_EQ(PathKindOf(file), TPathKind::Missing);
+    EXPECT_FALSE(FileExists(file));
+    EXPECT_TRUE(WriteFileAtomic(file, "tasks", 5));
+    EXPECT_TRUE(FileExists(file));
+    EXPECT_EQ(PathKindOf(file), TPathKind::File);
+    EXPECT_EQ(ReadFileBytes(file), "tasks");
+    EXPECT_TRUE(FileVersionOf(file).Exists);
+    EXPECT_TRUE(SameFile(file, folder + "." + PathDelim + "ActualData.kpx"));
+    EXPECT_EQ(ExpandFileName(file), file);
+    // A name other programs and the dialogs take for it.
+    EXPECT_EQ(ShortEnoughPath(dir.Path()), dir.Path());
+    const std::string reachable = ShortEnoughPath(file);
+#ifdef _WIN32
+    ASSERT_FALSE(reachable.empty());
+    EXPECT_LT(reachable.size(), size_t(MAX_PATH - 12));
+#endif
+    EXPECT_TRUE(SameFile(reachable, file));
+    {
+        TFileStream stream(file, fmOpenRead | fmShareDenyNone);
+        EXPECT_EQ(stream.GetSize(), 5);
+    }
+    {
+        TFileStream made(folder + "made.txt", fmCreate);
+        EXPECT_EQ(made.Write("abc", 3), 3);
+    }
+    EXPECT_TRUE(RenameFile(folder + "made.txt", folder + "moved.txt"));
+    EXPECT_EQ(ReadFileBytes(folder + "moved.txt"), "abc");
+    // What a save of a process long gone left beside it.
+    qelvo::test::WriteTestFile(dir.File("short.tmp"), "half");
+    ASSERT_TRUE(RenameFile(dir.File("short.tmp"), detail::AtomicTempName(file, 99999, 1)));
+    EXPECT_EQ(Entries(folder).size(), 3u);
+    EXPECT_EQ(RemoveStaleTempFiles(file), 1);
+    EXPECT_EQ(Entries(folder), (std::set<std::string>{"ActualData.kpx", "moved.txt"}));
+    EXPECT_TRUE(CreateDir(folder + "sub"));
+    EXPECT_TRUE(RemoveDir(folder + "sub"));
+    EXPECT_TRUE(DeleteFile(folder + "moved.txt"));
+    EXPECT_TRUE(DeleteFile(file));
+    EXPECT_EQ(PathKindOf(file), TPathKind::Missing);
+    for (std::string up = ExcludeTrailingPathDelimiter(folder); up.size() > dir.Path().size(); up = ExtractFileDir(up))
+        EXPECT_TRUE(RemoveDir(up)) << up.size();
+}
+
+// What is no plain file is told without opening it (a serial port's open
+// or read may never end), and the atomic writer never writes there.
+TEST(FilesTest, DevicesPipesAndFoldersAreNoPlainFiles) {
+    qelvo::test::TempDir dir;
+    EXPECT_EQ(PathKindOf(dir.Path()), TPathKind::Folder);
+    EXPECT_EQ(PathKindOf(dir.File("none") + PathDelim + "a.kpx"), TPathKind::Missing);
+    EXPECT_EQ(PathKindOf(""), TPathKind::Missing);
+#ifdef _WIN32
+    for (const char* name : {"CON", "con", "NUL.kpx", "C:\\x\\COM1.kpx", "c:/x/lpt9", "AUX .txt", "COM1:", "C:COM1",
+                             "CONIN$", "conout$", "prn.a.b", "COM0", "\\\\.\\pipe\\x", "\\\\.\\COM1", "//./pipe/x",
+                             "\\\\?\\GLOBALROOT\\Device\\Null"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(IsDeviceName(name));
+        EXPECT_EQ(PathKindOf(name), TPathKind::Device);
+        EXPECT_FALSE(FileExists(name));
+    }
+    for (const char* name : {"CONSOLE", "COM10", "COM", "NULL.kpx", "C:\\CON\\a.kpx", "a.con", "xnul", "ActualData.kpx",
+                             "\\\\?\\C:\\x\\NUL", "\\\\.\\C:\\x\\a.kpx", "\\\\?\\UNC\\server\\share\\a", ""}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(IsDeviceName(name));
+    }
+    // A device's name in a folder is the device: nothing is written.
+    TAtomicFileWriter device(dir.File("nul.kpx"));
+    EXPECT_FALSE(device.IsOpen());
+    EXPECT_FALSE(WriteFileAtomic(dir.File("Com1"), "x", 1));
+    EXPECT_TRUE(Entries(dir.Path()).empty());
+#else
+    EXPECT_FALSE(IsDeviceName("CON"));
+    EXPECT_EQ(PathKindOf("/dev/null"), TPathKind::Device);
+    EXPECT_FALSE(FileExists("/dev/null"));
+    ASSERT_EQ(mkfifo(dir.File("pipe").c_str(), 0600), 0);
+    EXPECT_EQ(PathKindOf(dir.File("pipe")), TPathKind::Device);
+    EXPECT_FALSE(FileExists(dir.File("pipe")));
+#endif
+}
+
 // Written in pieces: the file appears whole at the commit and not before;
 // a writer aborted or dropped, or one whose commit fails, leaves the old
 // file and no temporary behind.
