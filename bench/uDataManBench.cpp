@@ -10,6 +10,7 @@
 // every run and every machine sees the same data. Two plain commands use
 // it from outside:
 //   qelvo_bench generate COUNT FILE.kpx
+//   qelvo_bench generate-lists COUNT FILE.kpx   (COUNT lists and tags, a task each)
 //   qelvo_bench load-filter FILE.kpx [--tag T] [--list L]
 //   qelvo_bench read FILE.kpx
 // The second loads the file, filters it by tag (as the tag filter of the
@@ -38,6 +39,8 @@
 #include <string>
 #include <vector>
 
+#include "app/logic/FilterBar.h"
+#include "app/logic/ListsTree.h"
 #include "app/logic/TaskCommands.h"
 #include "app/logic/TaskPresentation.h"
 #include "data/uDataMan.h"
@@ -146,6 +149,35 @@ std::unique_ptr<TuData> GenerateDatabase(int count, uint32_t seed = 20250305) {
         t->Created = base - rng.Between(0, 900) + rng.Below(1440) / 1440.0;
         const int p = rng.Below(10);
         t->Priority = static_cast<uint8_t>(p < 2 ? 0 : (p < 8 ? 1 : 2));
+        data->Tasks->AddObject(t->Title, t);
+    }
+    return data;
+}
+
+// COUNT lists and COUNT tags, one task in each list with one tag, the
+// tasks in an order of their own (not the tables'), so that grouping by
+// list or by tags makes COUNT groups to put in table order.
+std::unique_ptr<TuData> GenerateManyLists(int count, uint32_t seed = 20261212) {
+    TRandom rng(seed);
+    auto data = std::make_unique<TuData>();
+    data->DbId = "d_id-0123456789";
+    auto listName = [](int i) { return "List " + std::to_string(i * 7919 % 1000003); };
+    for (int i = 0; i < count; ++i) data->Folders->Add(listName(i) + "\xF7" + std::to_string(i % 12) + "\xF7");
+    for (int i = 0; i < count; ++i) data->Tags->Add("tag" + std::to_string(i));
+    std::vector<int> order(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) order[static_cast<size_t>(i)] = i;
+    for (int i = count - 1; i > 0; --i) std::swap(order[static_cast<size_t>(i)], order[static_cast<size_t>(rng.Below(i + 1))]);
+    const double base = gcl::EncodeDate(2025, 6, 1);
+    data->Tasks->SetCapacity(count);
+    for (const int i : order) {
+        auto* t = new TuTask();
+        t->Title = Sentence(rng, 20, 60);
+        t->Folder = listName(i);
+        t->Tags = "tag" + std::to_string(i);
+        t->Id.clear();
+        for (int k = 0; k < 10; ++k) t->Id += static_cast<char>('0' + rng.Below(10));
+        t->Created = base - rng.Between(0, 900);
+        t->Priority = 1;
         data->Tasks->AddObject(t->Title, t);
     }
     return data;
@@ -520,6 +552,87 @@ BENCHMARK(BM_Layout100k_DatesByTitle)->Unit(benchmark::kMillisecond);
 void BM_Layout100k_PrioritiesByTitle(benchmark::State& state) { LayoutCase(state, qelvo::gmPriority, 1); }
 BENCHMARK(BM_Layout100k_PrioritiesByTitle)->Unit(benchmark::kMillisecond);
 
+// Thousands of lists and tags (generate-lists: COUNT lists and COUNT tags,
+// one task in each list with a tag of its own, the tasks in an order of
+// their own), at 10k, 30k and 100k: the first layout grouped by list and
+// by tags (new group keys, tasks that forgot their texts' numbers, as
+// after the start) and the models of the side tree and the list menus
+// (the lists tree, the tags tree, the filter bar's list menu and the
+// captions of Shift+L's chooser and the quick entry's list question).
+// Floor: the layout of the same tasks without groups (the filter, the
+// walk and the items: all the layout does but group), and for the models
+// a copy of each table's texts. A ratio that stays the same from 10k to
+// 100k is a time that grows as the floor does.
+enum TManyListsPart { mlGroupByList, mlGroupByTags, mlModels };
+
+void ManyListsCase(benchmark::State& state, TManyListsPart part) {
+    const int count = static_cast<int>(state.range(0));
+    const std::unique_ptr<TuData> data = GenerateManyLists(count);
+    qelvo::TFilterSystem filter;
+    qelvo::BuildFilter(filter, qelvo::TFilterBarState{});
+    filter.Data = data.get();
+    qelvo::TTaskListState list;
+    list.GroupMode = part == mlGroupByTags ? qelvo::gmTags : qelvo::gmList;
+    auto forget = [&] {
+        for (int i = 0; i < data->Tasks->GetCount(); ++i) {
+            data->Tasks->GetTask(i)->Tags.SetMemo(0);
+            data->Tasks->GetTask(i)->Folder.SetMemo(0);
+        }
+    };
+    double floor = 0;
+    if (part == mlModels) {
+        floor = MedianSeconds(7, [&] {
+            std::vector<std::string> copies;
+            for (const gcl::TStringList* table : {data->Folders.get(), data->Tags.get()})
+                for (int i = 0; i < table->GetCount(); ++i) copies.push_back(table->Get(i));
+            benchmark::DoNotOptimize(copies.data());
+        });
+    } else {
+        qelvo::TTaskListState plain = list;
+        plain.Grouped = false;
+        floor = MedianSeconds(7, [&] {
+            qelvo::TGroupKeys keys;
+            const qelvo::TTaskListLayout made = qelvo::BuildTaskListLayout(*data, filter, plain, keys);
+            benchmark::DoNotOptimize(made.Groups.data());
+        });
+    }
+    double total = 0;
+    int runs = 0;
+    size_t groups = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        forget();
+        auto keys = std::make_unique<qelvo::TGroupKeys>();
+        state.ResumeTiming();
+        const auto t0 = TClock::now();
+        if (part == mlModels) {
+            qelvo::TListsTreeModel lists, tags;
+            lists.BuildListsTree(*data->Folders);
+            tags.BuildTagsTree(*data->Tags);
+            const auto menu = qelvo::ListsMenuModel(*data->Folders, 1);
+            const auto captions = qelvo::ListMenuCaptions(*data->Folders);
+            groups = menu.size();
+            benchmark::DoNotOptimize(captions.data());
+        } else {
+            const qelvo::TTaskListLayout made = qelvo::BuildTaskListLayout(*data, filter, list, *keys);
+            groups = made.Groups.size();
+        }
+        total += Seconds(t0, TClock::now());
+        ++runs;
+    }
+    const double mean = total / std::max(runs, 1);
+    state.counters["groups"] = static_cast<double>(groups);
+    state.counters["mean_ms"] = mean * 1e3;
+    state.counters["floor_ms"] = floor * 1e3;
+    state.counters["ratio"] = mean / floor;
+}
+void BM_ManyLists_GroupByList(benchmark::State& state) { ManyListsCase(state, mlGroupByList); }
+BENCHMARK(BM_ManyLists_GroupByList)->Arg(10000)->Arg(30000)->Arg(100000)->Unit(benchmark::kMillisecond);
+void BM_ManyLists_GroupByTags(benchmark::State& state) { ManyListsCase(state, mlGroupByTags); }
+BENCHMARK(BM_ManyLists_GroupByTags)->Arg(10000)->Arg(30000)->Arg(100000)->Unit(benchmark::kMillisecond);
+void BM_ManyLists_TreeAndMenus(benchmark::State& state) { ManyListsCase(state, mlModels); }
+BENCHMARK(BM_ManyLists_TreeAndMenus)->Arg(10000)->Arg(30000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
 // Commands on 10,000 chosen tasks of the 100k database (every tenth, as
 // scattered over the memory as a choice across the whole list), each
 // against a plain loop setting its field on the same tasks to the same
@@ -585,6 +698,7 @@ int Usage() {
                  "usage: qelvo_bench load-filter FILE.kpx [--tag T] [--list L]\n"
                  "       qelvo_bench read FILE.kpx\n"
                  "       qelvo_bench generate COUNT FILE.kpx\n"
+                 "       qelvo_bench generate-lists COUNT FILE.kpx\n"
                  "       qelvo_bench [benchmark options]\n");
     return 2;
 }
@@ -642,7 +756,8 @@ int Generate(int argc, char** argv) {
     if (argc != 4) return Usage();
     const int count = std::atoi(argv[2]);
     if (count < 0) return Usage();
-    if (!GenerateDatabase(count)->SaveToFile(argv[3])) {
+    const bool lists = std::strcmp(argv[1], "generate-lists") == 0;
+    if (!(lists ? GenerateManyLists(count) : GenerateDatabase(count))->SaveToFile(argv[3])) {
         std::fprintf(stderr, "cannot write %s\n", argv[3]);
         return 1;
     }
@@ -674,7 +789,8 @@ int WithPeak(int code) {
 int RunBenchCommand(int argc, char** argv) {
     if (argc < 2) return -1;
     if (std::strcmp(argv[1], "load-filter") == 0) return WithPeak(LoadFilter(argc, argv));
-    if (std::strcmp(argv[1], "generate") == 0) return Generate(argc, argv);
+    if (std::strcmp(argv[1], "generate") == 0 || std::strcmp(argv[1], "generate-lists") == 0)
+        return Generate(argc, argv);
     if (std::strcmp(argv[1], "read") == 0) return WithPeak(Read(argc, argv));
     return -1;
 }

@@ -12,6 +12,10 @@
 // code in this process. Also the growth of each time from the previous
 // database to this one.
 //   program_bench RUNS FOLDER...      (bench/program.sh prepares the folders)
+//   program_bench --lists RUNS FOLDER...
+//                                     (bench/lists.sh: databases of many lists
+//                                     and tags, and the interactions that list
+//                                     them all)
 // Each FOLDER holds qelvo.exe, settings.ini and Data/ActualData.kpx.
 // With --explore FOLDER the program is started once and its child windows
 // are listed (for finding one's way when the window changes).
@@ -451,6 +455,11 @@ void SendClick(POINT at) {
     Send(in);
 }
 
+void SendRightClick(POINT at) {
+    std::vector<INPUT> in{MouseInput(MOUSEEVENTF_RIGHTDOWN, at), MouseInput(MOUSEEVENTF_RIGHTUP, at)};
+    Send(in);
+}
+
 // ---- Timing
 
 struct TRow {
@@ -706,7 +715,51 @@ void OpenThemeMenuAt(TSession& s, HWND menuBar, int index) {
     for (int i = 0; i < index; ++i) s.Do([] { SendKey(VK_DOWN, None); });
 }
 
-TResult RunFolder(const std::string& folder, int runs) {
+// The interactions that list every list or tag, on a database of many
+// (bench/lists.sh): grouping by tags and by list, the filter bar's list
+// menu (Ctrl+L), Shift+L's chooser and a move with it, the task menu's
+// Move To List, the quick entry's list question, choosing lists in the
+// side tree, and the save.
+void ListsInteractions(TSession& s, HWND list, HWND tree) {
+    const RECT lr = RectOf(list);
+    const RECT tr = tree ? RectOf(tree) : RECT{};
+    const POINT title{lr.left + 150, lr.top + 66};
+    s.Time("group by tags (Alt+T)", [] { SendKey('T', Alt); });
+    s.Time("group by list (Alt+L)", [] { SendKey('L', Alt); });
+    s.Time("list menu (Ctrl+L)", [] { SendKey('L', Ctrl); });
+    s.Do([] { SendKey(VK_ESCAPE, None); });
+    s.Do([&] { SendMove(title); });
+    s.Do([&] { SendClick(title); });
+    s.Time("move-to-list chooser (Shift+L)", [] { SendKey('L', Shift); });
+    s.Do([] { SendKey(VK_DOWN, None); });
+    s.Time("move a task to a list (Enter)", [] { SendKey(VK_RETURN, None); });
+    // The task menu's last entry, Move To List, opens the same lists.
+    s.Do([&] { SendMove(title); });
+    s.Do([&] { SendRightClick(title); });
+    s.Do([] { SendKey(VK_UP, None); });
+    s.Time("task menu's Move To List (Right)", [] { SendKey(VK_RIGHT, None); });
+    s.Do([] { SendKey(VK_ESCAPE, None); });
+    s.Do([] { SendKey(VK_ESCAPE, None); });
+    s.Do([] { SendKey('N', Ctrl); });
+    s.Do([] {
+        for (char c : std::string("bench task")) SendChar(c);
+    });
+    s.Time("quick entry's list question (Enter)", [] { SendKey(VK_RETURN, None); });
+    s.Do([] { SendKey(VK_ESCAPE, None); });
+    s.Do([] { SendKey('A', Ctrl); });
+    s.Do([] { SendKey(VK_DELETE, None); });
+    if (tree) {
+        const POINT second{tr.left + 60, tr.top + 12 + 2 * 24};
+        const POINT first{tr.left + 60, tr.top + 12};
+        s.Do([&] { SendMove(second); });
+        s.Time("select a list in the side tree", [&] { SendClick(second); });
+        s.Do([&] { SendMove(first); });
+        s.Time("select All in the side tree", [&] { SendClick(first); });
+    }
+    s.Time("save (Ctrl+S)", [] { SendKey('S', Ctrl); });
+}
+
+TResult RunFolder(const std::string& folder, int runs, bool lists = false) {
     TResult result;
     std::vector<double> starts;
     std::vector<double> memory;
@@ -738,7 +791,8 @@ TResult RunFolder(const std::string& folder, int runs) {
     const POINT titleHeader{lr.left + 150, lr.top + 10};
     HWND tree = FindTree(main);
     const RECT tr = tree ? RectOf(tree) : RECT{};
-    for (int r = 0; r < runs; ++r) {
+    for (int r = 0; r < runs && lists; ++r) ListsInteractions(s, list, tree);
+    for (int r = 0; r < runs && !lists; ++r) {
         s.Time("Hide Done on (Ctrl+D)", [] { SendKey('D', Ctrl); });
         s.Time("Hide Done off (Ctrl+D)", [] { SendKey('D', Ctrl); });
         for (int k = 0; k < 4; ++k) s.Time("priority filter, next (Ctrl+P)", [] { SendKey('P', Ctrl); });
@@ -830,14 +884,20 @@ int main(int argc, char** argv) {
         Explore(argv[2]);
         return 0;
     }
-    if (argc < 3) Fail("usage: program_bench RUNS FOLDER...");
+    // --lists: the interactions that list every list or tag (ListsInteractions).
+    const bool lists = argc >= 2 && std::string(argv[1]) == "--lists";
+    if (lists) {
+        --argc;
+        ++argv;
+    }
+    if (argc < 3) Fail("usage: program_bench [--lists] RUNS FOLDER...");
     const int runs = std::max(std::atoi(argv[1]), 1);
     SplitProcessors();
     gcl::FormsUnit.Initialize();
     GvListviewUnit.Initialize();
     std::vector<TResult> results;
     for (int i = 2; i < argc; ++i) {
-        results.push_back(RunFolder(argv[i], runs));
+        results.push_back(RunFolder(argv[i], runs, lists));
         const TResult& r = results.back();
         const double floor = r.Floor.Filter + r.Floor.Paint;
         std::printf("== %d tasks (file %.1f MB): floor %.2f ms (filter %.2f + paint %.2f)\n", r.Tasks,

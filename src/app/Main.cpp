@@ -107,7 +107,9 @@ TMainForm::TMainForm(gcl::TComponent* AOwner) : TForm(AOwner, 0) {
 
     OpenDialog1 = gcl::TOpenDialog::Create(this);
     OpenDialog1->SetFilter(msg::DatabaseFilter);
-    OpenDialog1->SetOptions(gcl::TOpenOptions{gcl::ofHideReadOnly, gcl::ofFileMustExist});
+    // A name without its file is the load's to judge: a save of it cut
+    // short leaves the file aside, and the load puts it back.
+    OpenDialog1->SetOptions(gcl::TOpenOptions{gcl::ofHideReadOnly, gcl::ofPathMustExist});
     SaveDialog1 = gcl::TSaveDialog::Create(this);
     SaveDialog1->SetFilter(msg::DatabaseFilter);
     SaveDialog1->SetDefaultExt("kpx");
@@ -129,8 +131,9 @@ bool AnnounceMissingDatabase() {
     TOptions options;
     LoadOptions(SettingsFileName(), options);
     const std::string fileName = StartupDatabaseFileName(options.DefaultDatabase);
-    // (Something there that is no file the load tells of itself.)
-    const bool missing = gcl::PathKindOf(fileName) == gcl::TPathKind::Missing;
+    // (Something there that is no file the load tells of itself; so does
+    // a name whose save was cut short, its file aside still held.)
+    const bool missing = gcl::PathKindOf(fileName) == gcl::TPathKind::Missing && !gcl::HasFileMovedAside(fileName);
     // A default database that is not there is told of with the file opened
     // instead, which auto-save then leaves alone.
     if (!options.DefaultDatabase.empty() && options.DefaultDatabase != fileName) {
@@ -437,9 +440,11 @@ void TMainForm::FormCreate(gcl::TObject*) {
     StartupMark("FormCreate: layout and theme");
     Database->FileName = StartupDatabaseFileName();
     TrayTimer->SetEnabled(true);
-    // Whatever is there unless the system says nothing is: a file the
-    // load could not read is never replaced unasked.
-    const bool existed = gcl::PathKindOf(Database->FileName) != gcl::TPathKind::Missing;
+    // Whatever is there unless the system says nothing is (and no save of
+    // it was cut short): a file the load could not read is never replaced
+    // unasked.
+    const bool existed = gcl::PathKindOf(Database->FileName) != gcl::TPathKind::Missing ||
+                         gcl::HasFileMovedAside(Database->FileName);
     // A missing database told of before the window was built is not told
     // of again.
     const bool announced = !existed && !GAnnouncedMissing.empty() && Database->FileName == GAnnouncedMissing;
@@ -492,6 +497,7 @@ bool TMainForm::LoadDatabase(TuData& Data, const std::string& FileName) {
     CommitNote();
     const TLoadResult result = LoadDatabaseFile(Data, FileName);
     StartupMark("database: file read");
+    ShowRecoveredCopies();
     if (!result.Loaded) {
         gcl::ShowMessageBox(result.Message, msg::AppTitle, MB_OK | MB_ICONERROR);
         return false;
@@ -575,6 +581,7 @@ bool TMainForm::SaveOpenDatabase(TSaveMode Mode) {
     // Only Save itself writes a file that holds the tasks already: the
     // exit with nothing changed and the auto-save leave it, and its time.
     if (!blocked) result = SaveDatabase(*Database, fileName, gcl::Now(), &FDiskStamp, Mode != TSaveMode::Command);
+    if (Mode != TSaveMode::Quiet) ShowRecoveredCopies();
     if (blocked || result.Conflict) {
         if (Mode == TSaveMode::Unattended || Mode == TSaveMode::Auto || Mode == TSaveMode::Quiet) {
             if (CaptionHasCountdown(GetCaption())) SetCaption(FileCaption(fileName));
@@ -593,6 +600,7 @@ bool TMainForm::SaveOpenDatabase(TSaveMode Mode) {
         if (answer != IDYES) return false;
         FSaveGuard.Clear();
         result = SaveDatabase(*Database, fileName, gcl::Now());
+        ShowRecoveredCopies();
     }
     if (!result.Saved) {
         if (CaptionHasCountdown(GetCaption())) SetCaption(FileCaption(fileName));
@@ -619,6 +627,11 @@ bool TMainForm::SaveOpenDatabase(TSaveMode Mode) {
     SetCaption(result.Caption);
     ShowAutoSaveHold();
     return true;
+}
+
+void TMainForm::ShowRecoveredCopies() {
+    const std::string note = RecoveredCopiesNote();
+    if (!note.empty()) gcl::ShowMessageBox(note, msg::AppTitle, MB_OK | MB_ICONWARNING);
 }
 
 void TMainForm::ShowAutoSaveHold() {
@@ -815,11 +828,30 @@ bool TMainForm::SaveCopyAs(TCopyTarget Target) {
         gcl::ShowMessageBox(fileName + msg::CopyIsClearedFileTail, msg::AppTitle, MB_OK | MB_ICONWARNING);
         return false;
     }
+    // A save of that name cut short left its file aside: it takes the
+    // name again first, and the dialog, which saw no file, did not ask
+    // about it.
+    const bool existed = gcl::FileExists(fileName);
+    const gcl::TAsideRecovery recovery = RecoverDatabaseFile(fileName, TFileMoment::SaveWaits);
+    ShowRecoveredCopies();
+    if (recovery.Held) {
+        gcl::ShowMessageBox(HeldDatabaseMessage(fileName), msg::AppTitle, MB_OK | MB_ICONERROR);
+        return false;
+    }
+    if (!existed && gcl::FileExists(fileName) && !openFile &&
+        gcl::ShowMessageBox(fileName + msg::RecoveredTargetTail, msg::AppTitle, MB_YESNO | MB_ICONWARNING) != IDYES)
+        return false;
     CommitNote();
     StoreSideTree();
     const bool modified = Database->Modified;
     std::string written;
-    if (!Database->SaveToFile(fileName, &written)) {
+    // Only the file the user agreed to replace is replaced: one put there
+    // since stays.
+    const gcl::TFileVersion agreed = gcl::FileVersionOf(fileName);
+    gcl::TCommitGuard guard;
+    guard.IsExpected = [&agreed](const std::string& aside) { return agreed.Exists && gcl::FileVersionOf(aside) == agreed; };
+    if (!Database->SaveToFile(
+            fileName, [&written](std::string_view piece) { written += piece; }, guard)) {
         gcl::ShowMessageBox(std::string(msg::SaveFailedHead) + fileName + msg::SaveFailedTail, msg::AppTitle,
                             MB_OK | MB_ICONERROR);
         return false;

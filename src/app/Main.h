@@ -755,6 +755,9 @@ private:
     // The caption ends with the reason auto-save, while it is on, leaves
     // the open database (TAutoSaveHold), or with none.
     void ShowAutoSaveHold();
+    // Tells of the earlier versions a save cut short left that a load or
+    // save kept beside their databases (once each).
+    void ShowRecoveredCopies();
     // Before another database replaces the open one: edits in progress
     // are taken (TakeEditsInProgress), then unsaved changes are
     // saved (Yes), dropped (No) or kept with the open file (Cancel, or a

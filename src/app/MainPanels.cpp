@@ -371,8 +371,11 @@ void TMainForm::AddItemFolderMenuPopup(TBarCustomItem*, bool) {
     root->Clear();
     if (!Database) return;
     const std::vector<std::string> names = ListMenuCaptions(*Database->Folders);
+    // The items have no owner: the menu frees them itself, and an owner
+    // tells each item it owns of every other one made or freed, which
+    // grew with the square of the number of lists.
     for (size_t i = 0; i < names.size(); ++i) {
-        TXtItem* item = AddClickItem(root, root, DoubleAmpersands(names[i]), static_cast<intptr_t>(i),
+        TXtItem* item = AddClickItem(nullptr, root, DoubleAmpersands(names[i]), static_cast<intptr_t>(i),
                                      gcl::TNotifyEvent(this, &TMainForm::AddItemFolderMenuClick));
         item->SetGroupIndex(1);
     }
@@ -788,8 +791,9 @@ void TMainForm::FFolderAExecute(gcl::TObject*) {
 void TMainForm::FFolders2Popup(TBarCustomItem*, bool) {
     FFolders->Clear();
     if (!Database) return;
+    // (No owner: see AddItemFolderMenuPopup.)
     for (const TListsMenuItem& entry : ListsMenuModel(*Database->Folders, static_cast<int>(FFolders->GetTag()))) {
-        TXtItem* item = AddClickItem(FFolders, FFolders, DoubleAmpersands(entry.Caption), entry.Tag,
+        TXtItem* item = AddClickItem(nullptr, FFolders, DoubleAmpersands(entry.Caption), entry.Tag,
                                      gcl::TNotifyEvent(this, &TMainForm::FFoldersItemClick));
         item->SetGroupIndex(1);
         if (entry.Bold) item->GetFontSettings()->SetBold(tsTrue);

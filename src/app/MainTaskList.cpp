@@ -1359,7 +1359,8 @@ void TMainForm::FolderSelMenuPopup(TBarCustomItem*, bool) {
     if (List->GetSelection()->GetCount() == 1)
         if (const TuTask* task = FirstSelectedTask()) bold = MoveToListMark(*Database->Folders, task->Folder);
     for (size_t i = 0; i < names.size(); ++i) {
-        TXtItem* item = TXtItem::Create(root);
+        // (No owner: see AddItemFolderMenuPopup.)
+        TXtItem* item = TXtItem::Create(nullptr);
         item->SetCaption(CaptionOfName(names[i]));
         item->SetGroupIndex(1);
         item->SetTag(static_cast<intptr_t>(i));

@@ -993,10 +993,14 @@ void TCustomTreeView::InsertItem(TTreeNode* node) {
     if (node->FParent && !node->FParent->FItemId) return;
     TVINSERTSTRUCTA insert{};
     insert.hParent = node->FParent ? node->FParent->FItemId : TVI_ROOT;
-    // A node that ends its level goes last without naming the item before
-    // it, which the window would have to search for among all its items.
+    // A node after which no sibling is in the window yet (one that ends its
+    // level, or each node in turn as a new window takes the nodes in order)
+    // goes last without naming the item before it, which the window would
+    // have to search for among all its items: the nodes of a window made
+    // anew took a search each, and a side tree of 100,000 lists seconds.
     TTreeNode* previous = node->GetPrevSibling();
-    if (!node->GetNextSibling() && previous && previous->FItemId)
+    const TTreeNode* next = node->GetNextSibling();
+    if ((!next || !next->FItemId) && previous && previous->FItemId)
         insert.hInsertAfter = TVI_LAST;
     else
         insert.hInsertAfter = previous && previous->FItemId ? previous->FItemId : TVI_FIRST;
@@ -1070,8 +1074,11 @@ void TCustomTreeView::SortChildren(TTreeNode* parent, PFNTVCOMPARE sortProc, LPA
         sort.hParent = parent ? parent->FItemId : TVI_ROOT;
         sort.lpfnCompare = sortProc;
         sort.lParam = data;
-        Perform(TVM_SORTCHILDRENCB, 0, reinterpret_cast<intptr_t>(&sort));
-        TakeWindowOrder(parent);
+        // The window's order is read back only when it sorted: each item
+        // read costs the window a search among all its items on some
+        // systems, and a tree that only shows the sort message (to learn
+        // the comparison) answers 0.
+        if (Perform(TVM_SORTCHILDRENCB, 0, reinterpret_cast<intptr_t>(&sort))) TakeWindowOrder(parent);
     } else if (list.size() > 1) {
         SortSiblings(list, sortProc, data);
     }

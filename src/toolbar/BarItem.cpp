@@ -258,16 +258,22 @@ void TBarCustomItem::Delete(int Index) {
     if (Index < 0 || Index >= GetCount()) throw EBarItemError(SItemIndexError);
     TBarCustomItem* item = FItems[static_cast<size_t>(Index)];
     Notify(tbicDeleting, Index, item);
-    // A handler may have moved things about: take out the item itself.
-    auto it = std::find(FItems.begin(), FItems.end(), item);
+    // A handler may have moved things about: take out the item itself
+    // (mostly still where it was).
+    auto it = Index < GetCount() && FItems[static_cast<size_t>(Index)] == item
+                  ? FItems.begin() + Index
+                  : std::find(FItems.begin(), FItems.end(), item);
     if (it == FItems.end()) return;
     item->FParent = nullptr;
     FItems.erase(it);
 }
 
 int TBarCustomItem::IndexOf(const TBarCustomItem* AItem) const noexcept {
-    auto it = std::find(FItems.begin(), FItems.end(), AItem);
-    return it == FItems.end() ? -1 : static_cast<int>(it - FItems.begin());
+    // From the end: Clear frees the sub-items last first, each taking
+    // itself out by this search, which so stays one step for each of a
+    // menu of thousands of items.
+    auto it = std::find(FItems.rbegin(), FItems.rend(), AItem);
+    return it == FItems.rend() ? -1 : static_cast<int>(FItems.rend() - it) - 1;
 }
 
 void TBarCustomItem::Remove(TBarCustomItem* AItem) {

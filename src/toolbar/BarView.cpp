@@ -131,9 +131,16 @@ void TBarView::RefreshShownItem() {
 }
 
 void TBarView::InitiateActions() {
-    std::vector<TBarItemViewer*> viewers = FViewers;
-    for (TBarItemViewer* v : viewers)
-        if (std::find(FViewers.begin(), FViewers.end(), v) != FViewers.end()) v->GetItem()->InitiateAction();
+    const std::vector<TBarItemViewer*> viewers = FViewers;
+    for (size_t i = 0; i < viewers.size(); ++i) {
+        TBarItemViewer* v = viewers[i];
+        // A viewer still in its place is there; only after a handler
+        // changed the viewers is it searched for (a search each made a
+        // menu of thousands of items grow with their square).
+        const bool there = (i < FViewers.size() && FViewers[i] == v) ||
+                           std::find(FViewers.begin(), FViewers.end(), v) != FViewers.end();
+        if (there) v->GetItem()->InitiateAction();
+    }
 }
 
 void TBarView::RebuildViewers() {

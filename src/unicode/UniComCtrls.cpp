@@ -436,7 +436,8 @@ void TUniCustomTreeView::WndProc(gcl::TMessage& message) {
         auto* sort = reinterpret_cast<TVSORTCB*>(message.LParam);
         if (FCapturingDefaultCompare) {
             GDefaultCompare = sort->lpfnCompare;
-            message.Result = 1;
+            // Nothing was sorted: the nodes keep their order unread.
+            message.Result = 0;
             return;
         }
         if (UnicodePlatform && GDefaultCompare && sort->lpfnCompare == GDefaultCompare && HandleAllocated()) {

@@ -683,11 +683,17 @@ TEST(uDataManFile, LeftoversOfInterruptedSavesGo) {
 }
 
 // A save cut short after it moved the database aside, before the new file
-// took its name, leaves no database: the next load (a start) puts the
-// file moved aside back, the latest of them should there be several. One
-// moved aside while the name has a file again (the new one, or another
-// program's) goes, once its process has ended.
-TEST(uDataManFile, ADatabaseMovedAsideBySaveCutShortComesBack) {
+// took its name, leaves no database: the next load puts back the file
+// moved aside last, told by the number in its name (the time it went
+// aside), not by its write time, which a rename keeps and copying tools
+// set back. One still held (a save that still runs) is waited for, and
+// no older one takes its place meanwhile. A file moved aside is removed
+// only when the file under the name holds its bytes or is the new file
+// of the save that moved it (that save's temporary name still links to
+// it); every other one is kept beside the database under a name of its
+// own and told of, also when another file took the name before the next
+// start (a synchronising tool's copy brought back).
+TEST(uDataManFile, ADatabaseMovedAsideBySaveCutShortComesBackAndNoneIsRemovedUnasked) {
     TempDir dir;
     TuData data;
     BuildKpxSample(data);
@@ -695,31 +701,54 @@ TEST(uDataManFile, ADatabaseMovedAsideBySaveCutShortComesBack) {
     ASSERT_TRUE(data.SaveToFile(path));
     const std::string saved = ReadTestFile(path);
     const std::string dead = std::to_string(EndedProcessId());
-    const std::string me = std::to_string(CurrentProcessId());
     ASSERT_NE(dead, "0");
+    gcl::TakeRecoveredCopies();
+    // Moved aside by an older copy of the program (numbered by its count),
+    // written after the database was last.
     WriteTestFile(dir.File("db.kpx." + dead + "-0.aside"), "an older version");
-    MakeOld(dir.File("db.kpx." + dead + "-0.aside"));
-    ASSERT_TRUE(gcl::RenameFile(path, dir.File("db.kpx." + dead + "-1.aside")));
+    const std::string latest = dir.File("db.kpx." + dead + "-930000000.aside");
+    ASSERT_TRUE(gcl::RenameFile(path, latest));
+    MakeOld(latest);
     WriteTestFile(dir.File("db.kpx." + dead + "-2.tmp"), "half a database");
-    // Held, it is a commit's that still runs (whatever its id): left.
-    const std::intptr_t held = gcl::detail::HoldFile(dir.File("db.kpx." + dead + "-1.aside"));
+    const std::intptr_t held = gcl::detail::HoldFile(latest);
     ASSERT_NE(held, -1);
-    EXPECT_FALSE(TuData().LoadFromFile(path));
+    const gcl::TAsideRecovery waited = gcl::RecoverCutShortSave(path, 30);
+    EXPECT_TRUE(waited.Held);
+    EXPECT_FALSE(waited.PutBack);
     EXPECT_FALSE(gcl::FileExists(path));
+    EXPECT_TRUE(gcl::HasFileMovedAside(path));
     gcl::detail::ReleaseFile(held);
     TuData loaded;
     ASSERT_TRUE(loaded.LoadFromFile(path));
     EXPECT_EQ(loaded.Tasks->GetCount(), data.Tasks->GetCount());
     EXPECT_TRUE(ReadTestFile(path) == saved);
-    EXPECT_EQ(FileNamesIn(dir.Path()), std::set<std::string>{"db.kpx"});
+    EXPECT_EQ(FileNamesIn(dir.Path()), (std::set<std::string>{"db.kpx", "db (recovered).kpx"}));
+    EXPECT_EQ(ReadTestFile(dir.File("db (recovered).kpx")), "an older version");
+    EXPECT_FALSE(gcl::HasFileMovedAside(path));
 
-    // With the name taken: an ended process's file moved aside goes, a
-    // running one's stays (it removes it itself).
-    WriteTestFile(dir.File("db.kpx." + dead + "-3.aside"), "superseded");
-    WriteTestFile(dir.File("db.kpx." + me + "-4.aside"), "being put in place");
+    // With the name taken: a file moved aside that holds other bytes is
+    // kept; one holding the bytes there goes; so does one whose save's
+    // new file has the name (killed before it removed the old one).
+    WriteTestFile(dir.File("db.kpx." + dead + "-3.aside"), "moved aside, then a copy came back");
+    WriteTestFile(dir.File("db.kpx." + dead + "-4.aside"), saved);
+    const std::string other = std::to_string(EndedProcessId());
+    WriteTestFile(dir.File("db.kpx." + other + "-5.aside"), "replaced by its own save");
+#ifdef _WIN32
+    ASSERT_TRUE(CreateHardLinkA(dir.File("db.kpx." + other + "-6.tmp").c_str(), path.c_str(), nullptr));
+#else
+    ASSERT_EQ(link(path.c_str(), dir.File("db.kpx." + other + "-6.tmp").c_str()), 0);
+#endif
     ASSERT_TRUE(loaded.SaveToFile(path));
-    EXPECT_EQ(FileNamesIn(dir.Path()), (std::set<std::string>{"db.kpx", "db.kpx." + me + "-4.aside"}));
+    EXPECT_EQ(FileNamesIn(dir.Path()),
+              (std::set<std::string>{"db.kpx", "db (recovered).kpx", "db (recovered 2).kpx"}));
+    EXPECT_EQ(ReadTestFile(dir.File("db (recovered 2).kpx")), "moved aside, then a copy came back");
     EXPECT_TRUE(ReadTestFile(path) == saved);
+    const std::vector<gcl::TRecoveredCopy> told = gcl::TakeRecoveredCopies();
+    ASSERT_EQ(told.size(), 2u);
+    EXPECT_EQ(told[0].FileName, path);
+    EXPECT_EQ(told[0].Copy, dir.File("db (recovered).kpx"));
+    EXPECT_EQ(told[1].Copy, dir.File("db (recovered 2).kpx"));
+    EXPECT_TRUE(gcl::TakeRecoveredCopies().empty()) << "told twice";
 }
 
 TEST(uDataManDatabase, RenameAndDeleteLists) {

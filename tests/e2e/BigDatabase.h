@@ -96,6 +96,28 @@ inline void WriteTagPerTaskDatabase(const std::string& path, int count, int tags
     ASSERT_TRUE(data.SaveToFile(path));
 }
 
+// A database of Lists lists, a task in each: list k of the table is
+// ListPerTaskName(k), its task "Task k"; the tasks come in the file in
+// the table's reverse order, and "Stray", in a list the table lacks
+// ("Nowhere"), half way.
+inline std::string ListPerTaskName(int k, int lists) { return "List " + std::to_string((k * 7919LL) % lists); }
+inline void WriteListPerTaskDatabase(const std::string& path, int lists) {
+    MakeFolderOf(path);
+    TuData data;
+    for (int k = 0; k < lists; ++k) data.Folders->Add(ListPerTaskName(k, lists) + "\xF7" + std::to_string(k % 12) + "\xF7");
+    auto add = [&](const std::string& title, const std::string& list) {
+        auto* task = new TuTask();
+        task->Title = title;
+        task->Folder = list;
+        data.Tasks->AddObject(task->Title, task);
+    };
+    for (int k = lists - 1; k >= 0; --k) {
+        add("Task " + std::to_string(k), ListPerTaskName(k, lists));
+        if (k == lists / 2) add("Stray", "Nowhere");
+    }
+    ASSERT_TRUE(data.SaveToFile(path));
+}
+
 // Starts the program on a big database of Count tasks; its main window
 // (nullptr when none came).
 inline HWND StartOnBigDatabase(TProgram& p, int count) {

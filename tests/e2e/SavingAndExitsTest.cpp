@@ -299,24 +299,29 @@ TEST(SavingAndExitsScenario, AProgramKilledWhileSavingLeavesTheOldFileOrTheNewAn
             << "killed " << delay << " ms into a save of " << saveMs << " ms: " << titles.size() << " tasks";
         saved = int(titles.size()) - count;
     }
-    // Killed in the moment between the save's two moves: the old file is
-    // aside, the new one not yet in its place, and the folder has no
-    // database. The next start puts the old one back and opens it, with
-    // no word of a missing database.
+    // Killed at each step of the save (QELVO_FILE_MOMENTS stops it there):
+    // between the two moves the old file is aside, the new one not yet in
+    // its place, and the folder has no database; once the new one has the
+    // name the old one is still aside. The next start finds the old or the
+    // new database whole under its name, with no word, and nothing beside
+    // it.
+    p.Kill();
+    EXPECT_EQ(p.WaitExit(), 9);
+    const std::string prefix = "qelvo-e2e-killed-at-" + std::to_string(GetCurrentProcessId());
     {
-        p.Kill();
-        EXPECT_EQ(p.WaitExit(), 9);
-        const std::string prefix = "qelvo-e2e-killed-aside-" + std::to_string(GetCurrentProcessId());
-        HANDLE reached = CreateEventA(nullptr, FALSE, FALSE, (prefix + "-save-moved-aside-reached").c_str());
-        HANDLE go = CreateEventA(nullptr, FALSE, FALSE, (prefix + "-save-moved-aside-go").c_str());
-        {
-            TEnvironmentScope moments("QELVO_FILE_MOMENTS", prefix);
-            p.Start();
-        }
-        ASSERT_NE(p.Main(30000), nullptr);
-        AddTask(p, "Lost with the kill");
+        TEnvironmentScope moments("QELVO_FILE_MOMENTS", prefix);
+        p.Start();
+    }
+    ASSERT_NE(p.Main(30000), nullptr);
+    EXPECT_TRUE(p.NoDialogFor(200));
+    for (const char* moment : {"save-started", "save-temp-written", "save-closed", "save-before-replace",
+                               "save-moved-aside", "save-replacing", "save-in-place", "save-written"}) {
+        SCOPED_TRACE(moment);
+        HANDLE reached = CreateEventA(nullptr, FALSE, FALSE, (prefix + "-" + moment + "-reached").c_str());
+        HANDLE go = CreateEventA(nullptr, FALSE, FALSE, (prefix + "-" + moment + "-go").c_str());
+        AddTask(p, std::string("Killed at ") + moment);
         std::thread killer([&] {
-            EXPECT_EQ(WaitForSingleObject(reached, WaitBound), WAIT_OBJECT_0) << "the save never moved the file aside";
+            EXPECT_EQ(WaitForSingleObject(reached, WaitBound), WAIT_OBJECT_0) << "the save never came there";
             p.Kill();
         });
         Key(p, 'S', Ctrl);
@@ -324,11 +329,22 @@ TEST(SavingAndExitsScenario, AProgramKilledWhileSavingLeavesTheOldFileOrTheNewAn
         EXPECT_EQ(p.WaitExit(), 9);
         CloseHandle(reached);
         CloseHandle(go);
-        EXPECT_FALSE(FileExists(p.DatabasePath()));
-        p.Start();
+        if (std::string(moment) == "save-moved-aside" || std::string(moment) == "save-replacing") {
+            EXPECT_FALSE(FileExists(p.DatabasePath()));
+        }
+        {
+            TEnvironmentScope moments("QELVO_FILE_MOMENTS", prefix);
+            p.Start();
+        }
         ASSERT_NE(p.Main(30000), nullptr);
-        EXPECT_TRUE(p.NoDialogFor(200)) << "a word at the start after a kill between the save's moves";
-        EXPECT_EQ(TitlesIn(p.DatabasePath()).size(), size_t(count + saved));
+        EXPECT_TRUE(p.NoDialogFor(200)) << "a word at the start after a kill";
+        const TTitles titles = TitlesIn(p.DatabasePath());
+        ASSERT_TRUE(titles.size() == size_t(count + saved) || titles.size() == size_t(count + saved + 1))
+            << titles.size() << " tasks";
+        if (titles.size() == size_t(count + saved + 1)) {
+            EXPECT_EQ(titles.back(), std::string("Killed at ") + moment);
+        }
+        saved = int(titles.size()) - count;
         EXPECT_EQ(FolderFileNames(p.PathOf("Data")), TTitles{"ActualData.kpx"});
     }
     AddTask(p, "Added last");
@@ -505,6 +521,41 @@ TEST(SavingAndExitsScenario, AnAutoSaveThatCannotWriteTellsOnceAndThenInTheCapti
     Key(p, 'Q', Ctrl);
     EXPECT_EQ(p.WaitExit(), 0);
     EXPECT_TRUE(Holds(TitlesIn(p.DatabasePath()), "Kept while read-only"));
+}
+
+// The auto-save over a database whose file another copy's save, cut short,
+// left aside, held open by a backup tool: it waits a moment for that save,
+// then writes nothing under the name and says why once. Once let go, the
+// next save puts the file back first and saves over it, as over the file
+// this run read.
+TEST(SavingAndExitsScenario, AnAutoSaveOverANameCutShortWritesNothingWhileItIsHeld) {
+    TProgram p("autosave-cut-short-held");
+    const std::string marks = p.PathOf("marks.txt");
+    HWND main = nullptr;
+    {
+        TEnvironmentScope marking("QELVO_FILE_MARKS", marks);
+        main = StartWithAutoSaveSoon(p);
+    }
+    ASSERT_NE(main, nullptr);
+    const std::string before = ReadFile(p.DatabasePath());
+    AddTask(p, "Saved once it is let go");
+    const std::string aside = p.DatabasePath() + ".4242-930000000.aside";
+    ASSERT_TRUE(MoveFileA(p.DatabasePath().c_str(), aside.c_str()));
+    HANDLE held = CreateFileA(aside.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                              nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    ASSERT_EQ(MarksOf(marks, "save-started"), 0) << "the auto-save came before the file was moved aside";
+    ASSERT_TRUE(WaitUntil([&] { return MarksOf(marks, "save-not-written") == 1; }, 20000)) << "no auto-save came";
+    ASSERT_TRUE(Answer(p, "Nothing was read from it or written to it", "OK"));
+    EXPECT_FALSE(FileExists(p.DatabasePath()));
+    EXPECT_EQ(ReadFile(aside), before);
+    CloseHandle(held);
+    Key(p, 'S', Ctrl);
+    EXPECT_TRUE(WaitUntil([&] { return Holds(TitlesIn(p.DatabasePath()), "Saved once it is let go"); }));
+    EXPECT_TRUE(WaitUntil([&] { return CaptionSaysSaved(main); })) << TextOf(main);
+    EXPECT_EQ(FolderFileNames(p.PathOf("Data")), TTitles{"ActualData.kpx"});
+    Key(p, 'Q', Ctrl);
+    EXPECT_EQ(p.WaitExit(), 0);
 }
 
 // The auto-save wrote the side tree back by ending the rename being typed:

@@ -210,6 +210,58 @@ TEST(ScaleScenario, ACtrlClickOnOneOfThirtyThousandGroupsFoldsTheOthersAtOnce) {
     EXPECT_EQ(titles.front(), "Task 1");
 }
 
+// A hundred thousand lists, a task each: grouping by list searched the
+// lists table once per list, and the window showed after minutes; the
+// menus that list every list took seconds more each. The window shows,
+// grouped by list in the table's order with the list the table lacks
+// first, Alt+T and Alt+L regroup, and Shift+L's chooser offers every
+// list in the table's order: its last one takes the first task.
+TEST(ScaleScenario, AHundredThousandListsShowGroupedInTheTablesOrderAndAllInTheChooser) {
+    TScaleProgram p("big-lists");
+    const int lists = 100000;
+    WriteListPerTaskDatabase(p.DatabasePath(), lists);
+    ASSERT_FALSE(HasFatalFailure());
+    WriteFile(p.SettingsPath(), "[Options]\r\nConfirm Delete=0\r\n");
+    p.Start();
+    HWND main = p.Main(30000);
+    ASSERT_NE(main, nullptr);
+    TMainWindowParts parts(main);
+    Key(p, 'T', Alt);
+    Key(p, 'L', Alt);
+    // The first group is the list the table lacks, the next the table's
+    // first list, the last group its last list (whose task the file has
+    // first).
+    Click(p, parts.ListItem(0));
+    EXPECT_TRUE(WaitUntil([&] { return parts.ChosenTask() == "Stray"; })) << parts.ChosenTask();
+    Key(p, VK_DELETE);
+    Click(p, parts.ListItem(0));
+    EXPECT_TRUE(WaitUntil([&] { return parts.ChosenTask() == "Task 0"; })) << parts.ChosenTask();
+    Key(p, VK_END);
+    EXPECT_TRUE(WaitUntil([&] { return parts.ChosenTask() == "Task " + std::to_string(lists - 1); })) << parts.ChosenTask();
+    Key(p, VK_DELETE);
+    // Task 0 to the last list of the chooser.
+    Key(p, VK_HOME);
+    EXPECT_TRUE(WaitUntil([&] { return parts.ChosenTask() == "Task 0"; })) << parts.ChosenTask();
+    Key(p, 'L', Shift);
+    Key(p, VK_END);
+    Key(p, VK_RETURN);
+    SaveByKeys(p);
+    TuData data;
+    ASSERT_TRUE(data.LoadFromFile(p.DatabasePath()));
+    ASSERT_EQ(data.Tasks->GetCount(), lists - 1);
+    EXPECT_EQ(data.Folders->GetCount(), lists);
+    for (int i = 0; i < data.Tasks->GetCount(); ++i) {
+        const TuTask* task = data.Tasks->GetTask(i);
+        const std::string title = task->Title;
+        ASSERT_NE(title, "Stray");
+        ASSERT_NE(title, "Task " + std::to_string(lists - 1));
+        const int k = std::stoi(title.substr(5));
+        EXPECT_EQ(std::string(task->Folder), ListPerTaskName(k == 0 ? lists - 1 : k, lists)) << title;
+    }
+    Key(p, 'Q', Ctrl);
+    EXPECT_EQ(p.WaitExit(30000), 0);
+}
+
 TEST(ScaleScenario, StickyNotesForTwoThousandChosenTasksAreRefusedWithAWordAndForThreeMade) {
     TScaleProgram p("big-sticky-notes");
     HWND main = StartOnBigDatabase(p, 2000);

@@ -845,13 +845,15 @@ TEST(StartAndFilesScenario, AProgramDeepInFoldersReadsItsDatabaseAndNeverWritesA
     ASSERT_TRUE(WriteWideFile(database, before));
     ASSERT_TRUE(WriteWideFile(folder + L"\\settings.ini", "[Form]\r\nWidth=700\r\nHeight=450\r\n"));
     // What saves of a process long gone left beside the database: a
-    // temporary file and an older file moved aside.
+    // temporary file and an older file moved aside, which is kept beside
+    // it under a name of its own (and said once).
     const std::wstring staleTemp = database + L".99999-1.tmp", staleAside = database + L".99999-2.aside";
     ASSERT_TRUE(WriteWideFile(staleTemp, "half"));
     ASSERT_TRUE(WriteWideFile(staleAside, before.substr(0, before.size() / 2)));
 
     p.StartAt(folder + L"\\qelvo.exe", Wide(p.Folder()));
     ASSERT_TRUE(WaitUntil([&] { return !p.TopWindows().empty(); })) << "nothing showed";
+    ASSERT_TRUE(Answer(p, "ActualData (recovered).kpx", "OK"));
     if (HWND box = p.WaitDialog(0)) {
         ADD_FAILURE() << "the start says: " << ChildTexts(box);
         Key(p, VK_RETURN);
@@ -864,6 +866,9 @@ TEST(StartAndFilesScenario, AProgramDeepInFoldersReadsItsDatabaseAndNeverWritesA
     EXPECT_EQ(bounds.right - bounds.left, 700) << "settings.ini was not read";
     EXPECT_FALSE(LongFileExists(staleTemp));
     EXPECT_FALSE(LongFileExists(staleAside));
+    const std::wstring kept = database.substr(0, database.size() - std::wstring(L"ActualData.kpx").size()) +
+                              L"ActualData (recovered).kpx";
+    EXPECT_EQ(ReadWideFile(L"\\\\?\\" + kept), before.substr(0, before.size() / 2));
     // Nothing changed: the close box asks nothing and leaves the file.
     Click(p, CloseBoxOf(main));
     if (HWND box = p.WaitDialog(500)) {
@@ -1284,6 +1289,219 @@ TEST(StartAndFilesScenario, AFirstStartClosedAtOnceAsksNothingAndLeavesADatabase
     EXPECT_TRUE(p.NoDialogFor(300));
     Key(p, 'Q', Ctrl);
     EXPECT_EQ(p.WaitExit(), 0);
+}
+
+namespace {
+// The names of the files in a folder, in order.
+TTitles SortedFileNames(const std::string& folder) {
+    TTitles names = FolderFileNames(folder);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+} // namespace
+
+// A save of a database other than the default one, killed between its two
+// moves, left only the file it moved aside: File > Open said "does not
+// exists!" (its dialog refused the name), no start brought the file back,
+// Save as onto the name replaced it unasked, and a file put under the name
+// meanwhile (a synchronising tool's copy) had the one aside deleted. Now
+// File > Open puts it back and opens it, Save as asks before it replaces
+// what came back, and a version aside that differs from the file under
+// the name is kept beside it as "(recovered)" and told of once.
+TEST(StartAndFilesScenario, ASaveCutShortOfAnyDatabaseComesBackAtOpenAndSaveAsAndIsNeverDeleted) {
+    TProgram p("files-cut-short-elsewhere");
+    WriteWorkDatabase(p.DatabasePath(), {"In the default"});
+    const std::string mine = p.PathOf("Elsewhere\\Mine.kpx");
+    WriteWorkDatabase(mine, {"Mine 1", "Mine 2"});
+    const std::string prefix = "qelvo-e2e-cut-short-" + std::to_string(GetCurrentProcessId());
+    HANDLE reached = CreateEventA(nullptr, FALSE, FALSE, (prefix + "-save-moved-aside-reached").c_str());
+    HANDLE go = CreateEventA(nullptr, FALSE, FALSE, (prefix + "-save-moved-aside-go").c_str());
+    {
+        TEnvironmentScope moments("QELVO_FILE_MOMENTS", prefix);
+        p.Start();
+    }
+    HWND main = p.Main();
+    ASSERT_NE(main, nullptr);
+    FileMenuItem(p, OpenItem);
+    ASSERT_NE(FileDialog(p), nullptr);
+    ASSERT_TRUE(SaveDialogAnswer(p, mine));
+    ASSERT_TRUE(WaitUntil([&] { return TextOf(main).find("Mine.kpx") != std::string::npos; })) << TextOf(main);
+    AddTask(p, "Lost with the kill");
+    std::thread killer([&] {
+        EXPECT_EQ(WaitForSingleObject(reached, WaitBound), WAIT_OBJECT_0) << "the save never moved the file aside";
+        p.Kill();
+    });
+    Key(p, 'S', Ctrl);
+    killer.join();
+    EXPECT_EQ(p.WaitExit(), 9);
+    CloseHandle(reached);
+    CloseHandle(go);
+    // Only the file moved aside and the new one not yet in place.
+    ASSERT_FALSE(FileExists(mine));
+    ASSERT_EQ(FolderFileNames(p.PathOf("Elsewhere")).size(), 2u);
+
+    p.Start();
+    main = p.Main();
+    ASSERT_NE(main, nullptr);
+    EXPECT_TRUE(p.NoDialogFor(200));
+    {
+        SCOPED_TRACE("File > Open of the name");
+        FileMenuItem(p, OpenItem);
+        ASSERT_NE(FileDialog(p), nullptr);
+        ASSERT_TRUE(SaveDialogAnswer(p, mine));
+        EXPECT_TRUE(WaitUntil([&] { return TextOf(main).find("Mine.kpx") != std::string::npos; })) << TextOf(main);
+        EXPECT_TRUE(p.NoDialogFor(200));
+        EXPECT_EQ(TitlesIn(mine), (TTitles{"Mine 1", "Mine 2"}));
+        EXPECT_EQ(FolderFileNames(p.PathOf("Elsewhere")), TTitles{"Mine.kpx"});
+    }
+    {
+        SCOPED_TRACE("Save as onto a name whose save was cut short");
+        const std::string kept = p.PathOf("Elsewhere\\Kept.kpx");
+        WriteWorkDatabase(kept, {"Kept 1"});
+        ASSERT_TRUE(MoveFileA(kept.c_str(), (kept + ".4242-930000000.aside").c_str()));
+        FileMenuItem(p, 4);  // Save as...
+        ASSERT_NE(FileDialog(p), nullptr);
+        ASSERT_TRUE(SaveDialogAnswer(p, kept));
+        ASSERT_TRUE(Answer(p, "a save cut short had set aside", "&No"));
+        EXPECT_EQ(TitlesIn(kept), TTitles{"Kept 1"});
+        // Back under its name, it is asked about as any file is.
+        FileMenuItem(p, 4);
+        ASSERT_TRUE(ChooseFileName(p, kept));
+        ASSERT_TRUE(Answer(p, ReplaceQuestion, "&Yes"));
+        EXPECT_TRUE(WaitUntil([&] { return TitlesIn(kept) == TTitles{"Mine 1", "Mine 2"}; }));
+        EXPECT_EQ(SortedFileNames(p.PathOf("Elsewhere")), (TTitles{"Kept.kpx", "Mine.kpx"}));
+    }
+    {
+        SCOPED_TRACE("another file under the name before the next open");
+        const std::string synced = p.PathOf("Elsewhere\\Synced.kpx");
+        WriteWorkDatabase(synced, {"Synced, the version cut short"});
+        ASSERT_TRUE(MoveFileA(synced.c_str(), (synced + ".4242-930000000.aside").c_str()));
+        // (Written beside and renamed in: a save of the name here would
+        // put the file aside back first.)
+        WriteWorkDatabase(synced + ".new", {"Synced, an older copy brought back"});
+        ASSERT_TRUE(MoveFileA((synced + ".new").c_str(), synced.c_str()));
+        FileMenuItem(p, OpenItem);
+        ASSERT_NE(FileDialog(p), nullptr);
+        ASSERT_TRUE(SaveDialogAnswer(p, synced));
+        const std::string copy = p.PathOf("Elsewhere\\Synced (recovered).kpx");
+        ASSERT_TRUE(Answer(p, "was cut short and left another version of it. That version is kept as: " + copy, "OK"));
+        EXPECT_TRUE(WaitUntil([&] { return TextOf(main).find("Synced.kpx") != std::string::npos; })) << TextOf(main);
+        EXPECT_TRUE(p.NoDialogFor(200)) << "told twice";
+        EXPECT_EQ(TitlesIn(copy), TTitles{"Synced, the version cut short"});
+        EXPECT_EQ(TitlesIn(synced), TTitles{"Synced, an older copy brought back"});
+        EXPECT_EQ(SortedFileNames(p.PathOf("Elsewhere")),
+                  (TTitles{"Kept.kpx", "Mine.kpx", "Synced (recovered).kpx", "Synced.kpx"}));
+    }
+    Key(p, 'Q', Ctrl);
+    EXPECT_EQ(p.WaitExit(), 0);
+}
+
+// A save killed between its moves, and the file it moved aside held open by
+// another program without delete sharing (a backup tool, a virus scanner,
+// the C runtime's fopen): the start said "does not exists!", Ctrl+S wrote
+// a new file under the name unasked, and the next start deleted the file
+// aside. Now the start says the file is held and opens nothing else,
+// Ctrl+S writes nothing while it is held, and once it is let go the next
+// start puts it back whole.
+TEST(StartAndFilesScenario, ADatabaseWhoseFileAsideIsHeldIsNeitherMissingNorWrittenOver) {
+    TProgram p("files-aside-held");
+    WriteNumberedTasks(p.DatabasePath(), 30);
+    const std::string aside = p.DatabasePath() + ".4242-930000000.aside";
+    ASSERT_TRUE(MoveFileA(p.DatabasePath().c_str(), aside.c_str()));
+    const std::string before = ReadFile(aside);
+    HANDLE held = CreateFileA(aside.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                              nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    p.Start();
+    ASSERT_TRUE(Answer(p, "is being saved by another program, or a program holds the file", "OK"));
+    HWND main = p.Main();
+    ASSERT_NE(main, nullptr);
+    EXPECT_TRUE(p.NoDialogFor(200));
+    AddTask(p, "Typed while it is held");
+    // (The start could not read it: saving asks first.)
+    Key(p, 'S', Ctrl);
+    ASSERT_TRUE(Answer(p, "could not be loaded", "&Yes"));
+    ASSERT_TRUE(Answer(p, "Nothing was read from it or written to it", "OK"));
+    EXPECT_FALSE(FileExists(p.DatabasePath()));
+    EXPECT_EQ(ReadFile(aside), before);
+    CloseHandle(held);
+    // Let go: the next save puts it back first, and asks before it
+    // replaces what it did not read.
+    Key(p, 'S', Ctrl);
+    ASSERT_TRUE(Answer(p, "was changed by another program", "Cancel"));
+    EXPECT_EQ(ReadFile(p.DatabasePath()), before);
+    EXPECT_EQ(FolderFileNames(p.PathOf("Data")), TTitles{"ActualData.kpx"});
+    p.Kill();
+    EXPECT_EQ(p.WaitExit(), 9);
+    p.Start();
+    main = p.Main();
+    ASSERT_NE(main, nullptr);
+    EXPECT_TRUE(p.NoDialogFor(200));
+    EXPECT_EQ(TitlesIn(p.DatabasePath()), NumberedTitles(30));
+    Key(p, 'Q', Ctrl);
+    EXPECT_EQ(p.WaitExit(), 0);
+}
+
+// A second copy (another program folder, the same default database)
+// started while the first was between its save's two moves was told its
+// default database did not exist and opened its own; File > Open of it
+// then said "does not exists!". It now waits for that save and opens the
+// database the first copy wrote.
+TEST(StartAndFilesScenario, ASecondCopyStartingInTheMiddleOfASaveWaitsForIt) {
+    TProgram p("files-second-copy-mid-save");
+    WriteWorkDatabase(p.DatabasePath(), {"Before"});
+    const std::string first = "qelvo-e2e-mid-save-" + std::to_string(GetCurrentProcessId());
+    const std::string second = first + "-second";
+    HANDLE reached = CreateEventA(nullptr, FALSE, FALSE, (first + "-save-moved-aside-reached").c_str());
+    HANDLE go = CreateEventA(nullptr, FALSE, FALSE, (first + "-save-moved-aside-go").c_str());
+    HANDLE waits = CreateEventA(nullptr, FALSE, FALSE, (second + "-load-waits-reached").c_str());
+    HANDLE waitsGo = CreateEventA(nullptr, TRUE, TRUE, (second + "-load-waits-go").c_str());
+    {
+        TEnvironmentScope moments("QELVO_FILE_MOMENTS", first);
+        p.Start();
+    }
+    HWND main = p.Main();
+    ASSERT_NE(main, nullptr);
+    AddTask(p, "Saved by the first");
+    std::thread saving([&] { Key(p, 'S', Ctrl); });
+    ASSERT_EQ(WaitForSingleObject(reached, WaitBound), WAIT_OBJECT_0) << "the save never moved the file aside";
+    ASSERT_FALSE(FileExists(p.DatabasePath()));
+
+    const std::string copy = p.PathOf("copy");
+    CopyProgramTo(p, Wide(copy));
+    MakeFolderOf(copy + "\\settings.ini");
+    WritePrivateProfileStringA("Options", "Default Database Tasks", p.DatabasePath().c_str(),
+                               (copy + "\\settings.ini").c_str());
+    TProgram other("files-second-copy-mid-save", true);
+    // (The start returns once the program waits for input: the save is let
+    // go as soon as the second copy waits for it.)
+    std::thread letGo([&] {
+        EXPECT_EQ(WaitForSingleObject(waits, WaitBound), WAIT_OBJECT_0) << "the second copy did not wait";
+        SetEvent(go);
+    });
+    {
+        TEnvironmentScope moments("QELVO_FILE_MOMENTS", second);
+        other.StartAt(Wide(copy + "\\qelvo.exe"), Wide(p.Folder()));
+    }
+    letGo.join();
+    saving.join();
+    HWND otherMain = other.Main();
+    if (!otherMain) {
+        HWND box = other.WaitDialog(2000);
+        ADD_FAILURE() << "the second copy shows: " << (box ? ChildTexts(box) : std::string("nothing"));
+    }
+    ASSERT_NE(otherMain, nullptr);
+    EXPECT_TRUE(other.NoDialogFor(200));
+    EXPECT_EQ(TextOf(otherMain), "Qelvo v1.1 - " + p.DatabasePath());
+    EXPECT_EQ(TitlesIn(p.DatabasePath()), (TTitles{"Before", "Saved by the first"}));
+    Key(other, 'Q', Ctrl);
+    EXPECT_EQ(other.WaitExit(), 0);
+    Click(p, CaptionPointOf(main));
+    EXPECT_TRUE(BecomesForeground(main));
+    Key(p, 'Q', Ctrl);
+    EXPECT_EQ(p.WaitExit(), 0);
+    for (HANDLE h : {reached, go, waits, waitsGo}) CloseHandle(h);
+    EXPECT_EQ(FolderFileNames(p.PathOf("Data")), TTitles{"ActualData.kpx"});
 }
 
 } // namespace qelvo::e2e

@@ -197,6 +197,49 @@ TEST_F(CommonControls, NodesLiveInTheComponentAndSurviveRecreation) {
     EXPECT_EQ(nodes->GetCount(), 0);
 }
 
+// The window shows the nodes in their order: nodes made before it, taken
+// by a new window (each after the one before it, without naming it), and
+// nodes put first, in the middle and last while it is there, also in a
+// window made anew.
+TEST_F(CommonControls, TheWindowShowsTheNodesInTheirOrder) {
+    TTreeNodes* nodes = Tree->GetItems();
+    for (int i = 0; i < 300; ++i) nodes->Add(nullptr, "n" + std::to_string(i));
+    nodes->Insert(nodes->GetItem(100), "before n100");
+    TTreeNode* parent = nodes->GetItem(7);
+    for (int i = 0; i < 5; ++i) nodes->AddChild(parent, "c" + std::to_string(i));
+    auto model = [&] {
+        std::string order;
+        for (TTreeNode* node = nodes->GetFirstNode(); node; node = node->GetNext()) order += node->GetText() + " ";
+        return order;
+    };
+    auto shown = [&] {
+        std::string order;
+        HWND tree = Tree->GetHandle();
+        std::function<void(HTREEITEM)> walk = [&](HTREEITEM item) {
+            for (; item; item = reinterpret_cast<HTREEITEM>(
+                             SendMessageA(tree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(item)))) {
+                order += WindowText(nodes->GetNode(item)) + " ";
+                walk(reinterpret_cast<HTREEITEM>(
+                    SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(item))));
+            }
+        };
+        walk(reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0)));
+        return order;
+    };
+    const std::string made = model();
+    EXPECT_EQ(shown(), made);
+    EXPECT_EQ(model(), made);
+    nodes->Insert(nodes->GetItem(50), "before n50");
+    nodes->AddFirst(nodes->GetItem(3), "first");
+    nodes->Add(nullptr, "last");
+    nodes->AddChildFirst(parent, "c first");
+    nodes->Insert(nodes->GetItem(10), "before c2");
+    EXPECT_EQ(shown(), model());
+    EXPECT_NE(model(), made);
+    Tree->RecreateWnd();
+    EXPECT_EQ(shown(), model());
+}
+
 // Walking siblings one after another costs the same for each step, so a
 // node keeps its place among them; whatever changed their list (a node
 // added, deleted, moved or sorted), the walks both ways, the indexes and

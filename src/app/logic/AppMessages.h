@@ -21,6 +21,22 @@ inline constexpr const char* NotAFileTail =
 inline constexpr const char* LoadFileInUseTail =
     " cannot be read now: another program may be holding it open, or it may not be read. The file was left as "
     "it was.";
+// A save of the database cut short whose file moved aside is still held
+// (a save of another copy still running, or another program holding it).
+inline constexpr const char* SaveHeldHead = "The database: ";
+inline constexpr const char* SaveHeldTail =
+    " is being saved by another program, or a program holds the file an unfinished save set aside. Nothing was "
+    "read from it or written to it; try again once that program is done.";
+// An earlier version a save cut short left, kept beside its database
+// (RecoveredHead + database + RecoveredMiddle + copy + RecoveredTail).
+inline constexpr const char* RecoveredHead = "A save of: ";
+inline constexpr const char* RecoveredMiddle =
+    " was cut short and left another version of it. That version is kept as: ";
+inline constexpr const char* RecoveredTail = "\r\nOpen it with File > Open to see its tasks; Qelvo leaves it there.";
+// Save as onto a name a save cut short had left without its file: that
+// file is back under the name.
+inline constexpr const char* RecoveredTargetTail =
+    " holds a database that a save cut short had set aside; it is back under its name. Replace it?";
 // After LoadFailedHead + name when the file's tasks do not fit in the
 // memory the program can have (read, or shown in the list).
 inline constexpr const char* LoadTooLargeTail =

@@ -61,11 +61,15 @@ std::string DefaultDatabaseFileName() {
 
 std::string StartupDatabaseFileName(const std::string& defaultDatabase) {
     // A save cut short may have left the database moved aside: it takes
-    // its name again before the start looks for it.
-    if (!defaultDatabase.empty()) gcl::RemoveStaleTempFiles(defaultDatabase);
-    if (!defaultDatabase.empty() && gcl::FileExists(defaultDatabase)) return defaultDatabase;
+    // its name again before the start looks for it. One whose file aside
+    // is still held (a save of another copy running) is the database all
+    // the same: its load waits for that save, or says why it cannot be
+    // read, and nothing else is opened in its place.
+    if (!defaultDatabase.empty() &&
+        (gcl::RecoverCutShortSave(defaultDatabase, 0).Held || gcl::FileExists(defaultDatabase)))
+        return defaultDatabase;
     const std::string standard = DefaultDatabaseFileName();
-    gcl::RemoveStaleTempFiles(standard);
+    gcl::RecoverCutShortSave(standard, 0);
     return standard;
 }
 

@@ -2,6 +2,7 @@
 #include "app/logic/ListsTree.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "app/logic/MainShell.h"
@@ -29,11 +30,13 @@ std::vector<std::string> CommaParts(const std::string& list) {
 // blanks around a name aside (a blank item is no name and always stays).
 std::vector<std::string> FirstOfEachName(std::vector<std::string> items) {
     std::vector<std::string> once;
+    // The names met, as SameText compares them (A-Z folded), so that a
+    // task of thousands of tags is not compared pair by pair.
+    std::unordered_set<std::string> met;
     for (std::string& item : items) {
-        const bool repeated = std::any_of(once.begin(), once.end(), [&](const std::string& o) {
-            return !gcl::Trim(item).empty() && gcl::SameText(gcl::Trim(o), gcl::Trim(item));
-        });
-        if (!repeated) once.push_back(std::move(item));
+        const std::string trimmed = gcl::Trim(item);
+        if (!trimmed.empty() && !met.insert(gcl::LowerCase(trimmed)).second) continue;
+        once.push_back(std::move(item));
     }
     return once;
 }
@@ -51,21 +54,36 @@ void StoreLines(const std::vector<std::string>& lines, gcl::TStrings& table, boo
     if (table.GetText() != old) modified = true;
 }
 
-// The tag node (not "All") that Name stands for: the one written exactly
-// so, else the first in other letters, else the first with other blanks
-// around it; -1 when none (a blank name names none).
-int TagNodeOf(const std::vector<TTreeNode>& nodes, const std::string& name) {
-    const std::string trimmed = gcl::Trim(name);
-    if (trimmed.empty()) return -1;
-    int loose = -1, looser = -1;
-    for (size_t i = 1; i < nodes.size(); ++i) {
-        const std::string& text = nodes[i].Text;
-        if (text == name) return static_cast<int>(i);
-        if (loose < 0 && gcl::SameText(text, name)) loose = static_cast<int>(i);
-        if (looser < 0 && gcl::SameText(gcl::Trim(text), trimmed)) looser = static_cast<int>(i);
+// The tag nodes (not "All") by name, each name's first node: as written,
+// in A-Z folded letters, and so without the blanks around it, so that a
+// filter of thousands of tags finds each one's node at once.
+class TTagNodeIndex {
+public:
+    explicit TTagNodeIndex(const std::vector<TTreeNode>& nodes) {
+        for (size_t i = nodes.size(); i-- > 1;) {
+            const std::string& text = nodes[i].Text;
+            const int node = static_cast<int>(i);
+            // From the last node to the first: the first of a name stays.
+            FExact[text] = node;
+            FLoose[gcl::LowerCase(text)] = node;
+            FLooser[gcl::LowerCase(gcl::Trim(text))] = node;
+        }
     }
-    return loose > 0 ? loose : looser;
-}
+    // The node that Name stands for: the one written exactly so, else the
+    // first in other letters, else the first with other blanks around it;
+    // -1 when none (a blank name names none).
+    int NodeOf(const std::string& name) const {
+        const std::string trimmed = gcl::Trim(name);
+        if (trimmed.empty()) return -1;
+        if (const auto it = FExact.find(name); it != FExact.end()) return it->second;
+        if (const auto it = FLoose.find(gcl::LowerCase(name)); it != FLoose.end()) return it->second;
+        const auto it = FLooser.find(gcl::LowerCase(trimmed));
+        return it != FLooser.end() ? it->second : -1;
+    }
+
+private:
+    std::unordered_map<std::string, int> FExact, FLoose, FLooser;
+};
 
 bool ValidNode(const TListsTreeModel& tree, int index) {
     return index > 0 && index < static_cast<int>(tree.Nodes.size());
@@ -128,8 +146,9 @@ void TListsTreeModel::RestoreTreeSelection(const std::string& currentFolder, con
     } else {
         // Each tag of the filter chooses the one node it names: a database
         // can hold tags that differ in letter case or blanks alone.
+        const TTagNodeIndex index(Nodes);
         for (const std::string& wanted : CommaParts(tagFilter))
-            if (const int node = TagNodeOf(Nodes, wanted); node > 0)
+            if (const int node = index.NodeOf(wanted); node > 0)
                 Nodes[static_cast<size_t>(node)].Selected = any = true;
     }
     if (!any && !Nodes.empty()) Nodes[0].Selected = true;
@@ -412,13 +431,15 @@ void FollowRename(bool listsMode, const std::string& oldText, const std::string&
 
 void KeepExistingFilter(const TuData& data, std::string& currentFolder, std::string& tagFilter) {
     if (!currentFolder.empty() && ChosenFolderEntry(*data.Folders, currentFolder) < 0) currentFolder.clear();
+    const std::vector<std::string> items = FilterItems(tagFilter);
+    // The table's names as SameText compares them without their blanks,
+    // looked up at once for each item of a filter of thousands of tags.
+    std::unordered_set<std::string> names;
+    if (!items.empty())
+        for (int i = 0; i < data.Tags->GetCount(); ++i) names.insert(gcl::LowerCase(gcl::Trim(data.Tags->GetRef(i))));
     std::vector<std::string> kept;
-    for (const std::string& item : FilterItems(tagFilter))
-        for (int i = 0; i < data.Tags->GetCount(); ++i)
-            if (gcl::SameText(gcl::Trim(data.Tags->Get(i)), gcl::Trim(item))) {
-                kept.push_back(item);
-                break;
-            }
+    for (const std::string& item : items)
+        if (names.count(gcl::LowerCase(gcl::Trim(item)))) kept.push_back(item);
     tagFilter = JoinFilter(kept);
 }
 

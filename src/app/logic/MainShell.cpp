@@ -37,6 +37,9 @@ gcl::ServiceSlot<IFileMoments> FileMoments(&NoFileMoments);
 const char* FileMomentName(TFileMoment moment) {
     switch (moment) {
     case TFileMoment::LoadStarted: return "load-started";
+    case TFileMoment::LoadWaits: return "load-waits";
+    case TFileMoment::SaveWaits: return "save-waits";
+    case TFileMoment::SaveInPlace: return "save-in-place";
     case TFileMoment::LoadRead: return "load-read";
     case TFileMoment::SaveStarted: return "save-started";
     case TFileMoment::SaveTempWritten: return "save-temp-written";
@@ -213,6 +216,29 @@ private:
 
 } // namespace
 
+gcl::TAsideRecovery RecoverDatabaseFile(const std::string& fileName, TFileMoment waits) {
+    gcl::TAsideRecovery recovery = gcl::RecoverCutShortSave(fileName, 0);
+    if (!recovery.Held) return recovery;
+    FileMoments->Reached(waits, fileName);
+    gcl::TAsideRecovery waited = gcl::RecoverCutShortSave(fileName);
+    waited.PutBack = waited.PutBack || recovery.PutBack;
+    waited.Kept.insert(waited.Kept.begin(), recovery.Kept.begin(), recovery.Kept.end());
+    return waited;
+}
+
+std::string HeldDatabaseMessage(const std::string& fileName) {
+    return std::string(msg::SaveHeldHead) + fileName + msg::SaveHeldTail;
+}
+
+std::string RecoveredCopiesNote() {
+    std::string note;
+    for (const gcl::TRecoveredCopy& copy : gcl::TakeRecoveredCopies()) {
+        if (!note.empty()) note += "\r\n\r\n";
+        note += msg::RecoveredHead + copy.FileName + msg::RecoveredMiddle + copy.Copy + msg::RecoveredTail;
+    }
+    return note;
+}
+
 std::string TooLargeMessage(const std::string& fileName) {
     return std::string(msg::LoadFailedHead) + fileName + msg::LoadTooLargeTail;
 }
@@ -223,16 +249,20 @@ TLoadResult LoadDatabaseFile(TuData& data, const std::string& fileName) {
     // Stamped from the bytes the load read, not from another read after it:
     // a version another writer puts in place meanwhile is a change.
     TStampHasher read;
+    const bool held = RecoverDatabaseFile(fileName, TFileMoment::LoadWaits).Held;
     const gcl::TPathKind kind = gcl::PathKindOf(fileName);
     bool loaded = false;
-    if (kind == gcl::TPathKind::File) {
+    if (!held && kind == gcl::TPathKind::File) {
         try {
             loaded = data.LoadFromFile(fileName, [&read](std::string_view bytes) { read.Add(bytes.data(), bytes.size()); });
         } catch (const std::bad_alloc&) {
             result.TooLarge = true;
         }
     }
-    if (kind == gcl::TPathKind::Missing) {
+    if (held) {
+        result.Held = true;
+        result.Message = HeldDatabaseMessage(fileName);
+    } else if (kind == gcl::TPathKind::Missing) {
         result.Message = MissingDatabaseMessage(fileName);
     } else if (kind == gcl::TPathKind::Device || kind == gcl::TPathKind::Folder) {
         result.Message = NotAFileMessage(fileName);
@@ -293,6 +323,15 @@ TSaveResult SaveDatabase(TuData& data, const std::string& fileName, double now, 
                          bool keepSameFile) {
     TSaveResult result;
     FileMoments->Reached(TFileMoment::SaveStarted, fileName);
+    // What a save of the name cut short left goes back first; one still
+    // held means nothing is written under the name.
+    if (RecoverDatabaseFile(fileName, TFileMoment::SaveWaits).Held) {
+        FileMoments->Reached(TFileMoment::SaveNotWritten, fileName);
+        result.Held = true;
+        result.Message = std::string(msg::SaveFailedHead) + fileName + "\r\n" + HeldDatabaseMessage(fileName) +
+                         msg::SaveFailedTail;
+        return result;
+    }
     // Stamped from the bytes written rather than read back.
     TStampHasher written;
     bool firstWritten = true;
@@ -360,6 +399,7 @@ TSaveResult SaveDatabase(TuData& data, const std::string& fileName, double now, 
     guard.Reached = [&fileName](gcl::TCommitStep step) {
         if (step == gcl::TCommitStep::MovedAside) FileMoments->Reached(TFileMoment::SaveMovedAside, fileName);
         if (step == gcl::TCommitStep::Checked) FileMoments->Reached(TFileMoment::SaveReplacing, fileName);
+        if (step == gcl::TCommitStep::InPlace) FileMoments->Reached(TFileMoment::SaveInPlace, fileName);
     };
     guard.FoundAnother = &foundAnother;
     bool saved = data.SaveToFile(
@@ -451,7 +491,10 @@ TFileStamp StampFile(const std::string& fileName) {
 TDiskState DiskStateOf(const TFileStamp& stamp, const std::string& fileName, gcl::TFileVersion* seen) {
     if (seen) *seen = gcl::TFileVersion{};
     switch (gcl::PathKindOf(fileName)) {
-    case gcl::TPathKind::Missing: return TDiskState::Unchanged;
+    // A name without its file while a save of it has the file aside: no
+    // proof of anything.
+    case gcl::TPathKind::Missing:
+        return gcl::HasFileMovedAside(fileName) ? TDiskState::Unreadable : TDiskState::Unchanged;
     case gcl::TPathKind::File: break;
     // The writer refuses a folder itself, and says so.
     case gcl::TPathKind::Folder: return TDiskState::Unchanged;

@@ -13,6 +13,7 @@
 
 namespace gcl {
 struct TFileVersion;
+struct TAsideRecovery;
 }
 
 namespace qelvo {
@@ -61,20 +62,26 @@ struct TFileStamp {
 // new file beside it and found the old one unchanged (SaveBeforeReplace),
 // has moved the old one aside (SaveMovedAside), has found that one the
 // file it read and the new file is about to take its name
-// (SaveReplacing). And the marks of the steps: the load starts
-// (LoadStarted); the save starts (SaveStarted), has written the first
+// (SaveReplacing); the new file has the name and the old one is still
+// aside (SaveInPlace). And the marks of the steps: the load starts
+// (LoadStarted); a load or save finds a save of the same name running
+// (the file it moved aside held) and waits for it (LoadWaits,
+// SaveWaits); the save starts (SaveStarted), has written the first
 // bytes of its temporary file (SaveTempWritten), has closed it
 // (SaveClosed), and ends with the file written (SaveWritten) or left
 // alone (SaveNotWritten).
 enum class TFileMoment {
     LoadStarted,
+    LoadWaits,
     LoadRead,
     SaveStarted,
+    SaveWaits,
     SaveTempWritten,
     SaveClosed,
     SaveBeforeReplace,
     SaveMovedAside,
     SaveReplacing,
+    SaveInPlace,
     SaveWritten,
     SaveNotWritten,
 };
@@ -98,16 +105,30 @@ extern gcl::ServiceSlot<IFileMoments> FileMoments;
 // file.
 struct TLoadResult {
     bool Loaded = false;
+    // Not read: a save of the name cut short or still running holds the
+    // file it moved aside (gcl::TAsideRecovery::Held).
+    bool Held = false;
     bool TooLarge = false;  // its tasks did not fit in memory
     std::string Message;
     std::string Caption;
     TFileStamp Stamp;  // of the bytes the load read
 };
-// A file whose tasks do not fit in memory leaves Data as it was too, and
-// says so (TooLarge).
+//
+// Every load and save of a named database first deals with what a save
+// of it cut short left (gcl::RecoverCutShortSave), waiting a moment for
+// one still running (the moment LoadWaits or SaveWaits). A file whose
+// tasks do not fit in memory leaves Data as it was too, and says so
+// (TooLarge).
 TLoadResult LoadDatabaseFile(TuData& data, const std::string& fileName);
 // What a start or an open says of a database too large for the memory left.
 std::string TooLargeMessage(const std::string& fileName);
+// RecoverCutShortSave with the moment Waits reached when it must wait.
+gcl::TAsideRecovery RecoverDatabaseFile(const std::string& fileName, TFileMoment waits);
+// What a save that holds its file moved aside makes a load or save say.
+std::string HeldDatabaseMessage(const std::string& fileName);
+// The note of the earlier versions kept beside their databases since it
+// was last asked (gcl::TakeRecoveredCopies), "" when there are none.
+std::string RecoveredCopiesNote();
 // What a start or an open says of a database file that is not there.
 std::string MissingDatabaseMessage(const std::string& fileName);
 // What an open or a save says of a name that leads to no plain file (a
@@ -189,9 +210,11 @@ struct TSaveResult {
     TFileStamp Stamp;  // of what the file holds after the save
     // Not saved because FileName holds something other than Expected
     // said (DiskStateOf is Changed): the file is left as it was, and
-    // Message is empty. A file that cannot be read for the check is left
+    // Message is empty. Held: nothing was written because a save of the
+    // name cut short or still running holds its file moved aside. A file that cannot be read for the check is left
     // too, and that is a failure that Message explains.
     bool Conflict = false;
+    bool Held = false;
 };
 // With Expected, the save replaces FileName only when ChangedOnDisk
 // (Expected, FileName) is false; the check reads the file while the new
@@ -233,8 +256,9 @@ TFileStamp StampFile(const std::string& fileName);
 TFileStamp StampBytes(std::string_view bytes);
 // What FileName holds against what Stamp recorded: the same (a file
 // removed since counts as unchanged, as writing it again replaces
-// nobody's work; but only one the system says is not there: a name it
-// cannot tell of is no proof), something another writer made or
+// nobody's work, unless a save of it moved it aside: Unreadable; but
+// only one the system says is not there: a name it cannot tell of is no
+// proof), something another writer made or
 // changed, or nothing this process can read now (another program holds
 // it open, sharing it with no one; a device, or what the system does not
 // tell of): no proof that it is unchanged, and no sign of a change.

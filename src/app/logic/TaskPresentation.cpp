@@ -271,6 +271,12 @@ void TTextKeys::Add(std::string_view text, int key) {
     ++FCount;
 }
 
+void TTextKeys::Clear() noexcept {
+    std::fill(FSlots.begin(), FSlots.end(), TSlot{});
+    FBytes.clear();
+    FCount = 0;
+}
+
 void TTextKeys::Grow() {
     std::vector<TSlot> old(FSlots.empty() ? 64 : FSlots.size() * 2);
     old.swap(FSlots);
@@ -297,9 +303,32 @@ std::string_view TGroupKeys::TagTextView(int key) const {
     return FTagGroupKeys->GetRef(key);
 }
 
+int TGroupKeys::ListKey(const TuTask& task, const gcl::TStringList& folders) {
+    const std::string_view name = task.Folder.View();
+    // A name holding the separator would match across an entry's first
+    // one, which the index does not see: the table is searched for it.
+    if (name.find(FieldSeparator) != std::string_view::npos)
+        return IndexOfStart(folders, task.Folder + FieldSeparator);
+    if (FListTable != &folders || FListMark != folders.GetChangeMark()) {
+        FListIndex.Clear();
+        const int count = folders.GetCount();
+        for (int i = 0; i < count; ++i) {
+            const std::string& entry = folders.GetRef(i);
+            const size_t end = entry.find(FieldSeparator);
+            // (An entry without the separator begins with no name and it.)
+            if (end == std::string::npos) continue;
+            const std::string_view entryName(entry.data(), end);
+            if (FListIndex.Find(entryName) < 0) FListIndex.Add(entryName, i);
+        }
+        FListTable = &folders;
+        FListMark = folders.GetChangeMark();
+    }
+    return FListIndex.Find(name);
+}
+
 int AutoGroupGetKey(int mode, const TuTask& task, const TuData& data, TGroupKeys& keys) {
     switch (mode < 0 ? -mode : mode) {
-    case gmList: return IndexOfStart(*data.Folders, task.Folder + FieldSeparator);
+    case gmList: return keys.ListKey(task, *data.Folders);
     case gmDate: return keys.DateKey(task);
     case gmPriority: return task.Priority;
     case gmTags: return keys.TagKey(task);

@@ -101,6 +101,8 @@ public:
     // The key of Text; -1 when the text was not met.
     int Find(std::string_view text) const noexcept;
     void Add(std::string_view text, int key);
+    // Forgets every text (the room stays).
+    void Clear() noexcept;
     static std::uint32_t Hash(std::string_view text) noexcept;
 
 private:
@@ -140,6 +142,12 @@ public:
         }
         return NewTagKey(task);
     }
+    // The key of a task's list: the place of the first entry of Folders
+    // that begins with the task's list name and 0xF7 (-1: none), as
+    // IndexOfStart finds it, read from an index of the table's names made
+    // once for each state of the table (its change mark), so that grouping
+    // thousands of lists does not search the table once per list.
+    int ListKey(const TuTask& task, const gcl::TStringList& folders);
     // The date text or tag set of a key ("" when unknown).
     std::string DateText(int key) const;
     std::string TagText(int key) const;
@@ -178,6 +186,11 @@ private:
     // commas, made in these reused buffers without a block per tag: the
     // first grouping meets tens of thousands of texts.
     std::string_view NormalTagSet(std::string_view text);
+    // The first entry of each list name (the text before an entry's first
+    // 0xF7) of the table FListTable showed under the change mark FListMark.
+    TTextKeys FListIndex;
+    const gcl::TStringList* FListTable = nullptr;
+    std::uint64_t FListMark = 0;
     std::string FSetBytes;
     std::vector<std::string_view> FSetItems;
     std::string FSetText;

@@ -4,7 +4,11 @@
 #include "gcl/rtl/Exceptions.h"
 #include "gcl/rtl/Strings.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstring>
+#include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -184,81 +188,267 @@ namespace {
 constexpr const char* TempSuffix = ".tmp";
 constexpr const char* AsideSuffix = ".aside";
 
-// The process id of a name Base + "." + digits + "-" + digits + Suffix
-// (the name compared ignoring case on Windows, whose names are), or 0.
-unsigned long TempNameProcess(const std::string& name, const std::string& base, const std::string& suffix) {
-    if (name.size() < base.size() + 1 + 1 + 1 + 1 + suffix.size()) return 0;
+// The process id and number of a name Base + "." + digits + "-" + digits
+// + Suffix (the name compared ignoring case on Windows, whose names are);
+// a process id of 0 when the name is not one.
+struct TTempNameParts {
+    unsigned long Pid = 0;
+    std::uint64_t Number = 0;
+};
+TTempNameParts TempNameOf(const std::string& name, const std::string& base, const std::string& suffix) {
+    if (name.size() < base.size() + 1 + 1 + 1 + 1 + suffix.size()) return {};
 #ifdef _WIN32
     if (!SameText(name.substr(0, base.size()), base) || !SameText(name.substr(name.size() - suffix.size()), suffix))
-        return 0;
+        return {};
 #else
     if (name.compare(0, base.size(), base) != 0 || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
-        return 0;
+        return {};
 #endif
-    if (name[base.size()] != '.') return 0;
+    if (name[base.size()] != '.') return {};
     const std::string middle = name.substr(base.size() + 1, name.size() - base.size() - 1 - suffix.size());
     const size_t dash = middle.find('-');
     if (dash == std::string::npos || dash == 0 || dash > 10 || middle.size() - dash - 1 == 0 ||
         middle.size() - dash - 1 > 10)
-        return 0;
+        return {};
+    TTempNameParts parts;
     unsigned long long pid = 0;
     for (size_t i = 0; i < middle.size(); ++i) {
         const char c = middle[i];
         if (i == dash) continue;
-        if (c < '0' || c > '9') return 0;
-        if (i < dash) pid = pid * 10 + unsigned(c - '0');
+        if (c < '0' || c > '9') return {};
+        if (i < dash)
+            pid = pid * 10 + unsigned(c - '0');
+        else
+            parts.Number = parts.Number * 10 + unsigned(c - '0');
     }
-    return pid > 0 && pid <= 0xFFFFFFFFull ? static_cast<unsigned long>(pid) : 0;
+    if (pid == 0 || pid > 0xFFFFFFFFull) return {};
+    parts.Pid = static_cast<unsigned long>(pid);
+    return parts;
 }
 
+struct TTempFile {
+    std::string Path;
+    TTempNameParts Parts;
+};
+
 // The files of FileName's folder named as temporary files of FileName
-// with Suffix, with their process ids.
-std::vector<std::pair<std::string, unsigned long>> TempFilesOf(const std::string& fileName, const std::string& suffix) {
+// with Suffix.
+std::vector<TTempFile> TempFilesOf(const std::string& fileName, const std::string& suffix) {
     const std::string folder = ExtractFilePath(fileName);
     const std::string base = ExtractFileName(fileName);
-    std::vector<std::pair<std::string, unsigned long>> found;
+    std::vector<TTempFile> found;
     TSearchRec f;
     if (FindFirst(folder + base + ".*" + suffix, 0, f) == 0) {
         do {
-            if (const unsigned long pid = TempNameProcess(f.Name, base, suffix)) found.emplace_back(folder + f.Name, pid);
+            const TTempNameParts parts = TempNameOf(f.Name, base, suffix);
+            if (parts.Pid) found.push_back({folder + f.Name, parts});
         } while (FindNext(f) == 0);
         FindClose(f);
     }
     return found;
 }
 
+// A file moved aside is numbered by the time it went aside, in tenths of
+// a second since 2024 (ten digits last until 2055), so that the latest
+// of several is told by its name: its write time is the file's own,
+// which a rename keeps and copying tools set back. Names numbered before
+// (by a counter of their process, far below) come after all of these.
+constexpr std::uint64_t AsideTimeNumbers = 100000000;
+std::mutex AsideNumberLock;
+std::uint64_t LastAsideNumber = 0;
+
+std::uint64_t NextAsideNumber() {
+    using namespace std::chrono;
+    constexpr std::int64_t from2024 = 1704067200;  // 2024-01-01 in seconds since 1970
+    const std::int64_t tenths =
+        duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count() / 100 - from2024 * 10;
+    std::lock_guard<std::mutex> lock(AsideNumberLock);
+    LastAsideNumber = std::max<std::uint64_t>(LastAsideNumber + 1,
+                                              std::max<std::int64_t>(tenths, std::int64_t(AsideTimeNumbers)));
+    return LastAsideNumber;
+}
+
+// Whether A went aside after B.
+bool MovedAsideLater(const TTempFile& a, const TTempFile& b) {
+    const bool aTimed = a.Parts.Number >= AsideTimeNumbers, bTimed = b.Parts.Number >= AsideTimeNumbers;
+    if (aTimed != bTimed) return aTimed;
+    if (aTimed) return a.Parts.Number > b.Parts.Number;
+    return FileVersionOf(a.Path).WriteTime > FileVersionOf(b.Path).WriteTime;
+}
+
+// The files a commit of this process has aside now, which no recovery
+// of this process touches.
+std::mutex OwnAsideLock;
+std::vector<std::string> OwnAside;
+
+bool IsOwnAside(const std::string& path) {
+    std::lock_guard<std::mutex> lock(OwnAsideLock);
+    for (const std::string& own : OwnAside)
+#ifdef _WIN32
+        if (SameText(own, path)) return true;
+#else
+        if (own == path) return true;
+#endif
+    return false;
+}
+
+class TOwnAsideName {
+public:
+    explicit TOwnAsideName(std::string path) : FPath(std::move(path)) {
+        std::lock_guard<std::mutex> lock(OwnAsideLock);
+        OwnAside.push_back(FPath);
+    }
+    ~TOwnAsideName() {
+        std::lock_guard<std::mutex> lock(OwnAsideLock);
+        const auto at = std::find(OwnAside.begin(), OwnAside.end(), FPath);
+        if (at != OwnAside.end()) OwnAside.erase(at);
+    }
+    TOwnAsideName(const TOwnAsideName&) = delete;
+    TOwnAsideName& operator=(const TOwnAsideName&) = delete;
+
+private:
+    std::string FPath;
+};
+
+std::mutex RecoveredLock;
+std::vector<TRecoveredCopy> Recovered;
+
+// Whether two files hold the same bytes (false when either cannot be read).
+bool SameFileBytes(const std::string& a, const std::string& b) {
+    try {
+        const TFileVersion va = FileVersionOf(a), vb = FileVersionOf(b);
+        if (!va.Exists || !vb.Exists || va.Size != vb.Size) return false;
+        return ReadFileBytes(a) == ReadFileBytes(b);
+    } catch (...) {
+        return false;
+    }
+}
+
 } // namespace
+
+std::string RecoveredCopyName(const std::string& fileName) {
+    const std::string ext = ExtractFileExt(fileName);
+    const std::string stem = fileName.substr(0, fileName.size() - ext.size());
+    for (int n = 1;; ++n) {
+        std::string candidate = stem + (n == 1 ? std::string(" (recovered)") : " (recovered " + std::to_string(n) + ")") + ext;
+        if (!FileExists(candidate) && !DirectoryExists(candidate)) return candidate;
+    }
+}
+
+std::vector<TRecoveredCopy> TakeRecoveredCopies() {
+    std::lock_guard<std::mutex> lock(RecoveredLock);
+    return std::exchange(Recovered, {});
+}
+
+bool HasFileMovedAside(const std::string& fileName) noexcept {
+    try {
+        if (ExtractFileName(fileName).empty()) return false;
+        for (const TTempFile& a : TempFilesOf(fileName, AsideSuffix))
+            if (!IsOwnAside(a.Path)) return true;
+        return false;
+    } catch (...) {
+        return false;
+    }
+}
+
+TAsideRecovery RecoverCutShortSave(const std::string& fileName, int waitMs) noexcept {
+    TAsideRecovery result;
+    try {
+        if (ExtractFileName(fileName).empty()) return result;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+        const auto waitMore = [&deadline] {
+            if (std::chrono::steady_clock::now() >= deadline) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            return true;
+        };
+        for (;;) {
+            std::vector<TTempFile> aside;
+            for (TTempFile& a : TempFilesOf(fileName, AsideSuffix))
+                if (!IsOwnAside(a.Path)) aside.push_back(std::move(a));
+            // A file reached by its short name goes aside under its own.
+            const bool named = FileExists(fileName);
+            if (named)
+                if (const std::string own = detail::FilesOwnName(fileName); own != fileName)
+                    for (TTempFile& a : TempFilesOf(own, AsideSuffix))
+                        if (!IsOwnAside(a.Path)) aside.push_back(std::move(a));
+            if (aside.empty()) {
+                if (!named && !DirectoryExists(fileName) && detail::PutBackUnderOwnName(fileName)) {
+                    result.PutBack = true;
+                    continue;
+                }
+                return result;
+            }
+            if (!named) {
+                if (DirectoryExists(fileName)) return result;
+                // The latest file moved aside takes the name again, unless
+                // a save still holds it: that one ends in a moment, with
+                // its new file or the old one back under the name (and an
+                // older one never takes its place meanwhile).
+                const TTempFile* latest = nullptr;
+                for (const TTempFile& a : aside)
+                    if (!latest || MovedAsideLater(a, *latest)) latest = &a;
+                if (!detail::FileIsHeld(latest->Path)) {
+                    const detail::TMoveResult moved = detail::MoveNoReplace(latest->Path, fileName, true);
+                    if (moved == detail::TMoveResult::Moved) {
+                        result.PutBack = true;
+                        continue;
+                    }
+                    // Found meanwhile: another file has the name, or the
+                    // file went back; looked at again.
+                    if (moved == detail::TMoveResult::TargetExists || moved == detail::TMoveResult::SourceMissing) {
+                        if (waitMore()) continue;
+                        return result;
+                    }
+                }
+                if (!waitMore()) {
+                    result.Held = true;
+                    return result;
+                }
+                continue;
+            }
+            // The name has a file. Each file moved aside that is no save's
+            // of this moment is shown superseded or kept as a copy.
+            const std::vector<TTempFile> temps = TempFilesOf(fileName, TempSuffix);
+            bool busy = false;
+            for (const TTempFile& a : aside) {
+                if (detail::FileIsHeld(a.Path)) continue;  // a running save's
+                // The save's own new file in place (its temporary file
+                // still links to it), or the very bytes: nothing is lost.
+                bool superseded = SameFile(a.Path, fileName) || SameFileBytes(a.Path, fileName);
+                for (const TTempFile& t : temps)
+                    if (!superseded && t.Parts.Pid == a.Parts.Pid && SameFile(t.Path, fileName)) superseded = true;
+                if (superseded) {
+                    DeleteFile(a.Path);
+                    continue;
+                }
+                // A running save lets go of its file aside for a moment
+                // only; one that still runs is waited for.
+                if (a.Parts.Pid != detail::CurrentProcessId() && detail::ProcessRuns(a.Parts.Pid) &&
+                    std::chrono::steady_clock::now() < deadline) {
+                    busy = true;
+                    continue;
+                }
+                const std::string copy = RecoveredCopyName(fileName);
+                if (detail::MoveNoReplace(a.Path, copy, true) == detail::TMoveResult::Moved) {
+                    result.Kept.push_back(copy);
+                    std::lock_guard<std::mutex> lock(RecoveredLock);
+                    Recovered.push_back({fileName, copy});
+                }
+            }
+            if (!busy || !waitMore()) return result;
+        }
+    } catch (...) {
+        return result;
+    }
+}
 
 int RemoveStaleTempFiles(const std::string& fileName) noexcept {
     try {
         if (ExtractFileName(fileName).empty()) return 0;
-        int removed = 0;
-        auto aside = TempFilesOf(fileName, AsideSuffix);
-        // A commit cut short after it moved the old file aside: the file
-        // takes its name again, whatever process moved it (its id may be
-        // another process's by now), unless a running commit holds it.
-        // One caught in the moment before it holds it finds the name
-        // taken and leaves the file: nothing is lost either way, where a
-        // database left without its file would be.
-        if (!aside.empty() && !FileExists(fileName) && !DirectoryExists(fileName)) {
-            auto latest = aside.begin();
-            for (auto a = aside.begin(); a != aside.end(); ++a)
-                if (FileVersionOf(a->first).WriteTime > FileVersionOf(latest->first).WriteTime) latest = a;
-            if (!detail::FileIsHeld(latest->first) &&
-                detail::MoveNoReplace(latest->first, fileName, true) == detail::TMoveResult::Moved) {
-                ++removed;
-                aside.erase(latest);
-            }
-        }
-        std::vector<std::string> stale;
-        for (const auto& [path, pid] : TempFilesOf(fileName, TempSuffix))
-            if (!detail::TempFileWriterMayRun(path, pid)) stale.push_back(path);
-        // A file moved aside goes only while the name has a file again.
-        if (FileExists(fileName))
-            for (const auto& [path, pid] : aside)
-                if (!detail::TempFileWriterMayRun(path, pid)) stale.push_back(path);
-        for (const std::string& path : stale)
-            if (DeleteFile(path)) ++removed;
+        const TAsideRecovery recovery = RecoverCutShortSave(fileName);
+        int removed = recovery.PutBack ? 1 : 0;
+        for (const TTempFile& t : TempFilesOf(fileName, TempSuffix))
+            if (!detail::TempFileWriterMayRun(t.Path, t.Parts.Pid) && DeleteFile(t.Path)) ++removed;
         return removed;
     } catch (...) {
         return 0;
@@ -266,8 +456,6 @@ int RemoveStaleTempFiles(const std::string& fileName) noexcept {
 }
 
 namespace {
-
-std::atomic<unsigned> AsideCounter{0};
 
 // A file a commit has moved aside, held while it is aside (HoldFile).
 class TAsideFile {
@@ -328,23 +516,39 @@ bool TAtomicFileWriter::PutInPlaceGuarded(const TCommitGuard& guard) {
         if (guard.FoundAnother) *guard.FoundAnother = true;
         detail::SetCancelledError();
     };
-    // Another program's file that took the name while the one there was
-    // aside replaced that one, as its own rename would have: the one
-    // aside goes, the other stays.
-    const auto putBack = [this](TAsideFile& aside) {
+    // The file's own name, which the moves take: a file reached by its
+    // short name (its own name in letters the character set lacks) is
+    // moved aside and put back under its own name, not under the short
+    // one, which would make a new file beside it; its file moved aside is
+    // named after its own name too (PutBackUnderOwnName finds it).
+    const std::string own = detail::FilesOwnName(FFileName);
+    // Another program's file found aside goes back; should yet another
+    // file have taken the name meanwhile, it is kept beside it unless
+    // that one holds its very bytes.
+    const auto putBack = [this, &own](TAsideFile& aside) {
         aside.Release();
-        if (detail::MoveNoReplaceRetried(aside.Path(), FFileName, true) == TMoveResult::TargetExists) aside.Remove();
+        if (detail::MoveNoReplaceRetried(aside.Path(), own, true) != TMoveResult::TargetExists) return;
+        if (SameFileBytes(aside.Path(), FFileName)) {
+            aside.Remove();
+            return;
+        }
+        const std::string copy = RecoveredCopyName(FFileName);
+        if (detail::MoveNoReplace(aside.Path(), copy, true) == TMoveResult::Moved) {
+            std::lock_guard<std::mutex> lock(RecoveredLock);
+            Recovered.push_back({FFileName, copy});
+        }
         // (Held beyond the retries, it stays aside: the next load or save
         // puts it back.)
     };
     // A file moved aside and found expected, which a file that took the
-    // name since has replaced.
+    // name since has replaced, as that program's own rename would have:
+    // it goes once the next file is moved aside.
     TAsideFile replaced;
-    // A file reached by another of its names cannot be moved aside and
-    // brought back under the name it was reached by: that name would make
-    // a new file beside it. Such a file (named in letters the character
-    // set lacks) is replaced in one step once its check has passed.
-    if (!detail::NameIsTheFilesOwn(FFileName)) {
+    // Where the file system refuses no move over another file in the
+    // same step (neither links nor a rename that refuses to replace), the
+    // file is replaced in one step once its check has passed: moved
+    // aside, it could be left without its name.
+    if (!detail::NoReplaceMovesWork(FTemp)) {
         if (FileExists(FFileName) && !guard.IsExpected(FFileName)) {
             RemoveTemp();
             foundAnother();
@@ -352,20 +556,24 @@ bool TAtomicFileWriter::PutInPlaceGuarded(const TCommitGuard& guard) {
         }
         return Replace();
     }
+    std::vector<std::unique_ptr<TOwnAsideName>> ownNames;
     for (int round = 0;; ++round) {
         // The file there goes aside under a name of this writer's own, in
         // one rename: whatever file has the name at that moment is moved.
         std::string asideName;
         TMoveResult moved = TMoveResult::TargetExists;
         for (int attempt = 0; attempt < 100 && moved == TMoveResult::TargetExists; ++attempt) {
-            asideName = detail::AsideTempName(FFileName, detail::CurrentProcessId(), AsideCounter++);
-            moved = detail::MoveNoReplaceRetried(FFileName, asideName, false);
+            asideName = detail::AsideTempName(own, detail::CurrentProcessId(), NextAsideNumber());
+            ownNames.push_back(std::make_unique<TOwnAsideName>(asideName));
+            moved = detail::MoveNoReplaceRetried(own, asideName, false);
         }
         replaced.Remove();
-        // No file there: writing it again replaces nobody's work.
+        // No file there: writing it again replaces nobody's work, unless
+        // another save of the name was cut short or still runs (its file
+        // moved aside is there): then nothing is written.
         const bool hadOld = moved == TMoveResult::Moved;
-        if (!hadOld && moved != TMoveResult::SourceMissing) {
-            if (round > 0) foundAnother();
+        if (!hadOld && (moved != TMoveResult::SourceMissing || HasFileMovedAside(FFileName))) {
+            if (round > 0 || moved == TMoveResult::SourceMissing) foundAnother();
             RemoveTemp();
             return false;
         }
@@ -381,12 +589,19 @@ bool TAtomicFileWriter::PutInPlaceGuarded(const TCommitGuard& guard) {
         reached(TCommitStep::Checked);
         // Refused when a file has the name again: one put there since the
         // old one went aside, which is looked at as the old one was (a
-        // tool may have put the same bytes back), a few times over.
-        const TMoveResult put = detail::MoveNoReplaceRetried(FTemp, FFileName, true);
+        // tool may have put the same bytes back), a few times over. The
+        // new file takes the name as a second link first: until the file
+        // aside is gone, its temporary name shows a recovery that the
+        // file under the name is this save's own.
+        TMoveResult put = detail::LinkNoReplace(FTemp, own);
+        const bool linked = put == TMoveResult::Moved;
+        if (put == TMoveResult::Unsupported || put == TMoveResult::Refused)
+            put = detail::MoveNoReplaceRetried(FTemp, own, true);
         if (put == TMoveResult::Moved) {
-            FTemp.clear();
+            if (!linked) FTemp.clear();
             reached(TCommitStep::InPlace);
             aside.Remove();
+            RemoveTemp();
             detail::SyncFolderOf(FFileName);
             return true;
         }
@@ -435,7 +650,7 @@ std::string AtomicTempName(const std::string& fileName, unsigned long pid, unsig
     return fileName + "." + std::to_string(pid) + "-" + std::to_string(n) + TempSuffix;
 }
 
-std::string AsideTempName(const std::string& fileName, unsigned long pid, unsigned n) {
+std::string AsideTempName(const std::string& fileName, unsigned long pid, std::uint64_t n) {
     return fileName + "." + std::to_string(pid) + "-" + std::to_string(n) + AsideSuffix;
 }
 

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "gcl/rtl/Exceptions.h"
 
@@ -153,8 +154,10 @@ enum class TCommitStep {
 // place of the new one's name replaced the one moved aside, as the other
 // program's own rename would have: that one goes, and the file found is
 // moved aside and asked about in turn (a tool may have put the same bytes
-// back), up to three rounds. A start that finds FileName missing puts the
-// file moved aside back (RemoveStaleTempFiles).
+// back), up to three rounds. A name without its file while another
+// save's file moved aside of it is there is not written. A load or save
+// that finds FileName missing puts the file moved aside back
+// (RecoverCutShortSave).
 struct TCommitGuard {
     // Asked first, once the temporary file is complete, on the disk and
     // closed: False removes it and leaves FileName as it was.
@@ -227,19 +230,50 @@ private:
     std::atomic<unsigned long> FError{0};
 };
 
+// What a guarded commit cut short left of FileName, dealt with before a
+// load or save of it (RecoverCutShortSave). A file moved aside
+// ("<name>.<pid>-<n>.aside") is the user's data until shown otherwise:
+// it is removed only when the file under the name holds its very bytes
+// (or is the new file of the commit that moved it: a temporary file of
+// that process still links to it); otherwise it takes the name again
+// when the name has no file, or is kept beside it under a name of its
+// own (RecoveredCopyName) when another file has the name.
+struct TAsideRecovery {
+    // The name has no file and a file moved aside of it is still held
+    // after the wait (a save still runs, or another program holds it
+    // open): nothing may be read or written under the name.
+    bool Held = false;
+    bool PutBack = false;            // a file moved aside took the name again
+    std::vector<std::string> Kept;   // the copies kept beside the name
+};
+// How long a load or save waits for a save of the same name that holds
+// its file moved aside (a save holds it for milliseconds).
+inline constexpr int AsideWaitMs = 3000;
+TAsideRecovery RecoverCutShortSave(const std::string& fileName, int waitMs = AsideWaitMs) noexcept;
+// Whether a file moved aside by a save of FileName is there (a name
+// missing while one is, is a save cut short or still running).
+bool HasFileMovedAside(const std::string& fileName) noexcept;
+// "Name (recovered).ext", "Name (recovered 2).ext", ...: the first of
+// these that names no file.
+std::string RecoveredCopyName(const std::string& fileName);
+// A copy kept beside its database since the last call (every recovery
+// adds the copies it made, whoever ran it), for the program to tell the
+// user once.
+struct TRecoveredCopy {
+    std::string FileName;
+    std::string Copy;
+};
+std::vector<TRecoveredCopy> TakeRecoveredCopies();
+
 // Removes what WriteFileAtomic calls for FileName left behind when their
 // process ended between writing the temporary file and putting it in
 // place: the files in FileName's folder named FileName's name, ".", a
 // process id, "-", a number and ".tmp" whose process no longer runs (or,
 // where the system tells, whose process id now belongs to a process that
 // started after the file was last written). Files of running processes
-// and every other file stay. A guarded commit cut short between moving
-// the old file aside and putting the new one in place leaves no file
-// FileName: the file moved aside (named as a temporary file, ending in
-// ".aside"; the latest written of them, should there be several) takes
-// the name again, whatever process moved it, unless a commit still holds
-// it (HoldFile). Files moved aside are removed as temporary files are. Returns how many files went (a file
-// put back counts); never raises.
+// and every other file stay. Files moved aside by a guarded commit cut
+// short are dealt with first (RecoverCutShortSave). Returns how many
+// files went (a file put back counts); never raises.
 int RemoveStaleTempFiles(const std::string& fileName) noexcept;
 
 // Directory searches.
@@ -258,6 +292,9 @@ struct TSearchRec {
     std::string Name;      // name only, without the folder
     int ExcludeAttr = 0;
     void* FindHandle = nullptr;
+    // (A search for a path in the form FilesOwnName gives: the names come
+    // in that form too.)
+    bool WideNames = false;
 };
 
 // Starts a search for Path (a folder plus a pattern with "*" and "?").
@@ -273,15 +310,40 @@ namespace detail {
 // the process id, "-", N, ".tmp"; and the name a guarded commit moves the
 // old file to: the same with ".aside".
 std::string AtomicTempName(const std::string& fileName, unsigned long pid, unsigned n);
-std::string AsideTempName(const std::string& fileName, unsigned long pid, unsigned n);
+// (N, for a file moved aside, is the time it went aside: see
+// RecoverCutShortSave.)
+std::string AsideTempName(const std::string& fileName, unsigned long pid, std::uint64_t n);
 // Renames From to To, refused when To exists. With IntoSharedName, To is
 // a name other programs may give a file at any moment, and From a name
 // of the caller's own: the refusal is then the file system's own, in the
 // same step as the move (a new link To for the file, From removed after
 // it, where a rename would look for To first and then move: Wine's does).
 // Without it To is a name of the caller's own.
-enum class TMoveResult { Moved, TargetExists, SourceMissing, Refused, Failed };
+// Where the file system has neither links nor a rename that refuses to
+// replace (natively: FAT through FUSE), the move looks for To first and
+// then renames: another file put there in between would be replaced.
+enum class TMoveResult { Moved, TargetExists, SourceMissing, Refused, Failed, Unsupported };
 TMoveResult MoveNoReplace(const std::string& from, const std::string& to, bool intoSharedName) noexcept;
+// A new link To for the file From (From stays), refused when To exists;
+// Unsupported where the file system has no links.
+TMoveResult LinkNoReplace(const std::string& from, const std::string& to) noexcept;
+// Whether the file system of OwnFile (a file of the caller's own, which
+// may be renamed for a moment) refuses a move over an existing file in
+// the same step as the move: by a link or a rename that refuses to
+// replace.
+bool NoReplaceMovesWork(const std::string& ownFile) noexcept;
+#ifndef _WIN32
+// The calls the native moves make, replaced by tests to act as a file
+// system without links or a rename that refuses to replace (errno set as
+// the system's own call would).
+struct TPosixMoveCalls {
+    int (*Link)(const char* from, const char* to);
+    int (*RenameNoReplace)(const char* from, const char* to);
+};
+extern TPosixMoveCalls PosixMoveCalls;
+#endif
+// Whether process Pid runs now (true when the system does not say).
+bool ProcessRuns(unsigned long pid) noexcept;
 // MoveNoReplace, tried again for a moment while another program holds
 // either file (Refused): a rename holds a file for milliseconds.
 TMoveResult MoveNoReplaceRetried(const std::string& from, const std::string& to, bool intoSharedName) noexcept;
@@ -313,6 +375,18 @@ void SyncFolderOf(const std::string& fileName) noexcept;
 // character set cannot hold): a file made under FileName would be a new
 // file beside it, not the file the user named.
 bool NameIsTheFilesOwn(const std::string& fileName) noexcept;
+// The file's own name where FileName reaches it by another (its short
+// name), as text only the file functions here read (the 8-bit character
+// set cannot hold it: FileExists, the moves, links, holds and removals
+// take it); FileName itself otherwise.
+std::string FilesOwnName(const std::string& fileName) noexcept;
+// FileName has no file, and a file moved aside from a file whose own name
+// the 8-bit character set cannot hold, named after that name, is the one
+// FileName reached by its short name: it takes that name again (tried
+// as a second link, kept only when FileName then reaches it). False when
+// there is none (always natively).
+bool PutBackUnderOwnName(const std::string& fileName) noexcept;
+
 // False only when process Pid certainly did not write the file at Path
 // and cannot write it any more: no such process runs, or it started after
 // the file was last written.

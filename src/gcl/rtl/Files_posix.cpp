@@ -439,6 +439,10 @@ unsigned long CurrentProcessId() noexcept { return static_cast<unsigned long>(ge
 
 bool NameIsTheFilesOwn(const std::string&) noexcept { return true; }
 
+std::string FilesOwnName(const std::string& fileName) noexcept { return fileName; }
+
+bool PutBackUnderOwnName(const std::string&) noexcept { return false; }
+
 void SyncFolderOf(const std::string& fileName) noexcept {
     try {
         const std::string dir = ExtractFileDir(ExpandFileName(fileName));
@@ -467,17 +471,61 @@ TMoveResult MoveResultOf(int error, const std::string& from) noexcept {
 
 } // namespace
 
-TMoveResult MoveNoReplace(const std::string& from, const std::string& to, bool intoSharedName) noexcept {
-    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return TMoveResult::Moved;
-    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return MoveResultOf(errno, from);
-    // A file system without the refusing rename: a new link is refused as
-    // well when the name has a file (From is the caller's own, removed
-    // after it); into a name of the caller's own a rename will do.
-    if (intoSharedName) {
-        if (link(from.c_str(), to.c_str()) != 0) return MoveResultOf(errno, from);
-        unlink(from.c_str());
-        return TMoveResult::Moved;
+namespace {
+
+int SystemLink(const char* from, const char* to) { return link(from, to); }
+int SystemRenameNoReplace(const char* from, const char* to) {
+    return renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
+}
+
+// The errors of a file system that has no links.
+bool NoLinks(int error) noexcept {
+    return error == EPERM || error == ENOTSUP || error == EOPNOTSUPP || error == ENOSYS || error == EMLINK;
+}
+// The errors of a file system that has no rename refusing to replace.
+bool NoRefusingRename(int error) noexcept { return error == EINVAL || error == ENOSYS || error == ENOTSUP; }
+
+} // namespace
+
+TPosixMoveCalls PosixMoveCalls{&SystemLink, &SystemRenameNoReplace};
+
+bool ProcessRuns(unsigned long pid) noexcept {
+    if (pid == 0 || pid > static_cast<unsigned long>(INT_MAX)) return true;
+    return !(kill(pid_t(pid), 0) != 0 && errno == ESRCH);
+}
+
+TMoveResult LinkNoReplace(const std::string& from, const std::string& to) noexcept {
+    if (PosixMoveCalls.Link(from.c_str(), to.c_str()) == 0) return TMoveResult::Moved;
+    if (NoLinks(errno)) return TMoveResult::Unsupported;
+    return MoveResultOf(errno, from);
+}
+
+bool NoReplaceMovesWork(const std::string& ownFile) noexcept {
+    const std::string probe = ownFile + ".probe";
+    if (PosixMoveCalls.Link(ownFile.c_str(), probe.c_str()) == 0) {
+        unlink(probe.c_str());
+        return true;
     }
+    if (!NoLinks(errno)) return true;  // (the move itself then tells)
+    if (PosixMoveCalls.RenameNoReplace(ownFile.c_str(), probe.c_str()) == 0) {
+        rename(probe.c_str(), ownFile.c_str());
+        return true;
+    }
+    return !NoRefusingRename(errno);
+}
+
+TMoveResult MoveNoReplace(const std::string& from, const std::string& to, bool intoSharedName) noexcept {
+    // Into a name other programs may give a file, a new link first: the
+    // file system refuses it when the name has a file (From is the
+    // caller's own, removed after it).
+    if (intoSharedName) {
+        const TMoveResult linked = LinkNoReplace(from, to);
+        if (linked == TMoveResult::Moved) unlink(from.c_str());
+        if (linked != TMoveResult::Unsupported) return linked;
+    }
+    if (PosixMoveCalls.RenameNoReplace(from.c_str(), to.c_str()) == 0) return TMoveResult::Moved;
+    if (!NoRefusingRename(errno)) return MoveResultOf(errno, from);
+    // Neither: the name is looked at, then the file renamed.
     struct stat st {};
     if (lstat(to.c_str(), &st) == 0) return TMoveResult::TargetExists;
     return rename(from.c_str(), to.c_str()) == 0 ? TMoveResult::Moved : MoveResultOf(errno, from);

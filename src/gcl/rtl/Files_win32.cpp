@@ -18,8 +18,46 @@ namespace detail {
 
 namespace {
 
+// A wide path kept in 8-bit text for the functions here (FilesOwnName): a
+// mark no file name holds, then every character below 0x80 as itself and
+// every other as a second mark and four hex digits.
+constexpr char WideMark = '\x01', WideCharMark = '\x02';
+
+std::string WidePathText(const std::wstring& path) {
+    static const char digits[] = "0123456789ABCDEF";
+    std::string text(1, WideMark);
+    for (const wchar_t c : path) {
+        if (c < 0x80 && c != WideCharMark && c != WideMark) {
+            text += static_cast<char>(c);
+            continue;
+        }
+        text += WideCharMark;
+        for (int shift = 12; shift >= 0; shift -= 4) text += digits[(unsigned(c) >> shift) & 0xF];
+    }
+    return text;
+}
+
+std::wstring WidePathOf(const std::string& text) {
+    if (text.empty() || text[0] != WideMark) return AnsiToWide(text);
+    std::wstring path;
+    for (size_t i = 1; i < text.size(); ++i) {
+        if (text[i] != WideCharMark || i + 4 >= text.size()) {
+            path += static_cast<wchar_t>(static_cast<unsigned char>(text[i]));
+            continue;
+        }
+        unsigned c = 0;
+        for (size_t j = i + 1; j <= i + 4; ++j) {
+            const char d = text[j];
+            c = c * 16 + unsigned(d >= 'A' ? d - 'A' + 10 : d - '0');
+        }
+        path += static_cast<wchar_t>(c);
+        i += 4;
+    }
+    return path;
+}
+
 std::wstring WholeUnlimitedPath(const std::string& fileName) {
-    std::wstring wide = AnsiToWide(fileName);
+    std::wstring wide = WidePathOf(fileName);
     if (wide.size() < MAX_PATH - 12) return wide;
     const DWORD size = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
     if (size == 0) return wide;
@@ -59,7 +97,7 @@ int DosDateTime(const FILETIME& utc) {
 }
 
 int FillFromFindData(TSearchRec& f, const WIN32_FIND_DATAW& data) {
-    f.Name = WideToAnsi(data.cFileName);
+    f.Name = f.WideNames ? detail::WidePathText(data.cFileName).substr(1) : WideToAnsi(data.cFileName);
     f.Attr = int(data.dwFileAttributes);
     f.Size = (int64_t(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
     f.Time = DosDateTime(data.ftLastWriteTime);
@@ -384,6 +422,7 @@ void TAtomicFileWriter::Abort() noexcept {
 int FindFirst(const std::string& path, int attr, TSearchRec& f) {
     f = TSearchRec();
     f.ExcludeAttr = ~attr & (faHidden | faSysFile | faVolumeID | faDirectory);
+    f.WideNames = !path.empty() && path[0] == detail::WideMark;
     WIN32_FIND_DATAW data;
     HANDLE h = FindFirstFileW(UnlimitedPath(path).c_str(), &data);
     if (h == INVALID_HANDLE_VALUE) return int(GetLastError());
@@ -487,6 +526,62 @@ bool NameIsTheFilesOwn(const std::string& fileName) noexcept {
     }
 }
 
+std::string FilesOwnName(const std::string& fileName) noexcept {
+    try {
+        if (NameIsTheFilesOwn(fileName)) return fileName;
+        const std::wstring given = UnlimitedPath(fileName);
+        const DWORD size = GetLongPathNameW(given.c_str(), nullptr, 0);
+        if (size == 0) return fileName;
+        std::wstring own(size, L'\0');
+        const DWORD n = GetLongPathNameW(given.c_str(), own.data(), size);
+        if (n == 0 || n >= size) return fileName;
+        own.resize(n);
+        return WidePathText(own);
+    } catch (...) {
+        return fileName;
+    }
+}
+
+bool PutBackUnderOwnName(const std::string& fileName) noexcept {
+    try {
+        const std::wstring folder = WidePathOf(ExtractFilePath(fileName));
+        std::vector<std::wstring> names;
+        WIN32_FIND_DATAW data;
+        const HANDLE h = FindFirstFileW(UnlimitedPath(WidePathText(folder + L"*.aside")).c_str(), &data);
+        if (h == INVALID_HANDLE_VALUE) return false;
+        do names.push_back(data.cFileName);
+        while (FindNextFileW(h, &data));
+        ::FindClose(h);
+        const std::wstring suffix = L".aside";
+        for (const std::wstring& name : names) {
+            // <own name>.<process>-<number>.aside, the own name one the
+            // code page cannot hold (any other is found by its name).
+            if (name.size() <= suffix.size()) continue;
+            const std::wstring middle = name.substr(0, name.size() - suffix.size());
+            const size_t dot = middle.find_last_of(L'.');
+            if (dot == std::wstring::npos || dot == 0) continue;
+            const std::wstring number = middle.substr(dot + 1);
+            const size_t dash = number.find(L'-');
+            if (dash == std::wstring::npos || dash == 0 || dash + 1 == number.size() ||
+                number.find_first_not_of(L"0123456789-") != std::wstring::npos || number.find(L'-', dash + 1) != std::wstring::npos)
+                continue;
+            const std::wstring own = middle.substr(0, dot);
+            if (FitsCodePage(own)) continue;
+            const std::string target = WidePathText(folder + own), aside = WidePathText(folder + name);
+            if (FileExists(target) || DirectoryExists(target) || FileIsHeld(aside)) continue;
+            if (!CreateHardLinkW(UnlimitedPath(target).c_str(), UnlimitedPath(aside).c_str(), nullptr)) continue;
+            if (SameFile(fileName, target)) {
+                ::DeleteFileW(UnlimitedPath(aside).c_str());
+                return true;
+            }
+            ::DeleteFileW(UnlimitedPath(target).c_str());
+        }
+        return false;
+    } catch (...) {
+        return false;
+    }
+}
+
 namespace {
 
 TMoveResult MoveResultOf(DWORD error) noexcept {
@@ -503,24 +598,48 @@ TMoveResult MoveResultOf(DWORD error) noexcept {
 
 } // namespace
 
+TMoveResult LinkNoReplace(const std::string& from, const std::string& to) noexcept {
+    try {
+        if (CreateHardLinkW(UnlimitedPath(to).c_str(), UnlimitedPath(from).c_str(), nullptr)) return TMoveResult::Moved;
+        const TMoveResult linked = MoveResultOf(GetLastError());
+        // Any other answer: a file system without links (FAT, shares that
+        // refuse them).
+        return linked == TMoveResult::TargetExists || linked == TMoveResult::SourceMissing ? linked
+                                                                                           : TMoveResult::Unsupported;
+    } catch (...) {
+        return TMoveResult::Failed;
+    }
+}
+
+// Windows refuses a move over an existing file in one step wherever it
+// is not asked to replace.
+bool NoReplaceMovesWork(const std::string&) noexcept { return true; }
+
+bool ProcessRuns(unsigned long pid) noexcept {
+    HANDLE h = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | SYNCHRONIZE, FALSE, pid);
+    if (!h) return GetLastError() != ERROR_INVALID_PARAMETER;
+    const bool runs = WaitForSingleObject(h, 0) == WAIT_TIMEOUT;
+    CloseHandle(h);
+    return runs;
+}
+
 TMoveResult MoveNoReplace(const std::string& from, const std::string& to, bool intoSharedName) noexcept {
     try {
-        const std::wstring source = UnlimitedPath(from), target = UnlimitedPath(to);
         if (intoSharedName) {
             // The link is refused by the file system itself when the name
-            // has a file; a file system without links (FAT, shares that
-            // refuse them) takes the rename below, which Windows refuses
-            // in one step too.
-            if (CreateHardLinkW(target.c_str(), source.c_str(), nullptr)) {
+            // has a file; a file system without links takes the rename
+            // below, which Windows refuses in one step too.
+            const TMoveResult linked = LinkNoReplace(from, to);
+            if (linked == TMoveResult::Moved) {
                 // (Held by another program, the name stays until the next
                 // save or load removes it: it is the same file.)
-                ::DeleteFileW(source.c_str());
+                ::DeleteFileW(UnlimitedPath(from).c_str());
                 return TMoveResult::Moved;
             }
-            const TMoveResult linked = MoveResultOf(GetLastError());
-            if (linked == TMoveResult::TargetExists || linked == TMoveResult::SourceMissing) return linked;
+            if (linked != TMoveResult::Unsupported) return linked;
         }
-        if (MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH)) return TMoveResult::Moved;
+        if (MoveFileExW(UnlimitedPath(from).c_str(), UnlimitedPath(to).c_str(), MOVEFILE_WRITE_THROUGH))
+            return TMoveResult::Moved;
         return MoveResultOf(GetLastError());
     } catch (...) {
         return TMoveResult::Failed;

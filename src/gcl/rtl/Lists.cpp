@@ -6,6 +6,7 @@
 #include "gcl/rtl/Strings.h"
 
 #include <algorithm>
+#include <atomic>
 #include <utility>
 
 namespace gcl {
@@ -513,14 +514,14 @@ const std::string& TStringList::GetRef(int index) const {
 
 void TStringList::Clear() {
     if (FItems.empty()) return;
-    Changing();
+    BeginChange();
     std::vector<TStringItem>().swap(FItems);
     Changed();
 }
 
 void TStringList::Delete(int index) {
     CheckIndex(index);
-    Changing();
+    BeginChange();
     FItems.erase(FItems.begin() + index);
     Changed();
 }
@@ -529,7 +530,7 @@ int TStringList::RemoveEntriesIf(bool (*doomed)(TObject* object, void* context),
     auto first = std::find_if(FItems.begin(), FItems.end(),
                               [&](const TStringItem& item) { return doomed(item.FObject, context); });
     if (first == FItems.end()) return 0;
-    Changing();
+    BeginChange();
     // The first doomed entry is known; the rest are asked once each.
     auto kept = first;
     for (auto it = std::next(first); it != FItems.end(); ++it)
@@ -545,7 +546,7 @@ void TStringList::Insert(int index, const std::string& s) { InsertObject(index, 
 void TStringList::Put(int index, const std::string& s) {
     if (FSorted) Error(msg::SortedListError, 0);
     CheckIndex(index);
-    Changing();
+    BeginChange();
     FItems[size_t(index)].SetString(s);
     Changed();
 }
@@ -557,7 +558,7 @@ TObject* TStringList::GetObject(int index) const {
 
 void TStringList::PutObject(int index, TObject* object) {
     CheckIndex(index);
-    Changing();
+    BeginChange();
     FItems[size_t(index)].FObject = object;
     Changed();
 }
@@ -571,7 +572,7 @@ int TStringList::Add(const std::string& s) { return AddObject(s, nullptr); }
 void TStringList::AppendObjects(TObject* const* objects, std::size_t count) {
     if (FSorted) Error(msg::SortedListError, 0);
     if (count == 0) return;
-    Changing();
+    BeginChange();
     FItems.reserve(FItems.size() + count);
     FItems.resize(FItems.size() + count);
     TStringItem* added = FItems.data() + (FItems.size() - count);
@@ -596,7 +597,7 @@ void TStringList::InsertObject(int index, const std::string& s, TObject* object)
 }
 
 void TStringList::InsertItem(int index, const std::string& s, TObject* object) {
-    Changing();
+    BeginChange();
     FItems.insert(FItems.begin() + index, TStringItem(s, object));
     Changed();
 }
@@ -604,7 +605,7 @@ void TStringList::InsertItem(int index, const std::string& s, TObject* object) {
 void TStringList::Exchange(int index1, int index2) {
     CheckIndex(index1);
     CheckIndex(index2);
-    Changing();
+    BeginChange();
     std::swap(FItems[size_t(index1)], FItems[size_t(index2)]);
     Changed();
 }
@@ -615,7 +616,7 @@ void TStringList::Move(int curIndex, int newIndex) {
     CheckIndex(newIndex);
     // Checked before anything moves: a sorted list must not lose the item.
     if (FSorted) Error(msg::SortedListError, 0);
-    Changing();
+    BeginChange();
     auto first = FItems.begin();
     if (curIndex < newIndex) std::rotate(first + curIndex, first + curIndex + 1, first + newIndex + 1);
     else std::rotate(first + newIndex, first + curIndex, first + curIndex + 1);
@@ -665,7 +666,7 @@ void TStringList::CustomSort(TStringListSortCompare compare) {
 }
 
 void TStringList::QuickSort(TStringListSortCompare compare) {
-    Changing();
+    BeginChange();
     auto cmp = [&](int a, int b) { return compare(this, a, b); };
     auto swap = [&](int a, int b) { std::swap(FItems[size_t(a)], FItems[size_t(b)]); };
     QuickSortRange(0, GetCount() - 1, cmp, swap);
@@ -709,6 +710,17 @@ void TStringList::Changed() {
 
 void TStringList::Changing() {
     if (GetUpdateCount() == 0 && OnChanging) OnChanging(this);
+}
+
+void TStringList::BeginChange() {
+    FChangeMark = NewChangeMark();
+    Changing();
+}
+
+std::uint64_t TStringList::NewChangeMark() noexcept {
+    // Lists are made and filled on more than one thread (a load's).
+    static std::atomic<std::uint64_t> last{0};
+    return last.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
 // ---- TChangeLink ---------------------------------------------------------------

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -279,6 +280,11 @@ public:
 
     // The stored string, without a copy.
     const std::string& GetRef(int index) const;
+    // A number that changes with every change of the list's strings,
+    // objects or order, and that no other list in the process ever shows:
+    // a look-up table made from the list holds while the list still
+    // shows the mark it was made under.
+    std::uint64_t GetChangeMark() const noexcept { return FChangeMark; }
 
     // Binary search of a sorted list: True when S is present; Index is
     // then its position (under dupAccept the first equal item), else the
@@ -341,8 +347,12 @@ private:
     };
     void CheckIndex(int index) const;
     void QuickSort(TStringListSortCompare compare);
+    // Before every change of the content: a new change mark, then Changing.
+    void BeginChange();
+    static std::uint64_t NewChangeMark() noexcept;
 
     std::vector<TStringItem> FItems;
+    std::uint64_t FChangeMark = NewChangeMark();
     bool FSorted = false;
     bool FCaseSensitive = false;
     TDuplicates FDuplicates = dupIgnore;

@@ -2,6 +2,10 @@
 // filters, new tags, renames, deletes, moves and drops.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "AppLogicTest.h"
 #include "app/logic/ListsTree.h"
 #include "app/logic/MainShell.h"
@@ -320,6 +324,91 @@ TEST(ListsTree, RenamesCarryTheChosenListAndTags) {
     tags = "work,Home,";
     FollowRename(false, "work", "home", list, tags);
     EXPECT_EQ("home,", tags);
+}
+
+// A filter of thousands of tags (all of them chosen in the tree): each
+// item chooses the node, stays in the filter after a load and is kept
+// once after a rename as the rules compare names one by one (written
+// exactly so, then A-Z folded, then without the blanks around it; the
+// first node of a name), among names that differ in letter case, blanks
+// or a double-byte character's trail byte alone.
+TEST(ListsTree, FiltersOfThousandsOfTagsFollowTheRulesOfOneByOne) {
+    gcl::TLeadBytesOverride lead(932);
+    std::vector<std::string> names;
+    for (int i = 0; i < 3000; ++i) {
+        const std::string base = "tag" + std::to_string(i * 7 % 3000);
+        names.push_back(i % 5 == 1 ? gcl::UpperCase(base) : i % 5 == 2 ? " " + base : base);
+    }
+    // ア is 83 41 and ヂ is 83 61: no letters to fold.
+    for (const char* odd : {"\x83\x41", "\x83\x61", "Home", "home", " home", "HOME ", "", " ", "Dup", "dup", "Dup"})
+        names.push_back(odd);
+    TuData data;
+    for (const std::string& name : names) data.Tags->Add(name);
+    // The filter: every name as the table has it, in other letters, with
+    // other blanks, twice, and names the table lacks.
+    std::string filter;
+    for (size_t i = 0; i < names.size(); ++i) {
+        const std::string& name = names[i];
+        filter += (i % 3 == 0 ? gcl::LowerCase(name) : i % 3 == 1 ? gcl::Trim(name) + "  " : name) + ",";
+        if (i % 11 == 0) filter += name + ",";
+        if (i % 13 == 0) filter += "gone" + std::to_string(i) + ",";
+    }
+    filter += "\x83\x61,\x83\x41 ,HOME,  home  ,Dup,DUP, dup,";
+
+    // The rules one by one, as the filter's items were compared with every
+    // node and every tag.
+    auto nodeOf = [&](const std::string& item) {
+        const std::string trimmed = gcl::Trim(item);
+        if (trimmed.empty()) return -1;
+        int loose = -1, looser = -1;
+        for (size_t i = 0; i < names.size(); ++i) {
+            const int node = static_cast<int>(i) + 1;
+            if (names[i] == item) return node;
+            if (loose < 0 && gcl::SameText(names[i], item)) loose = node;
+            if (looser < 0 && gcl::SameText(gcl::Trim(names[i]), trimmed)) looser = node;
+        }
+        return loose > 0 ? loose : looser;
+    };
+    std::vector<std::string> items;
+    for (size_t pos = 0, comma; (comma = filter.find(',', pos)) != std::string::npos; pos = comma + 1)
+        items.push_back(filter.substr(pos, comma - pos));
+    std::vector<bool> chosen(names.size() + 1, false);
+    std::string kept;
+    for (const std::string& item : items) {
+        if (const int node = nodeOf(item); node > 0) chosen[static_cast<size_t>(node)] = true;
+        for (const std::string& name : names)
+            if (!item.empty() && gcl::SameText(gcl::Trim(name), gcl::Trim(item))) {
+                kept += item + ",";
+                break;
+            }
+    }
+    std::string expected;
+    for (size_t node = 1; node < chosen.size(); ++node)
+        if (chosen[node]) expected += names[node - 1] + ",";
+
+    TListsTreeModel tree;
+    tree.BuildTagsTree(*data.Tags);
+    tree.RestoreTreeSelection("", filter);
+    EXPECT_EQ(expected, tree.SelectedTagFilter());
+    std::string list, tags = filter;
+    KeepExistingFilter(data, list, tags);
+    EXPECT_EQ(kept, tags);
+
+    // A rename keeps each name of the filter once, its first spelling.
+    std::vector<std::string> once;
+    for (const std::string& item : items) {
+        if (item.empty()) continue;
+        const std::string renamed = gcl::SameText(gcl::Trim(item), "tag7") ? std::string("tag14") : item;
+        const bool repeated = std::any_of(once.begin(), once.end(), [&](const std::string& o) {
+            return !gcl::Trim(renamed).empty() && gcl::SameText(gcl::Trim(o), gcl::Trim(renamed));
+        });
+        if (!repeated) once.push_back(renamed);
+    }
+    std::string onceFilter;
+    for (const std::string& item : once) onceFilter += item + ",";
+    tags = filter;
+    FollowRename(false, "TAG7", "tag14", list, tags);
+    EXPECT_EQ(onceFilter, tags);
 }
 
 // After a load or a clear only lists and tags the database holds stay

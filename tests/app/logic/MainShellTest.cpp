@@ -13,7 +13,14 @@
 #ifdef _WIN32
 #include "gcl/rtl/WinApi.h"
 #else
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <cstdlib>
+#include <random>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #endif
 
 namespace qelvo {
@@ -625,6 +632,171 @@ TEST(MainShell, ProgramDateFormats) {
     EXPECT_EQ("05/03/2025", gcl::DateToStr(gcl::EncodeDate(2025, 3, 5)));
     EXPECT_EQ("dd/MM/yyyy", gcl::FormatSettings().LongDateFormat);
 }
+
+
+// Every save (Ctrl+S, the auto-save, the exits) and load of a name whose
+// save was cut short puts the file moved aside back first: the name is
+// never taken for a missing file, and never for an unchanged one. One
+// still held (a save of another copy) is waited for; held beyond that,
+// nothing is read or written, and the load and save say why.
+TEST(MainShell, ASaveOrLoadOfANameCutShortPutsItBackFirstAndWritesNothingWhileItIsHeld) {
+    test::TProgramFolder app;
+    TuData data;
+    const std::string file = app.File("db.kpx");
+    const TFileStamp mine = SaveManyTasks(data, file);
+    const std::string mineBytes = gcl::ReadFileBytes(file);
+    const std::string aside = gcl::detail::AsideTempName(file, 1, 930000000);
+    ASSERT_TRUE(gcl::RenameFile(file, aside));
+    EXPECT_EQ(DiskStateOf(mine, file), TDiskState::Unreadable);
+    const std::intptr_t held = gcl::detail::HoldFile(aside);
+    ASSERT_NE(held, -1);
+    test::AddTask(data, "Mine");
+    data.Modified = true;
+    TSaveResult r = SaveDatabase(data, file, At(9, 1, 0), &mine, true);
+    EXPECT_FALSE(r.Saved);
+    EXPECT_TRUE(r.Held);
+    EXPECT_NE(r.Message.find("is being saved by another program"), std::string::npos) << r.Message;
+    EXPECT_FALSE(gcl::FileExists(file));
+    TuData other;
+    const TLoadResult held1 = LoadDatabaseFile(other, file);
+    EXPECT_FALSE(held1.Loaded);
+    EXPECT_TRUE(held1.Held);
+    EXPECT_EQ(held1.Message, HeldDatabaseMessage(file));
+    gcl::detail::ReleaseFile(held);
+    // Let go: put back, and the save goes on as over the file it read.
+    r = SaveDatabase(data, file, At(9, 1, 0), &mine, true);
+    EXPECT_TRUE(r.Saved) << r.Message;
+    EXPECT_TRUE(gcl::ReadFileBytes(file) == data.GetFileText());
+    EXPECT_EQ(test::FileNamesIn(app.Dir()), std::set<std::string>{"db.kpx"});
+    // What comes back is not the file this run read: a change, asked about.
+    const TFileStamp now = r.Stamp;
+    ASSERT_TRUE(gcl::RenameFile(file, aside));
+    std::string theirs = mineBytes;
+    theirs[theirs.size() / 2] ^= 1;
+    ASSERT_TRUE(gcl::WriteFileAtomic(aside + ".x", theirs.data(), theirs.size()));
+    ASSERT_TRUE(gcl::DeleteFile(aside));
+    ASSERT_TRUE(gcl::RenameFile(aside + ".x", aside));
+    r = SaveDatabase(data, file, At(9, 2, 0), &now);
+    EXPECT_FALSE(r.Saved);
+    EXPECT_TRUE(r.Conflict);
+    EXPECT_TRUE(gcl::ReadFileBytes(file) == theirs);
+    EXPECT_EQ(RecoveredCopiesNote(), "");
+}
+
+#ifndef _WIN32
+// The kill harness of the program's own save. A run of this test program
+// with QELVO_KILL_FILE set is the program: it loads that database as a
+// start does, adds a task titled QELVO_KILL_TITLE and saves it over the
+// file, killed at the moment QELVO_KILL_AT names (FileMomentName) or
+// QELVO_KILL_AFTER_US microseconds into the save. Without it, skipped.
+class TKillAt final : public IFileMoments {
+public:
+    explicit TKillAt(std::string moment) : FMoment(std::move(moment)) {}
+    void Reached(TFileMoment moment, const std::string&) override {
+        if (FMoment == FileMomentName(moment)) raise(SIGKILL);
+    }
+
+private:
+    const std::string FMoment;
+};
+
+TEST(MainShellKilled, SavesUntilKilled) {
+    const char* file = std::getenv("QELVO_KILL_FILE");
+    if (!file) GTEST_SKIP() << "the program's part of the kill harness";
+    TuData data;
+    const TLoadResult loaded = LoadDatabaseFile(data, file);
+    ASSERT_TRUE(loaded.Loaded) << loaded.Message;
+    test::AddTask(data, std::getenv("QELVO_KILL_TITLE"));
+    data.Modified = true;
+    TKillAt killer(std::getenv("QELVO_KILL_AT") ? std::getenv("QELVO_KILL_AT") : "");
+    gcl::ServiceOverride<IFileMoments> use(FileMoments, killer);
+    if (const char* after = std::getenv("QELVO_KILL_AFTER_US")) {
+        const long us = std::atol(after);
+        std::thread([us] {
+            std::this_thread::sleep_for(std::chrono::microseconds(us));
+            raise(SIGKILL);
+        }).detach();
+    }
+    const TSaveResult saved = SaveDatabase(data, file, At(10, 0, 0), &loaded.Stamp);
+    EXPECT_TRUE(saved.Saved) << saved.Message;
+}
+
+// The program killed at every step of its own guarded save, and at random
+// moments of one: the next start (the default database chosen and loaded)
+// or File > Open (the load alone) finds the old database or the new one
+// whole under its name, nothing older, nothing left beside it, and
+// nothing to tell.
+TEST(MainShellKilled, AProgramKilledAtAnyStepOfItsSaveLeavesTheOldDatabaseOrTheNew) {
+    test::TProgramFolder app;
+    const std::string file = DefaultDatabaseFileName();
+    TuData start;
+    SaveManyTasks(start, file);
+    const std::string folder = gcl::ExtractFilePath(file);
+    std::vector<std::string> moments;
+    for (TFileMoment m : {TFileMoment::SaveStarted, TFileMoment::SaveTempWritten, TFileMoment::SaveClosed,
+                          TFileMoment::SaveBeforeReplace, TFileMoment::SaveMovedAside, TFileMoment::SaveReplacing,
+                          TFileMoment::SaveInPlace, TFileMoment::SaveWritten})
+        moments.push_back(FileMomentName(m));
+    const unsigned seed = unsigned(std::chrono::steady_clock::now().time_since_epoch().count());
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    const int randomKills = 40;
+    long saveUs = 0;
+    for (int round = 0; round < int(moments.size()) + 1 + randomKills; ++round) {
+        const bool timed = round > int(moments.size());
+        const std::string title = "Added " + std::to_string(round);
+        TuData before;
+        ASSERT_TRUE(before.LoadFromFile(file));
+        const std::string old = gcl::ReadFileBytes(file);
+        std::vector<std::string> env{"QELVO_KILL_FILE=" + file, "QELVO_KILL_TITLE=" + title};
+        if (round < int(moments.size())) env.push_back("QELVO_KILL_AT=" + moments[size_t(round)]);
+        const long delay = timed ? std::uniform_int_distribution<long>(0, saveUs + saveUs / 5)(random) : 0;
+        if (timed) env.push_back("QELVO_KILL_AFTER_US=" + std::to_string(delay));
+        SCOPED_TRACE(round < int(moments.size()) ? "killed at " + moments[size_t(round)]
+                     : timed                    ? "killed " + std::to_string(delay) + " us into a save"
+                                                : "not killed");
+        std::vector<char*> envp;
+        for (std::string& e : env) envp.push_back(e.data());
+        envp.push_back(nullptr);
+        std::string self = "/proc/self/exe", filter = "--gtest_filter=MainShellKilled.SavesUntilKilled";
+        char* argv[] = {self.data(), filter.data(), nullptr};
+        const auto started = std::chrono::steady_clock::now();
+        const pid_t child = fork();
+        if (child == 0) {
+            const int quiet = open("/dev/null", O_WRONLY);
+            if (quiet >= 0) dup2(quiet, 1);
+            execve("/proc/self/exe", argv, envp.data());
+            _exit(127);
+        }
+        ASSERT_GT(child, 0);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        if (round == int(moments.size())) {
+            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the save alone failed";
+            saveUs = long(std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() -
+                                                                              started).count());
+        } else if (!timed) {
+            ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "not killed: " << status;
+        }
+        // The next start's choice and load, or File > Open's load.
+        if (round % 2 == 0) {
+            EXPECT_EQ(StartupDatabaseFileName(file), file);
+        }
+        TuData after;
+        const TLoadResult loaded = LoadDatabaseFile(after, file);
+        ASSERT_TRUE(loaded.Loaded) << loaded.Message;
+        EXPECT_EQ(RecoveredCopiesNote(), "");
+        const int count = before.Tasks->GetCount();
+        ASSERT_TRUE(after.Tasks->GetCount() == count || after.Tasks->GetCount() == count + 1)
+            << after.Tasks->GetCount() << " tasks after " << count;
+        if (after.Tasks->GetCount() == count)
+            EXPECT_TRUE(gcl::ReadFileBytes(file) == old) << "another version than the old one";
+        else
+            EXPECT_EQ(after.Tasks->GetTask(count)->Title, title);
+        EXPECT_EQ(test::FileNamesIn(folder), std::set<std::string>{"ActualData.kpx"});
+    }
+}
+#endif
 
 } // namespace
 } // namespace qelvo

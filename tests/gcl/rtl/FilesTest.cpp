@@ -11,6 +11,7 @@
 #include "support/TestEnvironment.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -627,6 +628,188 @@ TEST(FilesTest, AGuardedCommitNeverReplacesAnotherWritersFile) {
     EXPECT_EQ(ReadFileBytes(target), "first");
     EXPECT_EQ(Entries(dir.Path()), std::set<std::string>{"tasks.kpx"});
 }
+
+// A name without its file while another save's file moved aside is there
+// (a save cut short, or one still running) is no free name: a guarded
+// commit writes nothing under it.
+TEST(FilesTest, AGuardedCommitLeavesANameWhoseSaveWasCutShort) {
+    qelvo::test::TempDir dir;
+    const std::string target = dir.File("tasks.kpx");
+    const std::string aside = detail::AsideTempName(target, 1, 930000000);
+    qelvo::test::WriteTestFile(aside, "old");
+    bool foundAnother = false;
+    TCommitGuard guard;
+    guard.IsExpected = [](const std::string&) { return true; };
+    guard.FoundAnother = &foundAnother;
+    {
+        TAtomicFileWriter file(target);
+        ASSERT_TRUE(file.Write("new", 3));
+        EXPECT_FALSE(file.Commit(guard));
+    }
+    EXPECT_TRUE(foundAnother);
+    EXPECT_FALSE(FileExists(target));
+    EXPECT_EQ(Entries(dir.Path()), std::set<std::string>{ExtractFileName(aside)});
+    EXPECT_TRUE(HasFileMovedAside(target));
+}
+
+#ifndef _WIN32
+namespace {
+// A file system with neither links nor a rename that refuses to replace
+// (FAT through FUSE), for a scope.
+class TNoLinksFileSystem {
+public:
+    TNoLinksFileSystem() : FSaved(detail::PosixMoveCalls) {
+        detail::PosixMoveCalls.Link = [](const char*, const char*) {
+            errno = EPERM;
+            return -1;
+        };
+        detail::PosixMoveCalls.RenameNoReplace = [](const char*, const char*) {
+            errno = EINVAL;
+            return -1;
+        };
+    }
+    ~TNoLinksFileSystem() { detail::PosixMoveCalls = FSaved; }
+
+private:
+    detail::TPosixMoveCalls FSaved;
+};
+} // namespace
+
+// Where the file system refuses both a new link and a rename that refuses
+// to replace, a guarded commit never leaves the name without its file: it
+// checks the file there and replaces it in one step (another program's
+// rename landing between the two would be replaced: the price of such a
+// file system). A file moved aside by a save cut short still comes back.
+TEST(FilesTest, WithoutLinksOrARefusingRenameAGuardedCommitReplacesInOneStep) {
+    qelvo::test::TempDir dir;
+    const std::string target = dir.File("tasks.kpx");
+    ASSERT_TRUE(WriteFileAtomic(target, "old", 3));
+    TNoLinksFileSystem noLinks;
+    EXPECT_FALSE(detail::NoReplaceMovesWork(target));
+    std::vector<std::string> asked;
+    bool foundAnother = false;
+    TCommitGuard guard;
+    guard.IsExpected = [&](const std::string& file) {
+        asked.push_back(ReadFileBytes(file));
+        return asked.back() == "old";
+    };
+    guard.Reached = [&](TCommitStep) { EXPECT_TRUE(FileExists(target)) << "the name left without its file"; };
+    guard.FoundAnother = &foundAnother;
+    {
+        TAtomicFileWriter file(target);
+        ASSERT_TRUE(file.Write("new", 3));
+        EXPECT_TRUE(file.Commit(guard));
+    }
+    EXPECT_EQ(ReadFileBytes(target), "new");
+    EXPECT_EQ(asked, std::vector<std::string>{"old"});
+    EXPECT_EQ(Entries(dir.Path()), std::set<std::string>{"tasks.kpx"});
+    // Another version there: left, and said.
+    {
+        TAtomicFileWriter file(target);
+        ASSERT_TRUE(file.Write("newer", 5));
+        EXPECT_FALSE(file.Commit(guard));
+    }
+    EXPECT_TRUE(foundAnother);
+    EXPECT_EQ(ReadFileBytes(target), "new");
+    EXPECT_EQ(Entries(dir.Path()), std::set<std::string>{"tasks.kpx"});
+    // Moves without replacing look first, then rename.
+    qelvo::test::WriteTestFile(dir.File("mine"), "mine");
+    EXPECT_EQ(detail::MoveNoReplace(dir.File("mine"), target, true), detail::TMoveResult::TargetExists);
+    EXPECT_EQ(detail::MoveNoReplace(dir.File("mine"), dir.File("free"), true), detail::TMoveResult::Moved);
+    // A save cut short between its moves, elsewhere: put back.
+    const std::string aside = detail::AsideTempName(target, 1, 930000000);
+    ASSERT_TRUE(RenameFile(target, aside));
+    EXPECT_TRUE(RecoverCutShortSave(target, 0).PutBack);
+    EXPECT_EQ(ReadFileBytes(target), "new");
+    EXPECT_EQ(Entries(dir.Path()), (std::set<std::string>{"tasks.kpx", "free"}));
+}
+#endif
+
+#ifdef _WIN32
+// A file reached by its short name (its own name in letters the code page
+// lacks) was replaced in one step once its check had passed: another
+// program's rename landing between the check and the replace was lost.
+// Such a file goes through the guarded commit too, under its own name.
+TEST(FilesTest, AFileReachedByItsShortNameIsCommittedUnderItsOwnNameAndGuarded) {
+    qelvo::test::TempDir dir;
+    const std::wstring folder(dir.Path().begin(), dir.Path().end());
+    const std::wstring tokyo = folder + L"\u6771\u4eac.kpx";
+    const auto writeWide = [](const std::wstring& path, const std::string& bytes) {
+        HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(h, INVALID_HANDLE_VALUE);
+        DWORD written = 0;
+        WriteFile(h, bytes.data(), DWORD(bytes.size()), &written, nullptr);
+        CloseHandle(h);
+    };
+    const auto readWide = [](const std::wstring& path) {
+        HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+        if (h == INVALID_HANDLE_VALUE) return std::string("(missing)");
+        char buffer[64];
+        DWORD n = 0;
+        ReadFile(h, buffer, sizeof buffer, &n, nullptr);
+        CloseHandle(h);
+        return std::string(buffer, n);
+    };
+    writeWide(tokyo, "old");
+    const std::string shortName = AnsiFilePath(tokyo);
+    ASSERT_FALSE(shortName.empty());
+    ASSERT_FALSE(detail::NameIsTheFilesOwn(shortName));
+    // Another program renames its version over the file right after the
+    // check found it the one expected.
+    int asked = 0;
+    bool foundAnother = false;
+    TCommitGuard guard;
+    guard.IsExpected = [&](const std::string& file) {
+        const bool expected = ReadFileBytes(file) == "old";
+        if (asked++ == 0) {
+            writeWide(folder + L"theirs.tmp", "theirs");
+            EXPECT_TRUE(MoveFileExW((folder + L"theirs.tmp").c_str(), tokyo.c_str(), MOVEFILE_REPLACE_EXISTING));
+        }
+        return expected;
+    };
+    guard.FoundAnother = &foundAnother;
+    {
+        TAtomicFileWriter file(shortName);
+        ASSERT_TRUE(file.Write("new", 3));
+        EXPECT_FALSE(file.Commit(guard));
+    }
+    EXPECT_TRUE(foundAnother);
+    EXPECT_EQ(readWide(tokyo), "theirs");
+    EXPECT_EQ(Entries(dir.Path()).size(), 1u);
+    // Nothing in between: the new file under the file's own name.
+    guard.IsExpected = [](const std::string& file) { return ReadFileBytes(file) == "theirs"; };
+    {
+        TAtomicFileWriter file(AnsiFilePath(tokyo));
+        ASSERT_TRUE(file.Write("new", 3));
+        EXPECT_TRUE(file.Commit(guard));
+    }
+    EXPECT_EQ(readWide(tokyo), "new");
+    EXPECT_EQ(Entries(dir.Path()).size(), 1u);
+    // A save of it cut short between its moves: the file aside, named
+    // after the file's own name, takes that name again, which the short
+    // name then reaches.
+    const std::string reached = AnsiFilePath(tokyo);
+    const std::wstring aside = tokyo + L".4242-930000000.aside";
+    ASSERT_TRUE(MoveFileW(tokyo.c_str(), aside.c_str()));
+    ASSERT_FALSE(FileExists(reached));
+    EXPECT_TRUE(RecoverCutShortSave(reached, 0).PutBack);
+    EXPECT_EQ(readWide(tokyo), "new");
+    EXPECT_EQ(ReadFileBytes(reached), "new");
+    EXPECT_EQ(Entries(dir.Path()).size(), 1u);
+    // Cut short once its new file had the name (its temporary file, named
+    // after the short name, still links to it): the file aside goes.
+    ASSERT_TRUE(MoveFileW(tokyo.c_str(), aside.c_str()));
+    writeWide(tokyo, "newer");
+    const std::string shortBase = ExtractFileName(reached);
+    const std::wstring temp = folder + std::wstring(shortBase.begin(), shortBase.end()) + L".4242-7.tmp";
+    ASSERT_TRUE(CreateHardLinkW(temp.c_str(), tokyo.c_str(), nullptr));
+    EXPECT_FALSE(RecoverCutShortSave(reached, 0).PutBack);
+    EXPECT_EQ(GetFileAttributesW(aside.c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(readWide(tokyo), "newer");
+    DeleteFileW(temp.c_str());
+    DeleteFileW(tokyo.c_str());
+}
+#endif
 
 // One thread writes while another flushes what is written so far: the
 // file is whole at the commit, and not there before.

@@ -520,6 +520,53 @@ TEST(TStringListTest, ChangeEventsAndUpdates) {
     EXPECT_EQ(sink.Log, "<>");
 }
 
+// The change mark: every change of the strings, objects or order gives a
+// new one, inside an update too; reading and a change that changes nothing
+// keep it; no two lists ever show the same mark.
+TEST(TStringListTest, ChangeMarkFollowsEveryChange) {
+    TStringList list;
+    TStringList other;
+    EXPECT_NE(list.GetChangeMark(), other.GetChangeMark());
+    std::vector<std::uint64_t> seen{list.GetChangeMark(), other.GetChangeMark()};
+    auto changes = [&](const char* what, auto change) {
+        change();
+        const std::uint64_t mark = list.GetChangeMark();
+        EXPECT_EQ(std::find(seen.begin(), seen.end(), mark), seen.end()) << what;
+        seen.push_back(mark);
+    };
+    auto keeps = [&](const char* what, auto read) {
+        const std::uint64_t before = list.GetChangeMark();
+        read();
+        EXPECT_EQ(before, list.GetChangeMark()) << what;
+    };
+    TObject object;
+    changes("add", [&] { list.Add("b"); });
+    changes("insert", [&] { list.Insert(0, "a"); });
+    changes("add with an object", [&] { list.AddObject("c", &object); });
+    changes("put", [&] { list.Put(2, "d"); });
+    changes("put object", [&] { list.PutObject(0, &object); });
+    changes("exchange", [&] { list.Exchange(0, 2); });
+    changes("move", [&] { list.Move(0, 2); });
+    changes("sort", [&] { list.Sort(); });
+    changes("delete", [&] { list.Delete(1); });
+    list.BeginUpdate();
+    changes("add in an update", [&] { list.Add("e"); });
+    changes("put in the same update", [&] { list.Put(0, "f"); });
+    list.EndUpdate();
+    changes("text", [&] { list.SetText("x\ny\n"); });
+    keeps("reads", [&] {
+        (void)list.Get(0);
+        (void)list.GetRef(1);
+        (void)list.IndexOf("y");
+        (void)list.GetText();
+        list.SetCapacity(100);
+    });
+    changes("clear", [&] { list.Clear(); });
+    keeps("an empty list cleared", [&] { list.Clear(); });
+    auto made = std::make_unique<TStringList>();
+    EXPECT_EQ(std::find(seen.begin(), seen.end(), made->GetChangeMark()), seen.end());
+}
+
 TEST(TStringListTest, FilesAndStreams) {
     qelvo::test::TempDir dir;
     TStringList list;
