@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "data/uDataMan.h"
@@ -215,5 +216,23 @@ inline void ExitFromTheTray(TProgram& p, HWND main) {
 
 // What the question before a file is replaced says.
 inline const char* const ReplaceQuestion = "already exists";
+
+// Presses Ctrl+S in a program started with QELVO_FILE_MOMENTS set to
+// Prefix and kills it once its save reaches Moment (its FileMomentName:
+// "save-moved-aside", ...): the save cut short there, as by a power
+// failure. The program has ended when this returns.
+inline void KillWhenTheSaveReaches(TProgram& p, const std::string& prefix, const std::string& moment) {
+    HANDLE reached = CreateEventA(nullptr, FALSE, FALSE, (prefix + "-" + moment + "-reached").c_str());
+    HANDLE go = CreateEventA(nullptr, FALSE, FALSE, (prefix + "-" + moment + "-go").c_str());
+    std::thread killer([&] {
+        EXPECT_EQ(WaitForSingleObject(reached, WaitBound), WAIT_OBJECT_0) << "the save never came to " << moment;
+        p.Kill();
+    });
+    Key(p, 'S', Ctrl);
+    killer.join();
+    EXPECT_EQ(p.WaitExit(), 9);
+    CloseHandle(reached);
+    CloseHandle(go);
+}
 
 } // namespace qelvo::e2e

@@ -317,18 +317,8 @@ TEST(SavingAndExitsScenario, AProgramKilledWhileSavingLeavesTheOldFileOrTheNewAn
     for (const char* moment : {"save-started", "save-temp-written", "save-closed", "save-before-replace",
                                "save-moved-aside", "save-replacing", "save-in-place", "save-written"}) {
         SCOPED_TRACE(moment);
-        HANDLE reached = CreateEventA(nullptr, FALSE, FALSE, (prefix + "-" + moment + "-reached").c_str());
-        HANDLE go = CreateEventA(nullptr, FALSE, FALSE, (prefix + "-" + moment + "-go").c_str());
         AddTask(p, std::string("Killed at ") + moment);
-        std::thread killer([&] {
-            EXPECT_EQ(WaitForSingleObject(reached, WaitBound), WAIT_OBJECT_0) << "the save never came there";
-            p.Kill();
-        });
-        Key(p, 'S', Ctrl);
-        killer.join();
-        EXPECT_EQ(p.WaitExit(), 9);
-        CloseHandle(reached);
-        CloseHandle(go);
+        KillWhenTheSaveReaches(p, prefix, moment);
         if (std::string(moment) == "save-moved-aside" || std::string(moment) == "save-replacing") {
             EXPECT_FALSE(FileExists(p.DatabasePath()));
         }

@@ -1314,8 +1314,6 @@ TEST(StartAndFilesScenario, ASaveCutShortOfAnyDatabaseComesBackAtOpenAndSaveAsAn
     const std::string mine = p.PathOf("Elsewhere\\Mine.kpx");
     WriteWorkDatabase(mine, {"Mine 1", "Mine 2"});
     const std::string prefix = "qelvo-e2e-cut-short-" + std::to_string(GetCurrentProcessId());
-    HANDLE reached = CreateEventA(nullptr, FALSE, FALSE, (prefix + "-save-moved-aside-reached").c_str());
-    HANDLE go = CreateEventA(nullptr, FALSE, FALSE, (prefix + "-save-moved-aside-go").c_str());
     {
         TEnvironmentScope moments("QELVO_FILE_MOMENTS", prefix);
         p.Start();
@@ -1327,15 +1325,7 @@ TEST(StartAndFilesScenario, ASaveCutShortOfAnyDatabaseComesBackAtOpenAndSaveAsAn
     ASSERT_TRUE(SaveDialogAnswer(p, mine));
     ASSERT_TRUE(WaitUntil([&] { return TextOf(main).find("Mine.kpx") != std::string::npos; })) << TextOf(main);
     AddTask(p, "Lost with the kill");
-    std::thread killer([&] {
-        EXPECT_EQ(WaitForSingleObject(reached, WaitBound), WAIT_OBJECT_0) << "the save never moved the file aside";
-        p.Kill();
-    });
-    Key(p, 'S', Ctrl);
-    killer.join();
-    EXPECT_EQ(p.WaitExit(), 9);
-    CloseHandle(reached);
-    CloseHandle(go);
+    KillWhenTheSaveReaches(p, prefix, "save-moved-aside");
     // Only the file moved aside and the new one not yet in place.
     ASSERT_FALSE(FileExists(mine));
     ASSERT_EQ(FolderFileNames(p.PathOf("Elsewhere")).size(), 2u);
