@@ -133,7 +133,7 @@ bool AnnounceMissingDatabase() {
     const std::string fileName = StartupDatabaseFileName(options.DefaultDatabase);
     // (Something there that is no file the load tells of itself; so does
     // a name whose save was cut short, its file aside still held.)
-    const bool missing = gcl::PathKindOf(fileName) == gcl::TPathKind::Missing && !gcl::HasFileMovedAside(fileName);
+    const bool missing = NoDatabaseFileThere(fileName);
     // A default database that is not there is told of with the file opened
     // instead, which auto-save then leaves alone.
     if (!options.DefaultDatabase.empty() && options.DefaultDatabase != fileName) {
@@ -443,8 +443,7 @@ void TMainForm::FormCreate(gcl::TObject*) {
     // Whatever is there unless the system says nothing is (and no save of
     // it was cut short): a file the load could not read is never replaced
     // unasked.
-    const bool existed = gcl::PathKindOf(Database->FileName) != gcl::TPathKind::Missing ||
-                         gcl::HasFileMovedAside(Database->FileName);
+    const bool existed = !NoDatabaseFileThere(Database->FileName);
     // A missing database told of before the window was built is not told
     // of again.
     const bool announced = !existed && !GAnnouncedMissing.empty() && Database->FileName == GAnnouncedMissing;

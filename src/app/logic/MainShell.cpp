@@ -91,6 +91,10 @@ bool NamesNoFile(const std::string& fileName) {
     return kind == gcl::TPathKind::Device || kind == gcl::TPathKind::Folder;
 }
 
+bool NoDatabaseFileThere(const std::string& fileName) {
+    return gcl::PathKindOf(fileName) == gcl::TPathKind::Missing && !gcl::HasFileMovedAside(fileName);
+}
+
 bool FileOpensForReading(const std::string& fileName) {
     try {
         gcl::TFileStream stream(fileName, gcl::fmOpenRead | gcl::fmShareDenyNone);

@@ -135,6 +135,10 @@ std::string MissingDatabaseMessage(const std::string& fileName);
 // device, a folder, a pipe), and whether a name does.
 std::string NotAFileMessage(const std::string& fileName);
 bool NamesNoFile(const std::string& fileName);
+// Whether nothing at all is under the name: the system says so, and no
+// save of it was cut short with its file still aside (that one comes
+// back, or is held by the save still running).
+bool NoDatabaseFileThere(const std::string& fileName);
 // Whether the file can be opened for reading now (sharing it with every
 // other program), as a load must before it reads anything.
 bool FileOpensForReading(const std::string& fileName);

@@ -335,6 +335,21 @@ std::string RecoveredCopyName(const std::string& fileName) {
     }
 }
 
+namespace {
+
+// Moves the file Aside to the recovered copy's name beside FileName and
+// notes it for TakeRecoveredCopies; the copy's name, or "" when the move
+// failed (the file then stays aside, for the next load or save).
+std::string KeepAsRecoveredCopy(const std::string& aside, const std::string& fileName) {
+    const std::string copy = RecoveredCopyName(fileName);
+    if (detail::MoveNoReplace(aside, copy, true) != detail::TMoveResult::Moved) return std::string();
+    std::lock_guard<std::mutex> lock(RecoveredLock);
+    Recovered.push_back({fileName, copy});
+    return copy;
+}
+
+} // namespace
+
 std::vector<TRecoveredCopy> TakeRecoveredCopies() {
     std::lock_guard<std::mutex> lock(RecoveredLock);
     return std::exchange(Recovered, {});
@@ -428,12 +443,8 @@ TAsideRecovery RecoverCutShortSave(const std::string& fileName, int waitMs) noex
                     busy = true;
                     continue;
                 }
-                const std::string copy = RecoveredCopyName(fileName);
-                if (detail::MoveNoReplace(a.Path, copy, true) == detail::TMoveResult::Moved) {
-                    result.Kept.push_back(copy);
-                    std::lock_guard<std::mutex> lock(RecoveredLock);
-                    Recovered.push_back({fileName, copy});
-                }
+                if (std::string copy = KeepAsRecoveredCopy(a.Path, fileName); !copy.empty())
+                    result.Kept.push_back(std::move(copy));
             }
             if (!busy || !waitMore()) return result;
         }
@@ -532,11 +543,7 @@ bool TAtomicFileWriter::PutInPlaceGuarded(const TCommitGuard& guard) {
             aside.Remove();
             return;
         }
-        const std::string copy = RecoveredCopyName(FFileName);
-        if (detail::MoveNoReplace(aside.Path(), copy, true) == TMoveResult::Moved) {
-            std::lock_guard<std::mutex> lock(RecoveredLock);
-            Recovered.push_back({FFileName, copy});
-        }
+        KeepAsRecoveredCopy(aside.Path(), FFileName);
         // (Held beyond the retries, it stays aside: the next load or save
         // puts it back.)
     };

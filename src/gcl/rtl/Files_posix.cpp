@@ -395,9 +395,7 @@ double ProcessStartTime(pid_t pid) {
 namespace detail {
 
 bool TempFileWriterMayRun(const std::string& path, unsigned long pid) noexcept {
-    // Ids this system never gives a process (kill would reach a group).
-    if (pid == 0 || pid > static_cast<unsigned long>(INT_MAX)) return true;
-    if (kill(pid_t(pid), 0) != 0 && errno == ESRCH) return false;
+    if (!ProcessRuns(pid)) return false;
     try {
         // The id may have passed to a newer process. Two seconds of slack
         // cover file systems that keep coarse times.
@@ -490,6 +488,7 @@ bool NoRefusingRename(int error) noexcept { return error == EINVAL || error == E
 TPosixMoveCalls PosixMoveCalls{&SystemLink, &SystemRenameNoReplace};
 
 bool ProcessRuns(unsigned long pid) noexcept {
+    // Ids this system never gives a process (kill would reach a group).
     if (pid == 0 || pid > static_cast<unsigned long>(INT_MAX)) return true;
     return !(kill(pid_t(pid), 0) != 0 && errno == ESRCH);
 }

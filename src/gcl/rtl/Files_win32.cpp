@@ -448,19 +448,18 @@ void FindClose(TSearchRec& f) {
 namespace detail {
 
 bool TempFileWriterMayRun(const std::string& path, unsigned long pid) noexcept {
-    HANDLE h = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | SYNCHRONIZE, FALSE, pid);
-    if (!h) return GetLastError() != ERROR_INVALID_PARAMETER;  // the only answer for "no such process"
-    bool runs = WaitForSingleObject(h, 0) == WAIT_TIMEOUT;
-    if (runs) {
-        // The id may have passed to a newer process. Two seconds of slack
-        // cover file systems that keep coarse times.
-        FILETIME created, exited, kernel, user;
-        WIN32_FILE_ATTRIBUTE_DATA file;
-        if (GetProcessTimes(h, &created, &exited, &kernel, &user) &&
-            GetFileAttributesExW(UnlimitedPath(path).c_str(), GetFileExInfoStandard, &file)) {
-            auto ticks = [](const FILETIME& t) { return (ULONGLONG(t.dwHighDateTime) << 32) | t.dwLowDateTime; };
-            runs = ticks(created) <= ticks(file.ftLastWriteTime) + 2 * 10000000ull;
-        }
+    if (!ProcessRuns(pid)) return false;
+    // The id may have passed to a newer process. Two seconds of slack
+    // cover file systems that keep coarse times.
+    HANDLE h = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+    if (!h) return true;
+    bool runs = true;
+    FILETIME created, exited, kernel, user;
+    WIN32_FILE_ATTRIBUTE_DATA file;
+    if (GetProcessTimes(h, &created, &exited, &kernel, &user) &&
+        GetFileAttributesExW(UnlimitedPath(path).c_str(), GetFileExInfoStandard, &file)) {
+        auto ticks = [](const FILETIME& t) { return (ULONGLONG(t.dwHighDateTime) << 32) | t.dwLowDateTime; };
+        runs = ticks(created) <= ticks(file.ftLastWriteTime) + 2 * 10000000ull;
     }
     CloseHandle(h);
     return runs;
@@ -617,7 +616,7 @@ bool NoReplaceMovesWork(const std::string&) noexcept { return true; }
 
 bool ProcessRuns(unsigned long pid) noexcept {
     HANDLE h = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | SYNCHRONIZE, FALSE, pid);
-    if (!h) return GetLastError() != ERROR_INVALID_PARAMETER;
+    if (!h) return GetLastError() != ERROR_INVALID_PARAMETER;  // the only answer for "no such process"
     const bool runs = WaitForSingleObject(h, 0) == WAIT_TIMEOUT;
     CloseHandle(h);
     return runs;
