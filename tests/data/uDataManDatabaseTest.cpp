@@ -247,6 +247,38 @@ TEST(uDataManFile, ReadingRules) {
         EXPECT_EQ(data.Tasks->GetTask(1)->Due, 0);
         EXPECT_EQ(data.Tasks->GetTask(2)->Due, EncodeDate(1902, 1, 1));
     }
+    {
+        // Years at and past every limit an 8-bit file can spell, as due and
+        // created dates, in the plain and the escaped line and through the
+        // loose form of the date: the years 1 to 9999 read, every other as
+        // no date. (The extremes once overflowed the date encoder.)
+        const std::pair<const char*, int> years[] = {
+            {"-2147483648", 0}, {"-99999999999", 0}, {"2147483647", 0}, {"99999999999", 0},
+            {"0", 0},           {"-1", 0},           {"9999", 9999},    {"10000", 0}, {"2025", 2025}};
+        std::string bytes = "id\r\n" + Markers;
+        for (const auto& [year, expected] : years) {
+            const std::string date = std::string("12/31/") + year;
+            bytes += ";" + date + ";T" + F + "--" + F + "1" + F + F + date + F + F + "\r\n";
+            bytes += ";" + date + "x;E" + F + "--" + F + "1" + F + F + date + "/" + F + F + "%" + F + "\r\n";
+        }
+        WriteTestFile(path, bytes);
+        TuData data;
+        ASSERT_TRUE(data.LoadFromFile(path));
+        ASSERT_EQ(data.Tasks->GetCount(), 2 * static_cast<int>(std::size(years)));
+        int n = 0;
+        for (const auto& [year, expected] : years) {
+            const double date = expected ? EncodeDate(expected, 12, 31) : 0;
+            for (int form = 0; form < 2; ++form, ++n) {
+                EXPECT_EQ(data.Tasks->GetTask(n)->Due, date) << year << " form " << form;
+                EXPECT_EQ(data.Tasks->GetTask(n)->Created, date) << year << " form " << form;
+            }
+        }
+        // What was read writes back as a file that reads the same.
+        ASSERT_TRUE(data.SaveToFile(path));
+        TuData again;
+        ASSERT_TRUE(again.LoadFromFile(path));
+        EXPECT_EQ(again.GetFileText(), data.GetFileText());
+    }
 }
 
 TEST(uDataManFile, FailedLoadLeavesTheDatabaseAsItWas) {

@@ -157,12 +157,14 @@ inline constexpr std::int32_t DaysOfMonth[13] = {0, 31, 28, 31, 30, 31, 30, 31, 
 } // namespace detail
 
 inline bool TryEncodeDate(int year, int month, int day, double& out) {
-    const unsigned y = static_cast<unsigned>(year - detail::TYearTable::First);
+    // The differences are taken unsigned: a year or day read from a file
+    // may be any int, and wraps here to a number past the table.
+    const unsigned y = static_cast<unsigned>(year) - static_cast<unsigned>(detail::TYearTable::First);
     const unsigned m = static_cast<unsigned>(month);
     if (y < detail::TYearTable::Count && m - 1 < 12) {
         const std::int32_t leap = detail::YearTable.Start[y + 1] - detail::YearTable.Start[y] - 365;
         const std::int32_t length = detail::DaysOfMonth[m] + (m == 2 ? leap : 0);
-        if (static_cast<unsigned>(day - 1) >= static_cast<unsigned>(length)) return false;
+        if (static_cast<unsigned>(day) - 1u >= static_cast<unsigned>(length)) return false;
         out = detail::YearTable.Start[y] + detail::DaysBeforeMonth[m] + (m > 2 ? leap : 0) + day - 1;
         return true;
     }

@@ -3,6 +3,7 @@
 // "dd/MM/yyyy" setting or a fixed "today" install them for their scope.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -75,6 +76,13 @@ TEST(DateTime, EncodeDecodeAndRange) {
     EXPECT_FALSE(IsValidDate(10000, 1, 1));
     double d = 7;
     EXPECT_FALSE(TryEncodeDate(2025, 2, 29, d));
+    EXPECT_EQ(d, 7);
+    // Any int may come from a file: the extremes are refused, not wrapped.
+    for (int n : {INT_MIN, INT_MIN + 1, -1, 0, INT_MAX}) {
+        EXPECT_FALSE(TryEncodeDate(n, 1, 1, d)) << n;
+        EXPECT_FALSE(TryEncodeDate(2025, n, 1, d)) << n;
+        EXPECT_FALSE(TryEncodeDate(2025, 1, n, d)) << n;
+    }
     EXPECT_EQ(d, 7);
     EXPECT_CONVERT_ERROR("Invalid argument to date encode", EncodeDate(2025, 2, 29));
 
