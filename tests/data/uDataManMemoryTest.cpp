@@ -16,6 +16,12 @@
 #include <thread>
 #include <vector>
 
+#ifdef _WIN32
+#include "gcl/rtl/WinApi.h"
+#else
+#include <dirent.h>
+#endif
+
 #include "data/uDataMan.h"
 #include "support/TestEnvironment.h"
 
@@ -118,15 +124,35 @@ private:
     TempDir FDir;
 };
 
+// The files, folders and other system objects the process holds open.
+// (Wine answers 0 for every process: there the count says nothing, and
+// the native run of these tests is the one that tells.)
+long OpenHandles() {
+#ifdef _WIN32
+    DWORD count = 0;
+    return GetProcessHandleCount(GetCurrentProcess(), &count) ? static_cast<long>(count) : -1;
+#else
+    long count = 0;
+    if (DIR* dir = opendir("/proc/self/fd")) {
+        while (readdir(dir)) ++count;
+        closedir(dir);
+    }
+    return count;
+#endif
+}
+
 // Runs Work twice and expects the second run to leave as many heap blocks
 // as it found (the first fills what lives for the whole process: buffers
-// of the thread, the pool's table of blocks).
+// of the thread, the pool's table of blocks), and as many open handles:
+// a search of a folder cut short by a refused block once kept the folder
+// open.
 template <class F>
 void ExpectNoHeapBlockLeft(F&& work) {
     work();
-    const long before = LiveHeapBlocks.load();
+    const long before = LiveHeapBlocks.load(), handlesBefore = OpenHandles();
     work();
     EXPECT_EQ(LiveHeapBlocks.load(), before);
+    EXPECT_EQ(OpenHandles(), handlesBefore);
 }
 
 TEST_F(TTaskMemory, ALoadedDatabaseFreedUntouchedGivesBackEverything) {

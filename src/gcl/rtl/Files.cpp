@@ -239,10 +239,15 @@ std::vector<TTempFile> TempFilesOf(const std::string& fileName, const std::strin
     std::vector<TTempFile> found;
     TSearchRec f;
     if (FindFirst(folder + base + ".*" + suffix, 0, f) == 0) {
-        do {
-            const TTempNameParts parts = TempNameOf(f.Name, base, suffix);
-            if (parts.Pid) found.push_back({folder + f.Name, parts});
-        } while (FindNext(f) == 0);
+        try {
+            do {
+                const TTempNameParts parts = TempNameOf(f.Name, base, suffix);
+                if (parts.Pid) found.push_back({folder + f.Name, parts});
+            } while (FindNext(f) == 0);
+        } catch (...) {  // out of memory: the folder is not left open
+            FindClose(f);
+            throw;
+        }
         FindClose(f);
     }
     return found;

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -336,16 +337,23 @@ int FindFirst(const std::string& path, int attr, TSearchRec& f) {
     f = TSearchRec();
     std::string folder = ExtractFilePath(path);
     std::string mask = ExtractFileName(path);
-    DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
-    if (!dir) return errno ? errno : ENOENT;
-    auto* state = new TSearchState;
-    state->Dir = dir;
+    // Everything that may run out of memory comes before the folder is
+    // opened, or closes it again.
+    auto state = std::make_unique<TSearchState>();
     state->Folder = folder;
     state->Mask = mask;
     state->ExcludeAttr = ~attr & (faHidden | faSysFile | faVolumeID | faDirectory);
+    state->Dir = opendir(folder.empty() ? "." : folder.c_str());
+    if (!state->Dir) return errno ? errno : ENOENT;
     f.ExcludeAttr = state->ExcludeAttr;
-    f.FindHandle = state;
-    int rc = NextMatch(f);
+    f.FindHandle = state.release();
+    int rc;
+    try {
+        rc = NextMatch(f);
+    } catch (...) {
+        FindClose(f);
+        throw;
+    }
     if (rc != 0) FindClose(f);
     return rc;
 }

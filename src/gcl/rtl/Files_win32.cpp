@@ -427,7 +427,13 @@ int FindFirst(const std::string& path, int attr, TSearchRec& f) {
     HANDLE h = FindFirstFileW(UnlimitedPath(path).c_str(), &data);
     if (h == INVALID_HANDLE_VALUE) return int(GetLastError());
     f.FindHandle = h;
-    int rc = FindMatching(f, data);
+    int rc;
+    try {
+        rc = FindMatching(f, data);
+    } catch (...) {  // out of memory for the name: the folder is not left open
+        FindClose(f);
+        throw;
+    }
     if (rc != 0) FindClose(f);
     return rc;
 }
