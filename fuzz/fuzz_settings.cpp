@@ -34,10 +34,16 @@ void WriteFile(const std::string& path, const uint8_t* data, size_t size) {
     std::fclose(f);
 }
 
-// A program folder of its own in the temporary folder, removed at exit:
-// the options keep their database path relative to it.
+// A program folder of its own, removed at exit: the options keep their
+// database path relative to it. It is in memory where the system offers
+// that, as every save of the settings flushes its file to the disk.
+std::string ScratchFolder() {
+    const char* base = access("/dev/shm", W_OK) == 0 ? "/dev/shm/" : "/tmp/";
+    return base + std::string("qelvo-fuzz-settings-") + std::to_string(getpid()) + "/";
+}
+
 struct TScratch {
-    std::string Dir = "/tmp/qelvo-fuzz-settings-" + std::to_string(getpid()) + "/";
+    std::string Dir = ScratchFolder();
     qelvo::TFixedAppLocation Location{Dir + "qelvo.exe"};
     gcl::ServiceOverride<qelvo::IAppLocation> Override{qelvo::AppLocation, Location};
     TScratch() { gcl::ForceDirectories(Dir + "again"); }

@@ -483,12 +483,20 @@ TEST(MainShell, ASaveThatMeetsAnotherProgramsRenameAsksAboutItsChange) {
     HANDLE held = CreateFileA(file.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
     // Let go once the save has begun writing (its check starts then),
-    // with their version renamed in.
+    // with their version renamed in. Their rename is refused while the
+    // check has the file open to read it, and is tried again then, as the
+    // programs that replace files do.
     std::thread other([&] {
         while (test::FileNamesIn(app.Dir()).size() < 3) Sleep(1);
         Sleep(20);
         CloseHandle(held);
-        EXPECT_TRUE(MoveFileExA(app.File("theirs.kpx").c_str(), file.c_str(), MOVEFILE_REPLACE_EXISTING));
+        bool moved = false;
+        for (int tries = 0; !moved && tries < 5000; ++tries) {
+            moved = MoveFileExA(app.File("theirs.kpx").c_str(), file.c_str(), MOVEFILE_REPLACE_EXISTING);
+            if (!moved && GetLastError() != ERROR_SHARING_VIOLATION && GetLastError() != ERROR_ACCESS_DENIED) break;
+            if (!moved) Sleep(1);
+        }
+        EXPECT_TRUE(moved) << GetLastError();
     });
     data.Modified = true;
     r = SaveDatabase(data, file, At(9, 1, 0), &mine);
