@@ -781,6 +781,32 @@ TEST(uDataManFile, ADatabaseMovedAsideBySaveCutShortComesBackAndNoneIsRemovedUna
     EXPECT_EQ(told[0].Copy, dir.File("db (recovered).kpx"));
     EXPECT_EQ(told[1].Copy, dir.File("db (recovered 2).kpx"));
     EXPECT_TRUE(gcl::TakeRecoveredCopies().empty()) << "told twice";
+
+    // A database of many blocks is compared with what was moved aside
+    // block by block: only the same bytes throughout let the file go, and
+    // a difference in any block (the first, one in the middle, the last
+    // byte) keeps it.
+    std::string big;
+    for (int i = 0; big.size() < 300'001; ++i) big += "task line " + std::to_string(i) + "\r\n";
+    const std::string bigPath = dir.File("big.kpx");
+    WriteTestFile(bigPath, big);
+    std::set<std::string> differing;
+    for (const size_t at : {size_t(0), size_t(70'000), big.size() - 1}) {
+        std::string other = big;
+        other[at] = static_cast<char>(other[at] ^ 1);
+        differing.insert(other);
+        WriteTestFile(dir.File("big.kpx." + dead + "-" + std::to_string(10 + differing.size()) + ".aside"), other);
+    }
+    WriteTestFile(dir.File("big.kpx." + dead + "-20.aside"), big);
+    const gcl::TAsideRecovery big1 = gcl::RecoverCutShortSave(bigPath, 0);
+    EXPECT_FALSE(big1.PutBack);
+    ASSERT_EQ(big1.Kept.size(), 3u);
+    std::set<std::string> kept;
+    for (const std::string& copy : big1.Kept) kept.insert(ReadTestFile(copy));
+    EXPECT_EQ(kept, differing);
+    EXPECT_FALSE(gcl::HasFileMovedAside(bigPath));
+    EXPECT_TRUE(ReadTestFile(bigPath) == big);
+    gcl::TakeRecoveredCopies();
 }
 
 TEST(uDataManDatabase, RenameAndDeleteLists) {

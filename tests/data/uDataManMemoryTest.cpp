@@ -23,6 +23,8 @@
 #endif
 
 #include "data/uDataMan.h"
+#include "gcl/rtl/Exceptions.h"
+#include "gcl/rtl/Files.h"
 #include "support/TestEnvironment.h"
 
 namespace {
@@ -209,6 +211,30 @@ TEST_F(TTaskMemory, ALoadThatRunsOutOfMemoryLeavesTheDatabaseAndNoBlock) {
         });
     }
     EXPECT_GE(refusals, 8);
+}
+
+// The whole-file reads beside the database (the settings, the report's
+// template) close their file wherever memory runs out; the file left
+// open once refused every later save of it for the rest of the run.
+TEST_F(TTaskMemory, AFileReadWholeIsClosedWhereverMemoryRunsOut) {
+    const std::string file = File("a.kpx");
+    const std::string whole = gcl::ReadFileBytes(file);
+    int refusals = 0;
+    for (const long take : {1L, 2L, 3L, 4L, 6L, 10L}) {
+        SCOPED_TRACE(take);
+        ExpectNoHeapBlockLeft([&] {
+            RefusedTake = take;
+            try {
+                EXPECT_TRUE(gcl::ReadFileBytes(file) == whole);
+            } catch (const std::bad_alloc&) {
+                ++refusals;
+            } catch (const gcl::EFOpenError&) {
+                ++refusals;  // (Windows: no memory for the file's wide name)
+            }
+            RefusedTake = 0;
+        });
+    }
+    EXPECT_GE(refusals, 6);
 }
 
 TEST_F(TTaskMemory, TasksChangedTakenOutOrMovedAfterTheLoad) {

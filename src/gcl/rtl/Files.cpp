@@ -319,17 +319,37 @@ std::mutex RecoveredLock;
 std::vector<TRecoveredCopy> Recovered;
 
 // Whether two files hold the same bytes (false when either cannot be read).
+// Compared block by block: a database too big to be held twice (or
+// once) in memory compares as well as a small one.
 bool SameFileBytes(const std::string& a, const std::string& b) {
     try {
         const TFileVersion va = FileVersionOf(a), vb = FileVersionOf(b);
         if (!va.Exists || !vb.Exists || va.Size != vb.Size) return false;
-        return ReadFileBytes(a) == ReadFileBytes(b);
+        detail::TFileReader ra(a), rb(b);
+        constexpr size_t block = 1 << 16;
+        const std::unique_ptr<char[]> ba(new char[block]), bb(new char[block]);
+        for (;;) {
+            const size_t na = ra.Read(ba.get(), block), nb = rb.Read(bb.get(), block);
+            if (na != nb || std::memcmp(ba.get(), bb.get(), na) != 0) return false;
+            if (na < block) return true;
+        }
     } catch (...) {
         return false;
     }
 }
 
 } // namespace
+
+std::string ReadFileBytes(const std::string& fileName) {
+    detail::TFileReader file(fileName);
+    std::string data;
+    char buffer[1 << 16];
+    while (const size_t n = file.Read(buffer, sizeof buffer)) {
+        data.append(buffer, n);
+        if (n < sizeof buffer) break;
+    }
+    return data;
+}
 
 std::string RecoveredCopyName(const std::string& fileName) {
     const std::string ext = ExtractFileExt(fileName);

@@ -306,6 +306,23 @@ int FindNext(TSearchRec& f);
 void FindClose(TSearchRec& f);
 
 namespace detail {
+// A file open for reading, closed when the reader goes (also when what
+// reads it runs out of memory). The constructor raises EFOpenError when
+// the file cannot be opened (a folder cannot); Read raises EReadError.
+class TFileReader {
+public:
+    explicit TFileReader(const std::string& fileName);
+    ~TFileReader();
+    TFileReader(const TFileReader&) = delete;
+    TFileReader& operator=(const TFileReader&) = delete;
+    // Fills Buffer with the next Count bytes, fewer only at the end of the
+    // file; the number read.
+    size_t Read(char* buffer, size_t count);
+
+private:
+    intptr_t FHandle;
+};
+
 // The temporary file WriteFileAtomic writes for FileName: FileName, ".",
 // the process id, "-", N, ".tmp"; and the name a guarded commit moves the
 // old file to: the same with ".aside".

@@ -218,7 +218,9 @@ std::string ShortEnoughPath(const std::string& path) {
     return path;
 }
 
-std::string ReadFileBytes(const std::string& fileName) {
+namespace detail {
+
+TFileReader::TFileReader(const std::string& fileName) {
     int fd = open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
     struct stat st {};
     if (fd >= 0 && fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
@@ -227,24 +229,29 @@ std::string ReadFileBytes(const std::string& fileName) {
         errno = EISDIR;
     }
     if (fd < 0) {
-        unsigned long code = detail::LastSystemError();
-        throw EFOpenError(detail::FormatFileError(msg::FOpenError, fileName, code));
+        unsigned long code = LastSystemError();
+        throw EFOpenError(FormatFileError(msg::FOpenError, fileName, code));
     }
-    std::string data;
-    char buf[65536];
-    for (;;) {
-        ssize_t n = read(fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            close(fd);
-            throw EReadError(msg::ReadError);
-        }
-        if (n == 0) break;
-        data.append(buf, size_t(n));
-    }
-    close(fd);
-    return data;
+    FHandle = fd;
 }
+
+TFileReader::~TFileReader() {
+    close(static_cast<int>(FHandle));
+}
+
+size_t TFileReader::Read(char* buffer, size_t count) {
+    size_t done = 0;
+    while (done < count) {
+        const ssize_t n = read(static_cast<int>(FHandle), buffer + done, count - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) throw EReadError(msg::ReadError);
+        if (n == 0) break;
+        done += static_cast<size_t>(n);
+    }
+    return done;
+}
+
+} // namespace detail
 
 TAtomicFileWriter::TAtomicFileWriter(const std::string& fileName) : FFileName(fileName) {
     if (fileName.empty()) return;

@@ -9,6 +9,7 @@
 #include "gcl/rtl/Exceptions.h"
 #include "gcl/rtl/Strings.h"
 
+#include <algorithm>
 #include <atomic>
 #include <vector>
 
@@ -298,29 +299,38 @@ std::string ExeFileName() {
     return AnsiFilePath(path);
 }
 
-std::string ReadFileBytes(const std::string& fileName) {
+namespace detail {
+
+TFileReader::TFileReader(const std::string& fileName) {
     HANDLE h = fileName.empty() ? INVALID_HANDLE_VALUE
                                 : CreateFileW(UnlimitedPath(fileName).c_str(), GENERIC_READ,
                                               FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
         unsigned long code = fileName.empty() ? ERROR_PATH_NOT_FOUND : GetLastError();
-        throw EFOpenError(detail::FormatFileError(msg::FOpenError, fileName, code));
+        throw EFOpenError(FormatFileError(msg::FOpenError, fileName, code));
     }
-    std::string data;
-    char buf[65536];
-    for (;;) {
-        DWORD n = 0;
-        if (!ReadFile(h, buf, sizeof buf, &n, nullptr)) {
-            CloseHandle(h);
-            throw EReadError(msg::ReadError);
-        }
-        if (n == 0) break;
-        data.append(buf, n);
-    }
-    CloseHandle(h);
-    return data;
+    FHandle = reinterpret_cast<intptr_t>(h);
 }
+
+TFileReader::~TFileReader() {
+    CloseHandle(reinterpret_cast<HANDLE>(FHandle));
+}
+
+size_t TFileReader::Read(char* buffer, size_t count) {
+    size_t done = 0;
+    while (done < count) {
+        DWORD n = 0;
+        const DWORD want = static_cast<DWORD>(std::min<size_t>(count - done, 1u << 20));
+        if (!ReadFile(reinterpret_cast<HANDLE>(FHandle), buffer + done, want, &n, nullptr))
+            throw EReadError(msg::ReadError);
+        if (n == 0) break;
+        done += n;
+    }
+    return done;
+}
+
+} // namespace detail
 
 TAtomicFileWriter::TAtomicFileWriter(const std::string& fileName) : FFileName(fileName) {
     if (fileName.empty()) return;
