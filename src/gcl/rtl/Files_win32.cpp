@@ -564,8 +564,13 @@ bool PutBackUnderOwnName(const std::string& fileName) noexcept {
         WIN32_FIND_DATAW data;
         const HANDLE h = FindFirstFileW(UnlimitedPath(WidePathText(folder + L"*.aside")).c_str(), &data);
         if (h == INVALID_HANDLE_VALUE) return false;
-        do names.push_back(data.cFileName);
-        while (FindNextFileW(h, &data));
+        try {
+            do names.push_back(data.cFileName);
+            while (FindNextFileW(h, &data));
+        } catch (...) {  // out of memory: the folder is not left open
+            ::FindClose(h);
+            throw;
+        }
         ::FindClose(h);
         const std::wstring suffix = L".aside";
         for (const std::wstring& name : names) {
