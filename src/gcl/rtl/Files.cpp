@@ -5,6 +5,7 @@
 #include "gcl/rtl/Strings.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <memory>
@@ -272,6 +273,10 @@ std::uint64_t NextAsideNumber() {
                                               std::max<std::int64_t>(tenths, std::int64_t(AsideTimeNumbers)));
     return LastAsideNumber;
 }
+
+// The numbers of the temporary names the probe of a file system takes,
+// far above those of the writers' own temporary files.
+std::atomic<unsigned> ProbeNumber{4000000000u};
 
 // Whether A went aside after B.
 bool MovedAsideLater(const TTempFile& a, const TTempFile& b) {
@@ -580,7 +585,8 @@ bool TAtomicFileWriter::PutInPlaceGuarded(const TCommitGuard& guard) {
     // same step (neither links nor a rename that refuses to replace), the
     // file is replaced in one step once its check has passed: moved
     // aside, it could be left without its name.
-    if (!detail::NoReplaceMovesWork(FTemp)) {
+    if (!detail::NoReplaceMovesWork(FTemp, detail::AtomicTempName(FFileName, detail::CurrentProcessId(),
+                                                                 ProbeNumber++))) {
         if (FileExists(FFileName) && !guard.IsExpected(FFileName)) {
             RemoveTemp();
             foundAnother();

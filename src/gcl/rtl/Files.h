@@ -347,8 +347,10 @@ TMoveResult LinkNoReplace(const std::string& from, const std::string& to) noexce
 // Whether the file system of OwnFile (a file of the caller's own, which
 // may be renamed for a moment) refuses a move over an existing file in
 // the same step as the move: by a link or a rename that refuses to
-// replace.
-bool NoReplaceMovesWork(const std::string& ownFile) noexcept;
+// replace. The probe gives the file the free name Probe for a moment (a
+// temporary file's name, which a process killed meanwhile leaves for the
+// next start's clean-up).
+bool NoReplaceMovesWork(const std::string& ownFile, const std::string& probe) noexcept;
 #ifndef _WIN32
 // The calls the native moves make, replaced by tests to act as a file
 // system without links or a rename that refuses to replace (errno set as

@@ -514,8 +514,7 @@ TMoveResult LinkNoReplace(const std::string& from, const std::string& to) noexce
     return MoveResultOf(errno, from);
 }
 
-bool NoReplaceMovesWork(const std::string& ownFile) noexcept {
-    const std::string probe = ownFile + ".probe";
+bool NoReplaceMovesWork(const std::string& ownFile, const std::string& probe) noexcept {
     if (PosixMoveCalls.Link(ownFile.c_str(), probe.c_str()) == 0) {
         unlink(probe.c_str());
         return true;

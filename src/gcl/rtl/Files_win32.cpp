@@ -633,7 +633,7 @@ TMoveResult LinkNoReplace(const std::string& from, const std::string& to) noexce
 
 // Windows refuses a move over an existing file in one step wherever it
 // is not asked to replace.
-bool NoReplaceMovesWork(const std::string&) noexcept { return true; }
+bool NoReplaceMovesWork(const std::string&, const std::string&) noexcept { return true; }
 
 bool ProcessRuns(unsigned long pid) noexcept {
     HANDLE h = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | SYNCHRONIZE, FALSE, pid);

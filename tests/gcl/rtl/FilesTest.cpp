@@ -685,7 +685,7 @@ TEST(FilesTest, WithoutLinksOrARefusingRenameAGuardedCommitReplacesInOneStep) {
     const std::string target = dir.File("tasks.kpx");
     ASSERT_TRUE(WriteFileAtomic(target, "old", 3));
     TNoLinksFileSystem noLinks;
-    EXPECT_FALSE(detail::NoReplaceMovesWork(target));
+    EXPECT_FALSE(detail::NoReplaceMovesWork(target, target + ".1-4000000000.tmp"));
     std::vector<std::string> asked;
     bool foundAnother = false;
     TCommitGuard guard;
