@@ -26,11 +26,7 @@ bench_scratch
 FOLDERS=()
 for n in "${COUNTS[@]}"; do
   d="$WORK/lists$n"
-  mkdir -p "$d/Data"
-  cp "$EXE" "$d/"
-  "$GENERATOR" generate-lists "$n" "$d/Data/ActualData.kpx"
-  cp "$ROOT/tests/fixtures/app/first-run-settings.ini" "$d/settings.ini"
-  cp "$ROOT/tests/fixtures/app/first-run-settings.inicol" "$d/settings.inicol"
+  bench_folder_in_use "$d" "$EXE" "$n" generate-lists
   FOLDERS+=("$d")
 done
 bench_load

@@ -4,10 +4,12 @@
 #                               file is missing
 #   bench_scratch               WORK: a scratch folder, removed at exit with
 #                               the display and Wine server started here
-#   bench_folder_in_use DIR EXE TASKS
+#   bench_folder_in_use DIR EXE TASKS [KIND]
 #                               DIR: a copy of EXE on a generated database
 #                               of TASKS tasks with the settings of a first
-#                               exit
+#                               exit; KIND is the generator's command
+#                               (generate, or generate-lists: a list and a
+#                               tag per task)
 #   bench_wine                  the display, prefix and a warm Wine
 #   bench_load                  prints the load average
 #   bench_on_generated EXE COUNT [ARG...]
@@ -42,7 +44,7 @@ bench_cleanup() {
 bench_folder_in_use() {
   mkdir -p "$1/Data"
   cp "$2" "$1/"
-  "$GENERATOR" generate "$3" "$1/Data/ActualData.kpx"
+  "$GENERATOR" "${4:-generate}" "$3" "$1/Data/ActualData.kpx"
   cp "$ROOT/tests/fixtures/app/first-run-settings.ini" "$1/settings.ini"
   cp "$ROOT/tests/fixtures/app/first-run-settings.inicol" "$1/settings.inicol"
 }

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
@@ -449,8 +450,12 @@ namespace {
 
 // Starts the program on TwoListsDatabase with an auto-save every minute,
 // the first one due some eight seconds after the start; its main window.
-HWND StartWithAutoSaveSoon(TProgram& p) {
+// With Marks, the program writes there the moments its file steps reach
+// (QELVO_FILE_MARKS).
+HWND StartWithAutoSaveSoon(TProgram& p, const std::string& marks = std::string()) {
     TEnvironmentScope shift("QELVO_CLOCK_SHIFT", ShiftToSecond(52));
+    std::optional<TEnvironmentScope> marking;
+    if (!marks.empty()) marking.emplace("QELVO_FILE_MARKS", marks);
     WriteFile(p.DatabasePath(), TwoListsDatabase());
     WriteFile(p.SettingsPath(), "[Options]\r\nAutoSave=1\r\nAutoSave Interval=1\r\n");
     p.Start();
@@ -482,11 +487,7 @@ int MarksOf(const std::string& marks, const std::string& moment) {
 TEST(SavingAndExitsScenario, AnAutoSaveThatCannotWriteTellsOnceAndThenInTheCaption) {
     TProgram p("fail-autosave-unwritable");
     const std::string marks = p.PathOf("marks.txt");
-    HWND main = nullptr;
-    {
-        TEnvironmentScope marking("QELVO_FILE_MARKS", marks);
-        main = StartWithAutoSaveSoon(p);
-    }
+    HWND main = StartWithAutoSaveSoon(p, marks);
     ASSERT_NE(main, nullptr);
     const std::string before = ReadFile(p.DatabasePath());
     AddTask(p, "Kept while read-only");
@@ -521,11 +522,7 @@ TEST(SavingAndExitsScenario, AnAutoSaveThatCannotWriteTellsOnceAndThenInTheCapti
 TEST(SavingAndExitsScenario, AnAutoSaveOverANameCutShortWritesNothingWhileItIsHeld) {
     TProgram p("autosave-cut-short-held");
     const std::string marks = p.PathOf("marks.txt");
-    HWND main = nullptr;
-    {
-        TEnvironmentScope marking("QELVO_FILE_MARKS", marks);
-        main = StartWithAutoSaveSoon(p);
-    }
+    HWND main = StartWithAutoSaveSoon(p, marks);
     ASSERT_NE(main, nullptr);
     const std::string before = ReadFile(p.DatabasePath());
     AddTask(p, "Saved once it is let go");

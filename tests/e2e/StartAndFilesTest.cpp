@@ -712,20 +712,37 @@ TEST(StartAndFilesScenario, AFolderTheCodePageCannotNameStartedFromElsewhereKeep
     EXPECT_EQ(p.WaitExit(), 0);
 }
 
+namespace {
+
+// Folder followed by folders named of Letter, each at most 40 of them, so
+// that the whole is Length characters long (Length at least two past
+// Folder).
+std::wstring DeepFolder(std::wstring folder, size_t length, wchar_t letter) {
+    const size_t rest = length - folder.size(), parts = (rest + 40) / 41;
+    for (size_t i = 0; i < parts; ++i)
+        folder += L"\\" + std::wstring(rest / parts + (i < rest % parts ? 1 : 0) - 1, letter);
+    return folder;
+}
+
+// Makes Folder, and the folders above it, of 8-bit names.
+void MakeWideFolders(const std::wstring& folder) {
+    for (size_t at = folder.find(L'\\', 3); at != std::wstring::npos; at = folder.find(L'\\', at + 1))
+        CreateDirectoryW((L"\\\\?\\" + folder.substr(0, at)).c_str(), nullptr);
+    CreateDirectoryW((L"\\\\?\\" + folder).c_str(), nullptr);
+}
+
+} // namespace
+
 TEST(StartAndFilesScenario, ALongPathSavesAndASecondStartThroughOtherLetterCaseBringsTheFirstForward) {
     TProgram p("folder-long");
     // A folder whose database path is 255 characters long, its last
     // part holding a "ü" (and a blank, or Wine hands the program the
     // name as the disk holds it).
-    std::wstring folder = Wide(p.Folder());
+    const std::wstring base = Wide(p.Folder());
     const size_t length = 255 - std::wstring(L"\\Pr\u00fcfung Ordner\\Data\\ActualData.kpx").size();
-    // Folders of "x" up to that length, each "\\" and at most 40 of them.
-    ASSERT_GE(length, folder.size() + 2);
-    const size_t rest = length - folder.size(), parts = (rest + 40) / 41;
-    for (size_t i = 0; i < parts; ++i) {
-        folder += L"\\" + std::wstring(rest / parts + (i < rest % parts ? 1 : 0) - 1, L'x');
-        CreateDirectoryW(folder.c_str(), nullptr);
-    }
+    ASSERT_GE(length, base.size() + 2);
+    std::wstring folder = DeepFolder(base, length, L'x');
+    MakeWideFolders(folder);
     folder += L"\\Pr\u00fcfung Ordner";
     CopyProgramTo(p, folder);
     std::wstring upper = folder;
@@ -787,13 +804,6 @@ bool LongFileExists(const std::wstring& path) {
     return GetFileAttributesW((L"\\\\?\\" + path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-// Makes Folder, and the folders above it, of 8-bit names.
-void MakeWideFolders(const std::wstring& folder) {
-    for (size_t at = folder.find(L'\\', 3); at != std::wstring::npos; at = folder.find(L'\\', at + 1))
-        CreateDirectoryW((L"\\\\?\\" + folder.substr(0, at)).c_str(), nullptr);
-    CreateDirectoryW((L"\\\\?\\" + folder).c_str(), nullptr);
-}
-
 } // namespace
 
 // The program deep in folders: its own path 258 characters, its
@@ -806,16 +816,13 @@ void MakeWideFolders(const std::wstring& folder) {
 // file as it was or saves it whole.
 TEST(StartAndFilesScenario, AProgramDeepInFoldersReadsItsDatabaseAndNeverWritesAnEmptyOneOverIt) {
     TProgram p("folder-deep");
-    std::wstring folder = Wide(p.Folder());
+    const std::wstring base = Wide(p.Folder());
     const size_t length = 258 - std::wstring(L"\\qelvo.exe").size();
-    ASSERT_GE(length, folder.size() + 2);
-    const size_t rest = length - folder.size(), parts = (rest + 40) / 41;
-    for (size_t i = 0; i < parts; ++i) {
-        folder += L"\\" + std::wstring(rest / parts + (i < rest % parts ? 1 : 0) - 1, L'd');
-        // (What an earlier run left there, which the driver's clean-up
-        // cannot reach.)
-        if (i == 0) RemoveWideTree(L"\\\\?\\" + folder);
-    }
+    ASSERT_GE(length, base.size() + 2);
+    const std::wstring folder = DeepFolder(base, length, L'd');
+    // (What an earlier run left there, which the driver's clean-up cannot
+    // reach.)
+    RemoveWideTree(L"\\\\?\\" + folder.substr(0, folder.find(L'\\', base.size() + 1)));
     ASSERT_EQ((folder + L"\\qelvo.exe").size(), 258u);
     const std::wstring database = folder + L"\\Data\\ActualData.kpx";
     ASSERT_EQ(database.size(), 268u);
