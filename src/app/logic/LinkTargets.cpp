@@ -218,9 +218,15 @@ std::string NamePartOfLink(std::string_view link) {
 }
 
 TLinkTarget Classified(TLinkKind kind, std::string target, const std::string& pathExt) {
-    const std::string named = kind == TLinkKind::Other ? NamePartOfLink(target) : target;
-    if (NamesAProgram(named, pathExt)) kind = TLinkKind::Program;
-    return TLinkTarget{kind, std::move(target)};
+    bool program = false;
+    if (kind != TLinkKind::Other) {
+        program = NamesAProgram(target, pathExt);
+    } else {
+        // Another scheme's host ends where its link, or its link decoded, says.
+        program = NamesAProgram(NamePartOfLink(target), pathExt) ||
+                  NamesAProgram(NamePartOfLink(DecodedThroughout(target)), pathExt);
+    }
+    return TLinkTarget{program ? TLinkKind::Program : kind, std::move(target)};
 }
 
 std::string EnvironmentValue(const char* name) {

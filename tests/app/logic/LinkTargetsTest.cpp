@@ -59,6 +59,7 @@ TEST(LinkTargets, ProgramsInEveryFormTheSystemStillStarts) {
         // Other schemes naming a program, with or without a host.
         "news:setup.exe",
         "ftp://ftp.example.com/pub/setup.exe",
+        "ftp://ftp.example.com%2Fsetup.exe",
         "ftp.example.com/pub/setup%2Eexe",
         "  file:///C:/a/x.exe  ",
     };
