@@ -648,6 +648,8 @@ public:
     void SetNoteFontSize(int Size) override;
     void RichEdit1Exit(gcl::TObject* Sender);
     void RichEdit1KeyDown(gcl::TObject* Sender, uint16_t& Key, gcl::TShiftState Shift);
+    // A left click on a link in the note: OpenForeignLink, one question or
+    // message at a time (FLinkDialogUp).
     void RichEdit1URLClick(gcl::TObject* Sender, const std::string& URLText, gcl::TMouseButton Button);
     // What a drop onto the note may bring: plain text the database can hold.
     void RichEdit1QueryAcceptData(gcl::TObject* Sender, IDataObject* DataObject, CLIPFORMAT& Format, DWORD Reco,
@@ -673,6 +675,9 @@ public:
     // (a larger system font widens them).
     void WidenOrgPanelToItsTabs();
     bool FFitPanelsPosted = false;
+    // A question or message about a link of the note is up: a click on a
+    // link meanwhile (the second one of a double click) opens nothing.
+    bool FLinkDialogUp = false;
     // The sizes the user gave the side and note panels while the window
     // squeezes them (0: not squeezed): they come back as the window grows,
     // and the layout keeps them.

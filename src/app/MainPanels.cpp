@@ -10,6 +10,7 @@
 #include "app/MainItems.h"
 
 #include "app/logic/AppMessages.h"
+#include "app/logic/LinkTargets.h"
 #include "app/logic/Options.h"
 #include "app/logic/TaskCommands.h"
 #include "data/uDataMan.h"
@@ -1962,7 +1963,18 @@ void TMainForm::RichEdit1KeyDown(gcl::TObject*, uint16_t& Key, gcl::TShiftState 
 }
 
 void TMainForm::RichEdit1URLClick(gcl::TObject*, const std::string& URLText, gcl::TMouseButton Button) {
-    if (Button == gcl::mbLeft) gcl::Shell->Open(URLText);
+    if (Button != gcl::mbLeft || FLinkDialogUp) return;
+    gcl::TFlagScope up(FLinkDialogUp);
+    TLinkDialogs dialogs;
+    dialogs.Ask = [](const std::string& question) {
+        return gcl::ShowMessageBox(question, msg::AppTitle, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
+    };
+    dialogs.Tell = [](const std::string& message) {
+        gcl::ShowMessageBox(message, msg::AppTitle, MB_OK | MB_ICONWARNING);
+    };
+    // A note may hold text someone else wrote (pasted, or in a database
+    // that was sent): its links open by that rule.
+    OpenForeignLink(URLText, dialogs);
 }
 
 void TMainForm::EditNoteAExecute(gcl::TObject*) {

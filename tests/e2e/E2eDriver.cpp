@@ -572,26 +572,6 @@ std::string UnixPathOf(const std::string& windowsPath) {
     return result;
 }
 
-// The running processes whose program file is Path.
-std::vector<DWORD> ProcessesOf(const std::string& path) {
-    std::vector<DWORD> found;
-    HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-    if (snap == INVALID_HANDLE_VALUE) return found;
-    PROCESSENTRY32 entry{};
-    entry.dwSize = sizeof entry;
-    for (BOOL more = Process32First(snap, &entry); more; more = Process32Next(snap, &entry)) {
-        HANDLE h = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, entry.th32ProcessID);
-        if (!h) continue;
-        char image[MAX_PATH * 2] = {};
-        DWORD size = sizeof image;
-        if (QueryFullProcessImageNameA(h, 0, image, &size) && lstrcmpiA(image, path.c_str()) == 0)
-            found.push_back(entry.th32ProcessID);
-        CloseHandle(h);
-    }
-    CloseHandle(snap);
-    return found;
-}
-
 // The first thread a process made (its main, window thread); 0 when none.
 DWORD FirstThreadOf(DWORD processId) {
     DWORD first = 0;
@@ -618,6 +598,25 @@ DWORD FirstThreadOf(DWORD processId) {
 }
 
 } // namespace
+
+std::vector<DWORD> ProcessesOf(const std::string& path) {
+    std::vector<DWORD> found;
+    HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snap == INVALID_HANDLE_VALUE) return found;
+    PROCESSENTRY32 entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32First(snap, &entry); more; more = Process32Next(snap, &entry)) {
+        HANDLE h = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, entry.th32ProcessID);
+        if (!h) continue;
+        char image[MAX_PATH * 2] = {};
+        DWORD size = sizeof image;
+        if (QueryFullProcessImageNameA(h, 0, image, &size) && lstrcmpiA(image, path.c_str()) == 0)
+            found.push_back(entry.th32ProcessID);
+        CloseHandle(h);
+    }
+    CloseHandle(snap);
+    return found;
+}
 
 void TProgram::StartUnderLocale(const std::string& arguments, const std::string& folder) {
     PutWineSystemTrayAside();

@@ -176,6 +176,10 @@ private:
     unsigned FAnswerBound = WaitBound;
 };
 
+// The running processes whose program file is Path (a full Windows path,
+// any letter case): the program's own, or one a scenario planted.
+std::vector<DWORD> ProcessesOf(const std::string& path);
+
 // ---- Input: each call passes through the window system and returns after
 // the program has handled it (program.Settle()).
 enum Mods : unsigned { None = 0, Shift = 1, Ctrl = 2, Alt = 4 };

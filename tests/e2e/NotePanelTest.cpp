@@ -130,6 +130,37 @@ void SelectWholeNote(TProgram& p) {
     Key(p, VK_END, Ctrl | Shift);
 }
 
+// The folder this test program lies in (the tests' wintool is built beside it).
+std::string TestProgramFolder() {
+    char self[MAX_PATH] = {};
+    const DWORD n = GetModuleFileNameA(nullptr, self, MAX_PATH);
+    std::string path(self, n < MAX_PATH ? n : 0);
+    return path.substr(0, path.find_last_of('\\'));
+}
+
+// A path as a file URL writes it: "file:///C:/a/b.txt".
+std::string FileUrlOf(const std::string& path) {
+    std::string url = "file:///" + path;
+    std::replace(url.begin(), url.end(), '\\', '/');
+    return url;
+}
+
+std::string JoinLines(const std::vector<std::string>& lines, const std::string& separator) {
+    std::string joined;
+    for (const std::string& line : lines) joined += (joined.empty() ? "" : separator) + line;
+    return joined;
+}
+
+// Where line Index begins in an edit's text: the edit counts a line break
+// as one character.
+int LineStart(const std::vector<std::string>& lines, size_t index) {
+    int at = 0;
+    for (size_t i = 0; i < index; ++i) at += static_cast<int>(lines[i].size()) + 1;
+    return at;
+}
+
+std::wstring WideOf(const std::string& ascii) { return std::wstring(ascii.begin(), ascii.end()); }
+
 } // namespace
 
 TEST(NotePanelScenario, WhatIsPastedIsThePlainTextTheNoteShowsAndKeeps) {
@@ -383,56 +414,141 @@ TEST(NotePanelScenario, UndoTheEditMenuAndTheKeyboardStayWithTheTaskTheNoteShows
     EXPECT_EQ(WideTextOfClipboard(), L"Two ");
 }
 
-TEST(NotePanelScenario, ALinkClickedWithTheLeftButtonOpensItsOwnTextAndNothingElseOpens) {
+TEST(NotePanelScenario, AWebOrMailLinkOpensAtAClickAndAnyOtherIsNamedAndAskedAboutFirst) {
     TProgram p("note-links");
     const std::string opened = p.PathOf("opened.txt");
     TEnvironmentScope shell("QELVO_SHELL_RECORD", opened);
+    const std::string readme = p.PathOf("readme.txt");
+    WriteFile(readme, "Read me.");
     HWND main = StartOnTwoLists(p);
     ASSERT_NE(main, nullptr);
     TMainWindowParts parts(main);
     Click(p, parts.ListItem(0));
     const HWND note = parts.NoteEditor;
     Key(p, 'N', Shift);
-    const std::string first = "see www.example.com and http://example.org/a, or file:c:/x.txt";
+    const std::vector<std::string> lines = {"see www.example.com and http://example.org/a, or file:c:/x.txt",
+                                            "mailto:me@example.com", FileUrlOf(readme), FileUrlOf(p.PathOf("Data"))};
     // Pasted rather than typed: a key costs a round trip each.
-    PutOnClipboard(std::wstring(first.begin(), first.end()) + L"\r\nmailto:me@example.com");
+    PutOnClipboard(WideOf(JoinLines(lines, "\r\n")));
     Key(p, 'V', Ctrl);
     Key(p, VK_RETURN, Shift);
     // The links of a note loaded with its task.
     Click(p, parts.ListItem(1));
     Click(p, parts.ListItem(0));
-    const std::string text = TextOf(note);
-    ASSERT_EQ(text, first + "\r\nmailto:me@example.com");
-    // Character places count a line break as one.
-    auto at = [&](const char* part) { return static_cast<int>(first.find(part)); };
-    const int mail = static_cast<int>(first.size()) + 1 + 8;
+    ASSERT_EQ(TextOf(note), JoinLines(lines, "\r\n"));
+    auto at = [&](const char* part) { return static_cast<int>(lines[0].find(part)); };
+    const int mail = LineStart(lines, 1) + 8;
+    std::string expected;
 
-    Click(p, CharPoint(note, at("example.com")));
-    EXPECT_EQ(ReadFile(opened), "www.example.com\t\r\n");
-    // The right button opens the edit menu, not the link.
-    Click(p, CharPoint(note, at("org/a")), true);
-    Key(p, VK_ESCAPE);
-    // A press on one link and a release on another, a click right of a
-    // line's last link: nothing.
-    Drag(p, CharPoint(note, at("example.com")), CharPoint(note, mail), 4);
-    POINT pastTheEnd = CharPoint(note, at("x.txt") + 4);
-    pastTheEnd.x += 120;
-    Click(p, pastTheEnd);
-    EXPECT_EQ(ReadFile(opened), "www.example.com\t\r\n");
-    Click(p, CharPoint(note, at("org/a")));
-    // A double click opens once.
-    DoubleClick(p, CharPoint(note, at("x.txt")));
-    Click(p, CharPoint(note, mail));
-    // A link edited where it stands opens as it now reads.
-    Key(p, VK_HOME, Ctrl);
-    for (int i = 0; i < at(".org"); ++i) Key(p, VK_RIGHT);
-    Type(p, "zz");
-    Click(p, CharPoint(note, at("org/a") + 2));
-    EXPECT_EQ(ReadFile(opened), "www.example.com\t\r\nhttp://example.org/a\t\r\nfile:c:/x.txt\t\r\n"
-                                "mailto:me@example.com\t\r\nhttp://examplezz.org/a\t\r\n");
+    {
+        SCOPED_TRACE("web and mail links open at once, a web address without its scheme as http");
+        Click(p, CharPoint(note, at("example.com")));
+        expected += "http://www.example.com\t\r\n";
+        EXPECT_EQ(ReadFile(opened), expected);
+        // The right button opens the edit menu, not the link.
+        Click(p, CharPoint(note, at("org/a")), true);
+        Key(p, VK_ESCAPE);
+        // A press on one link and a release on another, a click right of a
+        // line's last link: nothing.
+        Drag(p, CharPoint(note, at("example.com")), CharPoint(note, mail), 4);
+        POINT pastTheEnd = CharPoint(note, at("x.txt") + 4);
+        pastTheEnd.x += 120;
+        Click(p, pastTheEnd);
+        EXPECT_EQ(ReadFile(opened), expected);
+        // A double click opens once.
+        DoubleClick(p, CharPoint(note, at("org/a")));
+        Click(p, CharPoint(note, mail));
+        expected += "http://example.org/a\t\r\nmailto:me@example.com\t\r\n";
+        EXPECT_EQ(ReadFile(opened), expected);
+        EXPECT_TRUE(p.NoDialogFor(200));
+    }
+    {
+        SCOPED_TRACE("a link to a file is named first, once for a double click; No opens nothing");
+        DoubleClick(p, CharPoint(note, at("x.txt")));
+        EXPECT_TRUE(Answer(p, "c:\\x.txt", "&No"));
+        EXPECT_TRUE(p.NoDialogFor(300));
+        // Yes to a file that is not there: it is said, and nothing opens.
+        Click(p, CharPoint(note, at("x.txt")));
+        EXPECT_TRUE(Answer(p, "c:\\x.txt", "&Yes"));
+        EXPECT_TRUE(Answer(p, "c:\\x.txt", "OK"));
+        EXPECT_EQ(ReadFile(opened), expected);
+    }
+    {
+        SCOPED_TRACE("Yes opens the file or folder named, by its path");
+        Click(p, CharPoint(note, LineStart(lines, 2) + 3));
+        EXPECT_TRUE(Answer(p, readme, "&Yes"));
+        Click(p, CharPoint(note, LineStart(lines, 3) + 3));
+        EXPECT_TRUE(Answer(p, p.PathOf("Data"), "&Yes"));
+        expected += readme + "\t\r\n" + p.PathOf("Data") + "\\\t\r\n";
+        EXPECT_EQ(ReadFile(opened), expected);
+    }
+    {
+        SCOPED_TRACE("a link edited where it stands opens as it now reads");
+        Key(p, VK_HOME, Ctrl);
+        for (int i = 0; i < at(".org"); ++i) Key(p, VK_RIGHT);
+        Type(p, "zz");
+        Click(p, CharPoint(note, at("org/a") + 2));
+        expected += "http://examplezz.org/a\t\r\n";
+        EXPECT_EQ(ReadFile(opened), expected);
+    }
     Key(p, VK_ESCAPE);
     Key(p, 'Q', Ctrl);
     EXPECT_EQ(p.WaitExit(), 0);
+}
+
+TEST(NotePanelScenario, ALinkToAProgramStartsNothingAndTheMessageNamesIt) {
+    // The system's own shell: what a click would open, it opens.
+    TProgram p("note-program-links");
+    const std::string sent = p.PathOf("sent");
+    ASSERT_TRUE(CreateDirectoryA(sent.c_str(), nullptr));
+    // A program where a note someone sent points: it leaves a mark when it runs.
+    const std::string program = sent + "\\marker.exe";
+    ASSERT_TRUE(CopyFileA((TestProgramFolder() + "\\wintool.exe").c_str(), program.c_str(), FALSE));
+    // The program's own link, the same with an escape in its extension,
+    // and one without an extension (which the system completes to the
+    // program's name).
+    const std::vector<std::string> links = {FileUrlOf(program), FileUrlOf(sent) + "/marker.e%78e",
+                                            FileUrlOf(sent + "\\marker")};
+    std::string database = TwoListsDatabase();
+    database.replace(database.find("Two pages"), 9, JoinLines(links, "\xF8"));
+    WriteFile(p.DatabasePath(), database);
+    p.Start();
+    HWND main = p.Main();
+    ASSERT_NE(main, nullptr);
+    TMainWindowParts parts(main);
+    Click(p, parts.ListItem(1));
+    const HWND note = parts.NoteEditor;
+    // Every line of a note the file keeps ends with a line break.
+    ASSERT_EQ(TextOf(note), JoinLines(links, "\r\n") + "\r\n");
+    auto link = [&](size_t line) { return CharPoint(note, LineStart(links, line) + 3); };
+
+    {
+        SCOPED_TRACE("a click says the link leads to a program");
+        Click(p, link(0));
+        EXPECT_TRUE(Answer(p, program, "OK"));
+    }
+    {
+        SCOPED_TRACE("a double click says so once");
+        DoubleClick(p, link(0));
+        EXPECT_TRUE(Answer(p, program, "OK"));
+        EXPECT_TRUE(p.NoDialogFor(300));
+    }
+    {
+        SCOPED_TRACE("an escaped extension is the program's");
+        Click(p, link(1));
+        EXPECT_TRUE(Answer(p, program, "OK"));
+    }
+    {
+        SCOPED_TRACE("a name without an extension is asked about, and Yes finds nothing there");
+        Click(p, link(2));
+        EXPECT_TRUE(Answer(p, sent + "\\marker", "&Yes"));
+        EXPECT_TRUE(Answer(p, sent + "\\marker", "OK"));
+    }
+    Key(p, 'Q', Ctrl);
+    EXPECT_EQ(p.WaitExit(), 0);
+    // A program started would be running still, or would have left its mark.
+    EXPECT_TRUE(ProcessesOf(program).empty());
+    EXPECT_FALSE(FileExists(program + ".ran"));
 }
 
 TEST(NotePanelScenario, TypingInTheNoteGoesToItsTaskOrIsRefused) {

@@ -14,6 +14,10 @@
 //   wintool hold TIMEOUT_MS           -> stays on the desktop for TIMEOUT_MS (0: until
 //                                        killed), so that Wine's desktop process keeps
 //                                        running between programs
+//   wintool                           -> started with nothing to do, as a copy planted
+//                                        where a link points is: leaves the empty file
+//                                        "<its own file>.ran" beside itself, so that a
+//                                        scenario sees it ran; exit 2
 #include <windows.h>
 
 #include <cstdio>
@@ -40,7 +44,19 @@ static void PrintRect(HWND w) {
     std::printf("%ld %ld %ld %ld\n", r.left, r.top, r.right - r.left, r.bottom - r.top);
 }
 
+// Leaves "<this program's file>.ran".
+static void MarkRun() {
+    char self[MAX_PATH + 8] = {};
+    const DWORD n = GetModuleFileNameA(nullptr, self, MAX_PATH);
+    if (n == 0 || n >= MAX_PATH) return;
+    std::strcat(self, ".ran");
+    HANDLE mark = CreateFileA(self, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                              nullptr);
+    if (mark != INVALID_HANDLE_VALUE) CloseHandle(mark);
+}
+
 int main(int argc, char** argv) {
+    if (argc < 2) MarkRun();
     if (argc < 3) {
         std::fprintf(stderr, "usage: wintool wait|close CAPTION TIMEOUT_MS | main|closemain|hold TIMEOUT_MS\n");
         return 2;

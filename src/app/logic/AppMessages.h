@@ -149,6 +149,23 @@ inline constexpr const char* SaveBeforeOpenQuestion =
 inline constexpr const char* DeleteTasksQuestion = "Are you sure you want to delete selected item(s)? (no undo is possible)";
 inline constexpr const char* DeleteListQuestion = "Are you sure you want to delete this list and all the tasks inside?";
 
+// Links in a note (OpenForeignLink). One that is no web or mail address
+// (a file, a folder, a share, another scheme): OpenLinkQuestionHead + what
+// it leads to + OpenLinkQuestionTail.
+inline constexpr const char* OpenLinkQuestionHead = "This link leads to: ";
+inline constexpr const char* OpenLinkQuestionTail =
+    "\r\nIt is no web or mail address, and a note may hold text someone else wrote. Do you want to open it?";
+// One to a program, or to a file Windows starts as one (a script, a
+// shortcut, an installer): Head + the program + ProgramLinkTail.
+inline constexpr const char* ProgramLinkHead = "This link leads to a program: ";
+inline constexpr const char* UntypedFileLinkHead =
+    "This link leads to a file without an extension, which Windows may start as a program: ";
+inline constexpr const char* ProgramLinkTail = "\r\nQelvo does not start programs from a note, so nothing was opened.";
+// A file or folder agreed to that is not there (or cannot be reached).
+inline constexpr const char* MissingLinkHead = "There is no file or folder at: ";
+inline constexpr const char* MissingLinkTail =
+    "\r\nIt may have been moved, or its place cannot be reached now. Nothing was opened.";
+
 // Exports and printing.
 inline constexpr const char* PrintHeading = "To Do List";
 inline constexpr const char* HtmlExportHeading = "To do list";
