@@ -248,6 +248,13 @@ TEST(QuickEntryScenario, EveryTokenFormReachesTheSavedFile) {
         Type(p, "Call Ann; budget;t1;");
         Key(p, VK_RETURN);
         EXPECT_TRUE(p.NoDialogFor(200));
+        // The date panel writes its mark in front and leaves them too.
+        Type(p, "Ship order; box 2; fragile;;");
+        EXPECT_EQ(ClassOf(p.Focus()), "SysMonthCal32");
+        Key(p, VK_ESCAPE);
+        Key(p, VK_RETURN);
+        EXPECT_EQ(TextOf(parts.TopEdit), ";t;Ship order; box 2; fragile");
+        Key(p, VK_RETURN);
     }
 
     // A mark in front that is no date Qelvo reads keeps the task out with
@@ -292,6 +299,8 @@ TEST(QuickEntryScenario, EveryTokenFormReachesTheSavedFile) {
             EXPECT_EQ(saved.at(title).Due, 0) << title;
         }
         ASSERT_EQ(saved.count("Call Ann; budget"), 1u) << file;
+        ASSERT_EQ(saved.count("Ship order; box 2; fragile"), 1u) << file;
+        EXPECT_EQ(Fields(TaskLine(file, "Ship order")).at(0).substr(0, FileDate(0).size() + 2), ";" + FileDate(0) + ";");
         EXPECT_EQ(Fields(TaskLine(file, "Call Ann")).at(0).substr(0, FileDate(1).size() + 2), ";" + FileDate(1) + ";");
         EXPECT_EQ(Fields(TaskLine(file, "Plan")).at(0), "+;" + FileDate(7) + ";Plan");
         for (const char* refused : {"Pay taxes", "Leap day", "Far off", "Never"})
@@ -304,7 +313,7 @@ TEST(QuickEntryScenario, EveryTokenFormReachesTheSavedFile) {
     EXPECT_EQ(Fields(TaskLine(file, "Read book")).at(0), ";" + FileDate(7) + ";[home]Read book");
     EXPECT_EQ(Fields(TaskLine(file, "Urgent fix")).at(0), "+Urgent fix");
     EXPECT_EQ(TaskLine(file, "new task"), "") << "a placeholder task was added";
-    EXPECT_EQ(TaskLines(file).size(), 12u) << file;
+    EXPECT_EQ(TaskLines(file).size(), 13u) << file;
     EXPECT_NE(file.find("\r\nurgent\r\n<--<*&^Tags^&*>-->"), std::string::npos) << "the new tag was not kept";
 
     Key(p, 'Q', Ctrl);
