@@ -300,8 +300,13 @@ TEST(QuickEntryScenario, EveryTokenFormReachesTheSavedFile) {
         }
         ASSERT_EQ(saved.count("Call Ann; budget"), 1u) << file;
         ASSERT_EQ(saved.count("Ship order; box 2; fragile"), 1u) << file;
-        EXPECT_EQ(Fields(TaskLine(file, "Ship order")).at(0).substr(0, FileDate(0).size() + 2), ";" + FileDate(0) + ";");
-        EXPECT_EQ(Fields(TaskLine(file, "Call Ann")).at(0).substr(0, FileDate(1).size() + 2), ";" + FileDate(1) + ";");
+        // The date mark in front of the saved short form.
+        const auto dueMark = [&](const char* title) {
+            const std::string shortForm = Fields(TaskLine(file, title)).at(0);
+            return shortForm.substr(0, shortForm.find(';', 1) + 1);
+        };
+        EXPECT_EQ(dueMark("Call Ann"), ";" + FileDate(1) + ";");
+        EXPECT_EQ(dueMark("Ship order"), ";" + FileDate(0) + ";");
         EXPECT_EQ(Fields(TaskLine(file, "Plan")).at(0), "+;" + FileDate(7) + ";Plan");
         for (const char* refused : {"Pay taxes", "Leap day", "Far off", "Never"})
             EXPECT_EQ(TaskLine(file, refused), "") << refused << " was added";
