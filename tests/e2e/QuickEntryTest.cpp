@@ -1,7 +1,8 @@
 // The quick-entry bar: tasks typed with every token form (dates, tags,
-// priority, list), the date and tags panels it opens, text the file cannot
-// hold, a task before any list exists, a new task brought into sight, and
-// tasks typed ahead while the first is still going in.
+// priority, list), semicolons in titles and date marks it cannot read, the
+// date and tags panels it opens, text the file cannot hold, a task before
+// any list exists, a new task brought into sight, and tasks typed ahead
+// while the first is still going in.
 #include <gtest/gtest.h>
 
 #include <algorithm>
