@@ -5,6 +5,7 @@
 // The input is cut at NUL bytes into pieces: the first is the typed text,
 // the second a tag text, the rest are template lines. Checks:
 //   - a rewrite without a new date never grows the text;
+//   - a date mark that Enter refuses lies between two ";" of the text;
 //   - the numbering strip leaves a tail of the caption;
 //   - the report is always a whole document, and no inserted task text
 //     adds markup of its own (every "<" of the output comes from the
@@ -51,6 +52,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (QuickDateRewrite(text, false, 0, 45000).size() > text.size()) Fail("date rewrite grew the text");
     QuickDateRewrite(text, true, 45001, 45000);
     QuickTagsRewrite(text, tags);
+    if (const TByteRange unread = UnreadDueMark(text); unread.Length > 0) {
+        const size_t end = unread.Start + unread.Length;
+        if (unread.Start == 0 || end >= text.size() || text[unread.Start - 1] != ';' || text[end] != ';')
+            Fail("the date mark refused is no \";...;\" of the text");
+        UnreadDueMessage(text.substr(unread.Start - 1, unread.Length + 2), 45000);
+    }
     QuickPriorityRewrite(text, static_cast<int>(size % 3));
     const std::string stripped = StripNumberingPrefix(text);
     if (!text.ends_with(stripped)) Fail("numbering strip is not a tail");

@@ -345,6 +345,19 @@ void TMainForm::AddItemAExecute(gcl::TObject*) {
         FocusTopEdit();
         return;
     }
+    // A date the user typed and would not get: the text stays for the
+    // date to be put right, its text chosen to be typed over.
+    if (const TByteRange unread = UnreadDueMark(text); unread.Length > 0) {
+        gcl::ShowMessageBox(UnreadDueMessage(text.substr(unread.Start - 1, unread.Length + 2), gcl::Now()),
+                            msg::AppTitle, MB_OK | MB_ICONWARNING);
+        FocusIfPossible(TopEdit);
+        const auto wideLength = [&](size_t bytes) {
+            return static_cast<int>(gcl::AnsiToWide(text.substr(0, bytes)).size());
+        };
+        TopEdit->SetSelStart(wideLength(unread.Start));
+        TopEdit->SetSelLength(wideLength(unread.Start + unread.Length) - wideLength(unread.Start));
+        return;
+    }
     if (!QuickEntryHasTitle(text)) {
         gcl::ShowMessageBox(msg::NoTitleForTask, msg::AppTitle, MB_OK | MB_ICONINFORMATION);
         FocusTopEdit();
@@ -471,15 +484,8 @@ bool TMainForm::DatePanelInQuickEntryMode() const { return QuickDatePanelOk->Get
 bool TMainForm::TagsPanelInQuickEntryMode() const { return QuickTagsPanelOk->GetAction() == QTagsOkA; }
 
 void TMainForm::SetDueDateAExecute(gcl::TObject*) {
-    // A token the picker cannot read (";abc;") starts it at today rather
-    // than keeping the panel shut.
-    double date = 0;
-    try {
-        date = ParseDueToken(QuickEntryUtf8(TopEdit));
-    } catch (const gcl::EConvertError&) {
-        date = gcl::Now();
-    }
-    OpenDatePanel(QuickEntryPanelPoint(), QDateOkA, date, true);
+    // A mark that is no date (";abc;") starts it at today.
+    OpenDatePanel(QuickEntryPanelPoint(), QDateOkA, QuickDatePreset(QuickEntryUtf8(TopEdit), gcl::Now()), true);
 }
 
 void TMainForm::QDateOkAExecute(gcl::TObject*) {

@@ -586,6 +586,25 @@ double ExtractDue(std::string& text, bool independent, bool remove) {
     return result;
 }
 
+double DueMarkDate(std::string_view token, bool independent) {
+    const std::string_view trimmed = TrimmedRange(token);
+    if (trimmed.empty()) return 0;
+    return KeptDue(DueFromToken(trimmed, independent, 0, false));
+}
+
+TDueMark FindDueMark(std::string_view text, bool independent) {
+    // A ";" is never a trail byte (they are 0x40 and up), but the marks
+    // are found as characters as every typed mark is.
+    for (size_t p = gcl::FindChar(text, ';'); p != std::string_view::npos;) {
+        const size_t q = gcl::FindChar(text, ';', p + 1);
+        if (q == std::string_view::npos) break;
+        const double date = DueMarkDate(text.substr(p + 1, q - p - 1), independent);
+        if (date != 0) return TDueMark{p, q - p + 1, date};
+        p = q;
+    }
+    return TDueMark{};
+}
+
 double ParseDueToken(const std::string& text) {
     const double now = gcl::Now();
     const size_t p = text.find(';');
@@ -965,7 +984,7 @@ TuTask::~TuTask() {
     if (FTextBlock) FTextBlock->Release();
 }
 
-void TuTask::ParseShortForm(std::string& work, bool independent, TMarks marks) {
+void TuTask::TakePriorityMark(std::string& work) {
     Priority = 1;
     if (!work.empty() && work[0] == '+') {
         Priority = 2;
@@ -974,8 +993,21 @@ void TuTask::ParseShortForm(std::string& work, bool independent, TMarks marks) {
         Priority = 0;
         work.erase(0, 1);
     }
+}
+
+void TuTask::ParseShortForm(std::string& work, bool independent) {
+    TakePriorityMark(work);
     Due = ExtractDue(work, independent, true);
-    Tags = ExtractTags(work, true, marks);
+    Tags = ExtractTags(work, true);
+    Title.assign(TrimmedRange(work));
+}
+
+void TuTask::ParseTypedForm(std::string& work, bool independent) {
+    TakePriorityMark(work);
+    const TDueMark mark = FindDueMark(work, independent);
+    Due = mark.Date;
+    if (mark.Start != std::string_view::npos) work.erase(mark.Start, mark.Length);
+    Tags = ExtractTags(work, true, TMarks::Chars);
     Title.assign(TrimmedRange(work));
 }
 
@@ -1149,9 +1181,8 @@ void TuTask::FromString(const std::string& line, bool full, bool independent) {
         ReadLine(line, independent);
         return;
     }
-    // Typed text: the marks are characters of the system code page.
     std::string work = line;
-    ParseShortForm(work, independent, TMarks::Chars);
+    ParseTypedForm(work, independent);
 }
 
 void TuTask::ReadLine(std::string_view line, bool independent) {
@@ -1347,7 +1378,7 @@ void TuTask::ReadFields(std::string_view line, bool independent, TReadCache* cac
     } else {
         thread_local std::string scratch;
         scratch.assign(work);
-        ParseShortForm(scratch, independent, TMarks::Bytes);
+        ParseShortForm(scratch, independent);
     }
     Done = field(0) == DoneToken;
     if (!independent)
@@ -1512,7 +1543,7 @@ bool TuTask::LineNeedsEscape(std::string_view shortForm, const std::string& date
     TuTask probe{TEmpty{}};
     std::string work(shortForm);
     const bool independent = dateFmt == IndependentDateFormat;
-    probe.ParseShortForm(work, independent, TMarks::Bytes);
+    probe.ParseShortForm(work, independent);
     const std::uint8_t priority = (Priority == 0 || Priority == 2) ? Priority : 1;
     if (probe.Priority != priority || probe.Tags != Tags || probe.Title != Title) return true;
     const bool hasDue = HasDueDate(Due);

@@ -149,7 +149,13 @@ private:
     struct TReadCache;
     void ReadFields(std::string_view line, bool independent, TReadCache* cache);
     bool ReadWrittenLine(std::string_view line, TReadCache& cache);
-    void ParseShortForm(std::string& work, bool independent, TMarks marks);
+    // A short form of the database file (its marks found byte by byte).
+    void ParseShortForm(std::string& work, bool independent);
+    // Typed text (quick entry): the marks are characters, and a ";...;"
+    // that is no due date stays in the title (FindDueMark).
+    void ParseTypedForm(std::string& work, bool independent);
+    // Takes a leading "+" or "-" off Work into Priority (1 without one).
+    void TakePriorityMark(std::string& work);
     bool ParsePlainShortForm(std::string_view work, bool independent, std::string_view& title, std::string_view& tags);
     void ParseEscapedShortForm(std::string_view work, bool independent);
     void AppendShortForm(std::string& out, const std::string& dateFmt) const;
@@ -181,6 +187,20 @@ std::string NormalizeTagList(const std::string& text);
 // The due date of the ";...;" token of Text (0 = none); Remove deletes
 // the token. "t" is today, "tN" today + N days.
 double ExtractDue(std::string& text, bool independent, bool remove);
+// Typed text (quick entry) keeps every character typed: its due mark is
+// the first ";...;" (each ";" may open one) whose text reads as a due date
+// a task keeps (DueMarkDate), wherever it stands; a ";...;" that reads as
+// none is title text. The database file's lines keep ExtractDue's rule.
+struct TDueMark {
+    size_t Start = std::string_view::npos;  // the first ";"; npos: no mark
+    size_t Length = 0;                      // both ";" included
+    double Date = 0;
+};
+TDueMark FindDueMark(std::string_view text, bool independent);
+// The due date the text between the ";" of a typed mark gives, blanks
+// around it aside ("t" today, "tN" today + N days, else a date text read
+// as ExtractDue reads it); 0 when it gives no day a task keeps (KeptDue).
+double DueMarkDate(std::string_view token, bool independent);
 // As ExtractDue, for presetting a date picker: starts from Now, reads
 // other tokens with the strict reader of the process date format (raises
 // EConvertError), and leaves Text alone.

@@ -143,6 +143,68 @@ TEST(uDataManText, RandomIdsAreTenDigitsAndDiffer) {
     EXPECT_EQ(a.Created, EncodeDate(2025, 3, 5));
 }
 
+// Typed text keeps every ";" that is no date mark: a date mark is taken
+// wherever it stands, the first that reads as a day a task keeps.
+TEST(uDataManQuickEntry, SemicolonsOfTheTitleStay) {
+    gcl::FormatSettingsOverride fo(ProgramSettings());
+    const double today = EncodeDate(2025, 3, 5);
+    gcl::FixedClock clock(today + 0.5);
+    gcl::ServiceOverride<gcl::IClock> co(gcl::Clock, clock);
+    struct Row {
+        const char* Text;
+        const char* Title;
+        double Due;
+    };
+    const Row rows[] = {
+        {"Fix A; B; C", "Fix A; B; C", 0},
+        {"Invoice 7; ref 123; due Friday", "Invoice 7; ref 123; due Friday", 0},
+        {"Meet Tom; bring 5;6 cables", "Meet Tom; bring 5;6 cables", 0},
+        {"Call Ann; budget;t1;", "Call Ann; budget", today + 1},
+        {"Call;t2; Ann", "Call Ann", today + 2},
+        {"a;b;t1;c", "a;bc", today + 1},  // the closing ";" of one may open the next
+        {"+;31/12/2027;[ab]Pay; now", "Pay; now", EncodeDate(2027, 12, 31)},
+        {"Pay ;12/31/2027; ;t;", "Pay ;12/31/2027;", today},
+        // Days a task does not keep are no marks.
+        {";29/02/2027;Leap", ";29/02/2027;Leap", 0},
+        {";1/1/10000;Far", ";1/1/10000;Far", 0},
+        {";1/1/1901;Old", ";1/1/1901;Old", 0},
+        {";t99999999;Never", ";t99999999;Never", 0},
+        {";t-99999999;Never", ";t-99999999;Never", 0},
+        {"; ;x", "; ;x", 0},
+    };
+    for (const Row& r : rows) {
+        const TuTask t(r.Text, false, false);
+        EXPECT_EQ(t.Title, r.Title) << r.Text;
+        EXPECT_EQ(t.Due, r.Due) << r.Text;
+    }
+    EXPECT_EQ(TuTask("+;t1;[ab]x", false, false).Priority, 2);
+
+    const TDueMark mark = FindDueMark("x; y ;t1; z", false);
+    EXPECT_EQ(mark.Start, 5u);
+    EXPECT_EQ(mark.Length, 4u);
+    EXPECT_EQ(mark.Date, today + 1);
+    EXPECT_EQ(FindDueMark("no mark; here", false).Start, std::string_view::npos);
+    EXPECT_EQ(FindDueMark(";3/31/2025;", true).Date, EncodeDate(2025, 3, 31));  // the file's order
+    EXPECT_EQ(DueMarkDate(" t ", false), today);
+    EXPECT_EQ(DueMarkDate("   ", false), 0);
+    EXPECT_EQ(DueMarkDate("tx", false), 0);
+
+    // The file reads its lines as it always did: the first ";...;" goes.
+    EXPECT_EQ(FromLine("Fix A; B; C\xF7--\xF7" "1\xF7L\xF7" "1/2/2020\xF7\xF7").Title, "Fix A C");
+}
+
+// Code page 932: the bytes between the marks stay as typed, trail bytes
+// that look like "[", "\\" or "]" too.
+TEST(uDataManQuickEntry, SemicolonsBesideDoubleByteText) {
+    gcl::FormatSettingsOverride fo(ProgramSettings());
+    gcl::TLeadBytesOverride lead(932);
+    const std::string title = "\x83\x5D\x83\x45; \x95\x5C; \x83\x5C\x83\x74\x83\x67";  // ゾウ; 表; ソフト
+    EXPECT_EQ(TuTask(title, false, false).Title, title);
+    const TuTask dated(";05/03/2025;" + title + ";t;", false, false);
+    EXPECT_EQ(dated.Title, title + ";t;");
+    EXPECT_EQ(dated.Due, EncodeDate(2025, 3, 5));
+}
+
 TEST(uDataManQuickEntry, SyntaxAndEdgeCases) {
     gcl::FormatSettingsOverride fo(ProgramSettings());
     const double today = EncodeDate(2025, 3, 5);
@@ -167,9 +229,12 @@ TEST(uDataManQuickEntry, SyntaxAndEdgeCases) {
     EXPECT_EQ(empty.Title, ";;Buy milk");
     EXPECT_EQ(empty.Due, 0);
 
+    // A mark that is no date is title text (the quick-entry bar refuses
+    // one in front before a task is made); the file's reader drops it.
     TuTask junk(";xyz;Buy", false, false);
-    EXPECT_EQ(junk.Title, "Buy");
+    EXPECT_EQ(junk.Title, ";xyz;Buy");
     EXPECT_EQ(junk.Due, 0);
+    EXPECT_EQ(FromLine(";xyz;Buy\xF7--\xF7" "1\xF7L\xF7" "1/2/2020\xF7\xF7").Title, "Buy");
 
     EXPECT_EQ(TuTask("[a]Buy", false, false).Tags, "");
     EXPECT_EQ(TuTask("[a]Buy", false, false).Title, "[a]Buy");
@@ -186,7 +251,7 @@ TEST(uDataManQuickEntry, SyntaxAndEdgeCases) {
     EXPECT_EQ(late.Priority, 1);
     EXPECT_EQ(late.Title, "+x");
 
-    // The preset readers of the quick-entry panels leave the text alone.
+    // The preset reader of the date panel leaves the text alone.
     const std::string text = "+;06/03/2025;[a, b]x";
     EXPECT_EQ(ParseDueToken(text), today + 1);
     EXPECT_EQ(ParseTagsToken(text), "a,b");
@@ -421,17 +486,37 @@ TEST(uDataManTaskLine, RandomTextsRoundTrip) {
     }
 }
 
-TEST(uDataManTaskLine, TheShortFormOfALineReadsAsQuickEntryReadsIt) {
+// A short form of the file as the grammar's routines read it: the
+// priority mark, the first ";...;" (gone, a date or not), the first tags
+// mark, the rest trimmed.
+struct TRoutinesShortForm {
+    int Priority = 1;
+    double Due = 0;
+    std::string Tags, Title;
+};
+TRoutinesShortForm ShortFormByTheRoutines(std::string work) {
+    TRoutinesShortForm form;
+    if (!work.empty() && (work[0] == '+' || work[0] == '-')) {
+        form.Priority = work[0] == '+' ? 2 : 0;
+        work.erase(0, 1);
+    }
+    form.Due = ExtractDue(work, true, true);
+    form.Tags = ExtractTags(work, true);
+    form.Title = gcl::Trim(work);
+    return form;
+}
+
+TEST(uDataManTaskLine, TheShortFormOfALineReadsAsTheGrammarReadsIt) {
     // The database reader takes the common shapes of the short form
     // without copying it; whatever the shape, it must come out as the
-    // quick-entry reader (with file dates) reads the same text.
+    // grammar's routines (with file dates) read the same text.
     std::mt19937 rng(7);
     const char* const pieces[] = {"+", "-", ";", ";3/5/2025;", ";t;", ";t2;", ";x;", "; ;", "[", "]", "[a,b]",
                                   "[ab]", "[a]", "[ x , y ]", "[a,,b]", "[,]", " ", "Buy", "milk", ",", "t"};
     for (int i = 0; i < 20000; ++i) {
         std::string work;
         for (int n = int(rng() % 6); n > 0; --n) work += pieces[rng() % (sizeof pieces / sizeof *pieces)];
-        const TuTask typed(work, false, true);
+        const TRoutinesShortForm typed = ShortFormByTheRoutines(work);
         const TuTask read = FromLine(work + F + "--" + F + "1" + F + "L" + F + "1/2/2025" + F + F);
         if (read.Priority != typed.Priority || read.Due != typed.Due || read.Tags != typed.Tags ||
             read.Title != typed.Title) {

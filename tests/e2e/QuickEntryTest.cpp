@@ -1,7 +1,8 @@
 // The quick-entry bar: tasks typed with every token form (dates, tags,
-// priority, list), the date and tags panels it opens, text the file cannot
-// hold, a task before any list exists, a new task brought into sight, and
-// tasks typed ahead while the first is still going in.
+// priority, list), semicolons in titles and date marks it cannot read, the
+// date and tags panels it opens, text the file cannot hold, a task before
+// any list exists, a new task brought into sight, and tasks typed ahead
+// while the first is still going in.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -234,8 +235,83 @@ TEST(QuickEntryScenario, EveryTokenFormReachesTheSavedFile) {
     EXPECT_EQ(TextOf(parts.TopEdit), "+Urgent fix");
     Key(p, VK_RETURN);
 
+    // Semicolons inside a title are title text: only one around a date is
+    // a mark, wherever it stands.
+    const char* const semicolonTitles[] = {"Fix A; B; C", "Invoice 7; ref 123; due Friday",
+                                           "Meet Tom; bring 5;6 cables"};
+    {
+        SCOPED_TRACE("semicolons in a title");
+        for (const char* title : semicolonTitles) {
+            Type(p, std::string(title));
+            Key(p, VK_RETURN);
+            EXPECT_EQ(TextOf(parts.TopEdit), "") << title;
+        }
+        Type(p, "Call Ann; budget;t1;");
+        Key(p, VK_RETURN);
+        EXPECT_TRUE(p.NoDialogFor(200));
+        // The date panel writes its mark in front and leaves them too.
+        Type(p, "Ship order; box 2; fragile;;");
+        EXPECT_EQ(ClassOf(p.Focus()), "SysMonthCal32");
+        Key(p, VK_ESCAPE);
+        Key(p, VK_RETURN);
+        EXPECT_EQ(TextOf(parts.TopEdit), ";t;Ship order; box 2; fragile");
+        Key(p, VK_RETURN);
+    }
+
+    // A mark in front that is no date Qelvo reads keeps the task out with
+    // a word on the form it reads, the text and the keyboard in the box;
+    // the date typed over the mark, which the box leaves chosen, goes in.
+    {
+        SCOPED_TRACE("a due date Qelvo cannot read");
+        for (const std::string typed : {";12/31/2027;Pay taxes", ";2027/12/31;Pay taxes", ";29/02/2027;Leap day",
+                                        ";1/1/10000;Far off", ";t99999999;Never", "+ ;next week;Plan"}) {
+            Key(p, VK_HOME);
+            Key(p, VK_END, Shift);
+            Type(p, typed);
+            Key(p, VK_RETURN);
+            HWND box = p.WaitDialog();
+            EXPECT_NE(box, nullptr) << typed << ": added without a word";
+            if (!box) continue;
+            EXPECT_EQ(TextOf(box), "Qelvo");
+            const std::string said = ChildTexts(box);
+            const std::string mark = typed.substr(typed.find(';'), typed.rfind(';') - typed.find(';') + 1);
+            for (const std::string& part : {"\"" + mark + "\"", std::string("day/month/year"), std::string("31/12/"),
+                                            std::string("t1"), std::string("t-2")})
+                EXPECT_NE(said.find(part), std::string::npos) << typed << ": " << said;
+            Key(p, VK_RETURN);
+            ASSERT_TRUE(WaitUntil([&] { return !IsWindow(box) || !IsWindowVisible(box); }));
+            EXPECT_EQ(TextOf(parts.TopEdit), typed) << "the typed text was not kept";
+            EXPECT_EQ(p.Focus(), parts.TopEdit);
+        }
+        Type(p, "t7");
+        EXPECT_EQ(TextOf(parts.TopEdit), "+ ;t7;Plan");
+        Key(p, VK_RETURN);
+        EXPECT_TRUE(p.NoDialogFor(200));
+        EXPECT_EQ(TextOf(parts.TopEdit), "");
+    }
+
     SaveByKeys(p);
     const std::string file = ReadFile(p.DatabasePath());
+    {
+        SCOPED_TRACE("the titles and dates saved");
+        const std::map<std::string, TSavedTask> saved = SavedTasks(p.DatabasePath());
+        for (const char* title : semicolonTitles) {
+            ASSERT_EQ(saved.count(title), 1u) << title << " was not kept whole:\n" << file;
+            EXPECT_EQ(saved.at(title).Due, 0) << title;
+        }
+        ASSERT_EQ(saved.count("Call Ann; budget"), 1u) << file;
+        ASSERT_EQ(saved.count("Ship order; box 2; fragile"), 1u) << file;
+        // The date mark in front of the saved short form.
+        const auto dueMark = [&](const char* title) {
+            const std::string shortForm = Fields(TaskLine(file, title)).at(0);
+            return shortForm.substr(0, shortForm.find(';', 1) + 1);
+        };
+        EXPECT_EQ(dueMark("Call Ann"), ";" + FileDate(1) + ";");
+        EXPECT_EQ(dueMark("Ship order"), ";" + FileDate(0) + ";");
+        EXPECT_EQ(Fields(TaskLine(file, "Plan")).at(0), "+;" + FileDate(7) + ";Plan");
+        for (const char* refused : {"Pay taxes", "Leap day", "Far off", "Never"})
+            EXPECT_EQ(TaskLine(file, refused), "") << refused << " was added";
+    }
     EXPECT_EQ(Fields(TaskLine(file, "Buy milk")).at(0), ";" + FileDate(1) + ";Buy milk");
     EXPECT_EQ(Fields(TaskLine(file, "Buy milk")).at(3), "Work");
     EXPECT_EQ(Fields(TaskLine(file, "Pay rent")).at(0), "+;" + FileDate(0) + ";[home,urgent]Pay rent");
@@ -243,7 +319,7 @@ TEST(QuickEntryScenario, EveryTokenFormReachesTheSavedFile) {
     EXPECT_EQ(Fields(TaskLine(file, "Read book")).at(0), ";" + FileDate(7) + ";[home]Read book");
     EXPECT_EQ(Fields(TaskLine(file, "Urgent fix")).at(0), "+Urgent fix");
     EXPECT_EQ(TaskLine(file, "new task"), "") << "a placeholder task was added";
-    EXPECT_EQ(TaskLines(file).size(), 7u) << file;
+    EXPECT_EQ(TaskLines(file).size(), 13u) << file;
     EXPECT_NE(file.find("\r\nurgent\r\n<--<*&^Tags^&*>-->"), std::string::npos) << "the new tag was not kept";
 
     Key(p, 'Q', Ctrl);
@@ -286,7 +362,10 @@ TEST(QuickEntryScenario, TextTheFileCannotHoldIsKeptWithAWord) {
     EXPECT_EQ(p.WaitExit(), 0);
 }
 
+// Under German settings (day.month.year), which the date marks follow.
 TEST(QuickEntryScenario, TheFirstTaskTypedBeforeAnyListIsKeptWithAWord) {
+    TRegistryValues regional;
+    SetRegional(regional, {{"sShortDate", "dd.MM.yyyy"}, {"sDate", "."}});
     TProgram p("use-no-list");
     WriteFile(p.DatabasePath(), "d_id-0123456789\r\n<--<*&^Folders^&*>-->\r\n<--<*&^Tags^&*>-->\r\n");
     p.Start();
@@ -314,9 +393,30 @@ TEST(QuickEntryScenario, TheFirstTaskTypedBeforeAnyListIsKeptWithAWord) {
     Key(p, VK_RETURN);
     Key(p, VK_DOWN);
     Key(p, VK_RETURN);
+    {
+        SCOPED_TRACE("a date mark in another order than the settings'");
+        Click(p, CenterOf(parts.TopEdit));
+        Type(p, ";12/31/2027;Steuern");
+        Key(p, VK_RETURN);
+        HWND dateBox = p.WaitDialog();
+        ASSERT_NE(dateBox, nullptr) << "added without a word";
+        const std::string said = ChildTexts(dateBox);
+        for (const char* part : {"\";12/31/2027;\"", "day.month.year", "31.12."})
+            EXPECT_NE(said.find(part), std::string::npos) << said;
+        Key(p, VK_RETURN);
+        ASSERT_TRUE(WaitUntil([&] { return !IsWindow(dateBox) || !IsWindowVisible(dateBox); }));
+        EXPECT_EQ(p.Focus(), parts.TopEdit);
+        EXPECT_EQ(TextOf(parts.TopEdit), ";12/31/2027;Steuern");
+        Type(p, "31.12.2027");
+        Key(p, VK_RETURN);
+        Key(p, VK_DOWN);
+        Key(p, VK_RETURN);
+    }
     Key(p, 'Q', Ctrl);
     EXPECT_EQ(p.WaitExit(), 0);
-    EXPECT_EQ(Fields(TaskLine(ReadFile(p.DatabasePath()), "Buy stamps")).at(3), "Errands");
+    const std::string file = ReadFile(p.DatabasePath());
+    EXPECT_EQ(Fields(TaskLine(file, "Buy stamps")).at(3), "Errands");
+    EXPECT_EQ(Fields(TaskLine(file, "Steuern")).at(0), ";12/31/2027;Steuern") << file;
 }
 
 // The calendar that ";;" drops down wrote its "Today:" line in the
@@ -414,6 +514,31 @@ TEST(QuickEntryScenario, AJapaneseUsersTaskIsStoredInTheirCodePage) {
     Key(p, VK_RETURN);
     EXPECT_EQ(WideTextOf(parts.TopEdit), L"") << "a task did not go in";
 
+    // Semicolons between Japanese words stay with them, every byte kept
+    // (表 95 5C and ソ 83 5C end in "\\"); a date mark in the year-first
+    // order of the user's settings is refused with a word, the text kept.
+    const std::string semicolonTitle = "\x83\x5D\x83\x45; \x95\x5C; \x83\x5C\x83\x74\x83\x67";
+    {
+        SCOPED_TRACE("semicolons and a year-first date mark");
+        Type(p, std::wstring(L"\x30be\x30a6; \x8868; \x30bd\x30d5\x30c8"));  // "ゾウ; 表; ソフト"
+        Key(p, VK_RETURN);
+        EXPECT_EQ(WideTextOf(parts.TopEdit), L"");
+        const std::wstring dated = L";2027/12/31;\x652f\x6255\x3044";  // 支払い (payment)
+        Type(p, dated);
+        Key(p, VK_RETURN);
+        HWND box = p.WaitDialog();
+        EXPECT_NE(box, nullptr) << "added without a word";
+        if (box) {
+            const std::string said = ChildTexts(box);
+            for (const char* part : {"\";2027/12/31;\"", "day/month/year", "31/12/"})
+                EXPECT_NE(said.find(part), std::string::npos) << said;
+            Key(p, VK_RETURN);
+            ASSERT_TRUE(WaitUntil([&] { return !IsWindow(box) || !IsWindowVisible(box); }));
+            EXPECT_EQ(WideTextOf(parts.TopEdit), dated);
+            EXPECT_EQ(p.Focus(), parts.TopEdit);
+        }
+    }
+
     Key(p, 'Q', Ctrl);
     EXPECT_EQ(p.WaitExit(), 0);
     const std::string file = ReadFile(p.DatabasePath());
@@ -430,6 +555,9 @@ TEST(QuickEntryScenario, AJapaneseUsersTaskIsStoredInTheirCodePage) {
     const std::string goTitle = zooTitle + "\x82\xC9\x8D\x73\x82\xAD";
     ASSERT_EQ(saved.count(goTitle), 1u) << "the pasted task's title";
     EXPECT_EQ(saved.at(goTitle).Tags, elephant + "," + animals);
+    ASSERT_EQ(saved.count(semicolonTitle), 1u) << "the title with semicolons was not kept whole";
+    EXPECT_EQ(saved.at(semicolonTitle).Due, 0);
+    for (const auto& [title, task] : saved) EXPECT_EQ(title.find("2027"), std::string::npos) << title;
     std::vector<std::string> tags = TagTableOf(file);
     std::sort(tags.begin(), tags.end());
     std::vector<std::string> expected = {"home", animals, elephant};

@@ -283,16 +283,19 @@ TEST(TaskListEditingScenario, AClipboardHeldOpenByAnotherProgramNeitherHangsNorC
 
 namespace {
 
-// A database of the lists "Work" (empty) and "Home", whose tasks are due
-// on the given days (file form, "" for none).
-std::string DueDatabase(const std::vector<std::pair<std::string, std::string>>& homeTasks) {
+// A database of the lists "Work" and "Home", whose tasks are due on the
+// given days (file form, "" for none).
+std::string DueDatabase(const std::vector<std::pair<std::string, std::string>>& homeTasks,
+                        const std::vector<std::pair<std::string, std::string>>& workTasks = {}) {
     const std::string sep = "\xF7", eol = "\r\n";
     std::string text = "d_id-4711471148" + eol + "Work" + sep + "0" + sep + eol + "Home" + sep + "1" + sep + eol +
                        "<--<*&^Folders^&*>-->" + eol + "<--<*&^Tags^&*>-->" + eol;
     int id = 1;
-    for (const auto& [title, due] : homeTasks)
-        text += (due.empty() ? "" : ";" + due + ";") + title + sep + "--" + sep + "000000000" + std::to_string(id++) +
-                sep + "Home" + sep + "1/2/2025" + sep + sep + eol;
+    for (const auto* tasks : {&homeTasks, &workTasks})
+        for (const auto& [title, due] : *tasks)
+            text += (due.empty() ? "" : ";" + due + ";") + title + sep + "--" + sep + "000000000" +
+                    std::to_string(id++) + sep + (tasks == &homeTasks ? "Home" : "Work") + sep + "1/2/2025" + sep +
+                    sep + eol;
     return text;
 }
 
@@ -301,25 +304,39 @@ std::string DueDatabase(const std::vector<std::pair<std::string, std::string>>& 
 // Dates the file cannot keep (a year of 1901 or before, a day past the
 // calendar) counted as overdue dates while the program ran, with an empty
 // Due cell, outside "Without date set", and were gone after the next save.
+// Typed, such a date keeps the task out with a word (the user would not
+// get the date typed); read from a file, it is no date.
 // The picker refused the last day of the calendar with the time of day and
 // OK took today instead; Shift held after Shift+D toggled the date's check
 // box with each repeat, and OK then took the date away; a panel open on a
 // task stayed, its OK doing nothing, once a shortcut refreshed the list.
 TEST(TaskListEditingScenario, DatesAreKeptAsTheFileKeepsThem) {
     TProgram p("dates-entry");
-    WriteFile(p.DatabasePath(), DueDatabase({{"Far future", "12/31/9999"}, {"Year 2038", "1/19/2038"}}));
+    WriteFile(p.DatabasePath(), DueDatabase({{"Far future", "12/31/9999"}, {"Year 2038", "1/19/2038"}},
+                                            {{"Year 1900", "1/1/1900"}, {"Year 1901", "12/31/1901"},
+                                             {"Long ago", "1/1/1763"}, {"Far off", "1/1/12000"},
+                                             {"No such day", "2/31/2025"}}));
     p.Start();
     HWND main = p.Main();
     ASSERT_NE(main, nullptr);
     const TMainWindowParts parts(main);
 
-    // Into Work, dates that count as none and two that are dates.
+    // Into Work, dates that count as none, refused, and two that are dates.
     Click(p, parts.TreeRow(1));
-    for (const char* text : {";1/1/1902;Year 1902", ";1/1/1900;Year 1900", ";31/12/1901;Year 1901",
-                             ";t-50000;Long ago", ";t4000000;Far off", ";29/2/2024;Leap day", ";31/02/2025;No such day"}) {
+    for (const char* text : {";1/1/1902;Year 1902", ";1/1/1900;Typed 1900", ";31/12/1901;Typed 1901",
+                             ";t-50000;Typed long ago", ";t4000000;Typed far off", ";29/2/2024;Leap day",
+                             ";31/02/2025;Typed no such day"}) {
         Key(p, 'N', Ctrl);
         Type(p, text);
         Key(p, VK_RETURN);
+        if (std::string(text).find("Typed") == std::string::npos) continue;
+        HWND box = p.WaitDialog();
+        EXPECT_NE(box, nullptr) << text << ": added without a word";
+        if (!box) continue;
+        EXPECT_NE(ChildTexts(box).find("as a due date"), std::string::npos) << ChildTexts(box);
+        Key(p, VK_RETURN);
+        EXPECT_TRUE(WaitUntil([&] { return !IsWindow(box) || !IsWindowVisible(box); }));
+        EXPECT_EQ(TextOf(parts.TopEdit), text);
     }
     // A date and tags with no title are refused with a word, and the text
     // stays: the task made of them had an empty title, so the list never
@@ -402,6 +419,7 @@ TEST(TaskListEditingScenario, DatesAreKeptAsTheFileKeepsThem) {
     EXPECT_EQ(ShortFormOf(file, "Year 1902"), ";1/1/1902;Year 1902");
     EXPECT_EQ(ShortFormOf(file, "Leap day"), ";2/29/2024;Leap day");
     EXPECT_EQ(ShortFormOf(file, "Far off"), "Far off");
+    EXPECT_EQ(TaskLine(file, "Typed"), "") << "a task of a date refused went in";
     EXPECT_EQ(TaskLines(file).size(), 9u) << file;
     Key(p, 'Q', Ctrl);
     EXPECT_EQ(p.WaitExit(), 0);

@@ -124,6 +124,16 @@ inline constexpr const char* NoTitleForTask =
     "This task has no title: Qelvo shows tasks by their titles. Type the title after the due date and tags, "
     "then add the task again.";
 
+// A due date mark in front of a quick-entry text that reads as no date:
+// UnreadDueHead + the mark + UnreadDueMiddle + the date form in words +
+// UnreadDueExample + a day written in it + UnreadDueTail.
+inline constexpr const char* UnreadDueHead = "Qelvo cannot read \"";
+inline constexpr const char* UnreadDueMiddle = "\" as a due date: it reads ";
+inline constexpr const char* UnreadDueExample = ", as in ";
+inline constexpr const char* UnreadDueTail =
+    " (a day from 1902 to 9999), and t for today, t1 for tomorrow, t-2 for two days ago (t and any whole number "
+    "of days). Correct the date or remove it, then add the task again.";
+
 // Settings the user saved (Options, "Set as default database") that could
 // not be written: SettingsNotSavedHead + the file + SettingsNotSavedTail.
 inline constexpr const char* SettingsNotSavedHead = "The settings could not be saved to: ";

@@ -4,6 +4,7 @@
 #include <memory>
 #include <unordered_map>
 
+#include "app/logic/AppMessages.h"
 #include "data/uDataMan.h"
 #include "gcl/rtl/DateTime.h"
 #include "gcl/rtl/Strings.h"
@@ -20,6 +21,46 @@ std::string TakePriorityMark(std::string& text) {
         return mark;
     }
     return std::string();
+}
+
+// The ";...;" in front of Text, after a priority mark and blanks, whose
+// text is not blank: where its first ";" stands and its length with both;
+// Start npos when there is none.
+TDueMark FrontMark(const std::string& text) {
+    size_t p = 0;
+    if (p < text.size() && (text[p] == '+' || text[p] == '-')) ++p;
+    while (p < text.size() && static_cast<unsigned char>(text[p]) <= ' ') ++p;
+    if (p >= text.size() || text[p] != ';') return TDueMark{};
+    const size_t q = gcl::FindChar(text, ';', p + 1);
+    if (q == std::string::npos || gcl::Trim(text.substr(p + 1, q - p - 1)).empty()) return TDueMark{};
+    return TDueMark{p, q - p + 1, DueMarkDate(std::string_view(text).substr(p + 1, q - p - 1), false)};
+}
+
+// The mark the date panel reads and replaces: the one in front, a date or
+// not, else the task's due mark.
+TDueMark DatePanelMark(const std::string& text) {
+    const TDueMark front = FrontMark(text);
+    return front.Start != std::string::npos ? front : FindDueMark(text, false);
+}
+
+// A date format of the date routines in words: each run of "d", "m" or
+// "M", "y" is "day", "month", "year", "/" the date separator
+// ("dd/MM/yyyy" is "day/month/year").
+std::string DateFormWords(const std::string& dateFormat, char dateSeparator) {
+    const auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    std::string out;
+    for (size_t i = 0; i < dateFormat.size();) {
+        const char c = fold(dateFormat[i]);
+        size_t end = i + 1;
+        if (c == 'd' || c == 'm' || c == 'y')
+            while (end < dateFormat.size() && fold(dateFormat[end]) == c) ++end;
+        if (c == 'd') out += "day";
+        else if (c == 'm') out += "month";
+        else if (c == 'y') out += "year";
+        else out += c == '/' ? dateSeparator : dateFormat[i];
+        i = end;
+    }
+    return out;
 }
 
 } // namespace
@@ -81,15 +122,39 @@ std::string PickerDateFormat(const std::string& dateFormat, char dateSeparator) 
     return out;
 }
 
+TByteRange UnreadDueMark(const std::string& text) {
+    const TDueMark front = FrontMark(text);
+    if (front.Start == std::string::npos || front.Date != 0) return TByteRange{};
+    return TByteRange{front.Start + 1, front.Length - 2};
+}
+
+std::string UnreadDueMessage(const std::string& mark, double now) {
+    const gcl::TFormatSettings& settings = gcl::FormatSettings();
+    // A mark pasted with a page of text in it is shown by its start.
+    constexpr size_t ShownMark = 60;
+    std::string shown(gcl::CharPrefix(mark, ShownMark));
+    if (shown.size() < mark.size()) shown += "...";
+    const double lastDay = gcl::EncodeDate(gcl::YearOf(now), 12, 31);
+    return msg::UnreadDueHead + shown + msg::UnreadDueMiddle +
+           DateFormWords(settings.ShortDateFormat, settings.DateSeparator) + msg::UnreadDueExample +
+           gcl::FormatDateTime(settings.ShortDateFormat, lastDay) + msg::UnreadDueTail;
+}
+
 std::string QuickDateRewrite(const std::string& text, bool checked, double date, double now) {
     std::string s = text;
-    ExtractDue(s, false, true);
+    const TDueMark old = DatePanelMark(s);
+    if (old.Start != std::string::npos) s.erase(old.Start, old.Length);
     const std::string mark = TakePriorityMark(s);
     if (!checked) return mark + s;
     const std::string day = gcl::DateToStr(date);
     if (day == gcl::DateToStr(now)) return mark + ";t;" + s;
     if (day == gcl::DateToStr(gcl::IncDay(now, 1))) return mark + ";t1;" + s;
     return mark + ";" + day + ";" + s;
+}
+
+double QuickDatePreset(const std::string& text, double now) {
+    const double date = DatePanelMark(text).Date;
+    return date != 0 ? date : now;
 }
 
 std::string QuickTagsRewrite(const std::string& text, const std::string& tagsText) {

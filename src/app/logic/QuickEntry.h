@@ -49,11 +49,30 @@ bool FitsCodePage(const std::wstring& text);
 // dates as the list does.
 std::string PickerDateFormat(const std::string& dateFormat, char dateSeparator);
 
-// The date panel's OK in quick-entry mode: the first ";...;" token of Text
-// is replaced by the chosen date (";t;" today, ";t1;" tomorrow, else ";" +
-// DateToStr + ";"), after the priority mark; without Checked the token is
-// only removed. Nothing else of the text is touched.
+// A ";...;" in front of typed text (after the priority mark and blanks)
+// whose text is not blank and gives no due date (DueMarkDate): the user
+// meant a date Qelvo does not read, so Enter adds no task and says which
+// forms it reads (UnreadDueMessage), the text left in the box. The bytes
+// between its two ";"; Length 0 when there is no such mark.
+struct TByteRange {
+    size_t Start = 0;
+    size_t Length = 0;
+};
+TByteRange UnreadDueMark(const std::string& text);
+// The message for the mark Mark (";...;" as typed): the process's date
+// form in words, with its separator ("day/month/year"), the last day of
+// Now's year written in it, and the "t" forms.
+std::string UnreadDueMessage(const std::string& mark, double now);
+
+// The date panel's OK in quick-entry mode: the due mark of Text (the
+// ";...;" in front, a date or not, else the first that reads as a date,
+// FindDueMark) is replaced by the chosen date (";t;" today, ";t1;"
+// tomorrow, else ";" + DateToStr + ";"), after the priority mark; without
+// Checked the mark is only removed. Nothing else of the text is touched:
+// a ";" of the title stays.
 std::string QuickDateRewrite(const std::string& text, bool checked, double date, double now);
+// The date the date panel opens on: the due mark's date, else Now.
+double QuickDatePreset(const std::string& text, double now);
 // The tags panel's OK in quick-entry mode: the first "[...]" tag token is
 // replaced by "[" + NormalizeTagList (TagsText) + "]" after the priority
 // mark. When the tags are blank or begin with ",", Text is returned as it

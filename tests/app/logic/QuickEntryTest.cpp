@@ -26,10 +26,14 @@ TEST(QuickEntry, DateRewrites) {
         {"-Buy", true, gcl::EncodeDate(2025, 4, 1), "-;01/04/2025;Buy"},
         {";t;Buy", true, Today + 1, ";t1;Buy"},
         {"+;t;Buy", false, Today, "+Buy"},
-        // Only the first token goes: no title text between semicolons is lost.
+        // Only the date mark goes: no title text between semicolons is lost.
         {"+;t;Call A;B", true, Today + 1, "+;t1;Call A;B"},
-        // A later ";B;" is a due token to the task grammar too.
-        {"Call A;B;C", false, Today, "Call AC"},
+        {"Call A;B;C", false, Today, "Call A;B;C"},
+        {"Fix A; B; C;t1;", true, Today, ";t;Fix A; B; C"},
+        {"Fix A; B; C", true, Today, ";t;Fix A; B; C"},
+        // A mark in front is the one replaced, a date or not.
+        {";12/31/2027;Pay", true, Today + 1, ";t1;Pay"},
+        {"+ ;next week;Plan ;t;", true, Today + 1, "+;t1; Plan ;t;"},
         {";02/03/2025;x;y;", true, Today, ";t;x;y;"},
         {";;Buy", true, Today, ";t;;;Buy"},
         {"", true, Today, ";t;"},
@@ -53,11 +57,75 @@ TEST(QuickEntry, PlaceholderIsNoTaskText) {
 // the list shows tasks by their titles.
 TEST(QuickEntry, TextWithoutATitleMakesNoTask) {
     gcl::FormatSettingsOverride fo(test::ProgramFormatSettings());
-    for (const char* none : {";t;", "+;t1;[home,work]", "-", "[ab]  ", " ;01/02/2030; ", ";xyz;"})
+    for (const char* none : {";t;", "+;t1;[home,work]", "-", "[ab]  ", " ;01/02/2030; ", "[ab];t;"})
         EXPECT_FALSE(QuickEntryHasTitle(none)) << none;
     // Text the grammar leaves in the title is a title.
-    for (const char* title : {"Buy", ";;", "[a]", "+ -", ";t;x", " +Buy"})
+    for (const char* title : {"Buy", ";;", "[a]", "+ -", ";t;x", " +Buy", ";xyz;"})
         EXPECT_TRUE(QuickEntryHasTitle(title)) << title;
+}
+
+// A mark in front that reads as no day keeps the task out; anywhere else
+// a ";...;" that is no date is title text.
+TEST(QuickEntry, DateMarksQelvoCannotRead) {
+    gcl::FormatSettingsOverride fo(test::ProgramFormatSettings());
+    struct Row {
+        const char* Text;
+        size_t Start, Length;  // the text between the ";"
+    };
+    const Row rows[] = {
+        {";12/31/2027;Pay taxes", 1, 10}, {";2027/12/31;Pay", 1, 10}, {";29/02/2027;Leap", 1, 10},
+        {";1/1/10000;x", 1, 9},           {";t99999999;x", 1, 9},     {"+ ;next week;Plan", 3, 9},
+        {"-;xyz;", 2, 3},                 {"; 1/1/1800 ;x", 1, 10},
+        // None: a date, a blank mark, no mark in front, a lone ";".
+        {";31/12/2027;Pay", 0, 0},        {";t-2;x", 0, 0},           {";;x", 0, 0},
+        {"; ;x", 0, 0},                   {"Pay ;xyz;", 0, 0},        {"[ab];xyz;x", 0, 0},
+        {";xyz", 0, 0},                   {"", 0, 0},                 {"+-;xyz;", 0, 0},
+    };
+    for (const Row& r : rows) {
+        const TByteRange unread = UnreadDueMark(r.Text);
+        EXPECT_EQ(unread.Length, r.Length) << r.Text;
+        if (r.Length > 0) {
+            EXPECT_EQ(unread.Start, r.Start) << r.Text;
+        }
+    }
+    // Code page 932: after a title in front of it no mark is "in front".
+    gcl::TLeadBytesOverride lead(932);
+    EXPECT_EQ(UnreadDueMark("\x83\x5D;xyz;").Length, 0u);
+    EXPECT_EQ(UnreadDueMark(";\x83\x5D;x").Length, 2u);
+}
+
+// The message names the date form the process reads, in its separator,
+// with a day written in it, and the "t" forms.
+TEST(QuickEntry, UnreadDateMessage) {
+    const char* const forms[][3] = {{"/", "day/month/year", "31/12/2025"}, {".", "day.month.year", "31.12.2025"}};
+    for (const auto& form : forms) {
+        gcl::TFormatSettings settings = test::ProgramFormatSettings();
+        settings.DateSeparator = form[0][0];
+        gcl::FormatSettingsOverride fo(settings);
+        const std::string said = UnreadDueMessage(";12/31/2027;", Afternoon);
+        EXPECT_EQ(said.rfind("Qelvo cannot read \";12/31/2027;\" as a due date: it reads " + std::string(form[1]) +
+                                 ", as in " + form[2] + " (a day from 1902 to 9999), and t for today, t1 for "
+                                 "tomorrow, t-2 for two days ago",
+                             0),
+                  0u)
+            << said;
+    }
+    // A mark of a page of text is shown by its start.
+    gcl::FormatSettingsOverride fo(test::ProgramFormatSettings());
+    const std::string said = UnreadDueMessage(";" + std::string(5000, 'x') + ";", Afternoon);
+    EXPECT_LT(said.size(), 600u);
+    EXPECT_NE(said.find("xxx...\" as a due date"), std::string::npos) << said;
+}
+
+// The date panel opens on the date of the mark it replaces.
+TEST(QuickEntry, DatePanelPreset) {
+    gcl::FormatSettingsOverride fo(test::ProgramFormatSettings());
+    gcl::FixedClock clock(Afternoon);
+    gcl::ServiceOverride<gcl::IClock> co(gcl::Clock, clock);
+    EXPECT_EQ(QuickDatePreset("Fix A; B; C;t1;", Afternoon), Today + 1);
+    EXPECT_EQ(QuickDatePreset(";07/03/2025 noon;x", Afternoon), Today + 2);
+    EXPECT_EQ(QuickDatePreset(";xyz;Pay ;t1;", Afternoon), Afternoon);  // the mark in front is no date
+    EXPECT_EQ(QuickDatePreset("Fix A; B; C", Afternoon), Afternoon);
 }
 
 TEST(QuickEntry, TextTheCodePageCannotHold) {
