@@ -353,4 +353,90 @@ TEST(TrayAndHotKeyScenario, AQuestionOpenWhileTheHotKeyHidesAndShowsTheWindowSti
     EXPECT_EQ(TaskLines(ReadFile(p.DatabasePath())).size(), 2u);
 }
 
+namespace {
+
+// A message box of the program's other than Dialog whose text holds Text.
+HWND BoxSaying(const TProgram& p, HWND dialog, const std::string& text) {
+    for (HWND w : p.TopWindows())
+        if (w != dialog && ClassOf(w) == "#32770" && ChildTexts(w).find(text) != std::string::npos) return w;
+    return nullptr;
+}
+
+// After a command of the icon's menu chosen over Dialog: Dialog comes
+// forward with the keyboard, over the window it holds, and no box of the
+// command's own comes over it (one that did is answered No, so that the
+// rest of the scenario still shows what follows).
+void ExpectDialogForwardAndNothingStacked(TProgram& p, HWND main, HWND dialog, const std::string& boxText) {
+    HWND stacked = nullptr;
+    WaitUntil([&] { return (stacked = BoxSaying(p, dialog, boxText)) != nullptr || p.Active() == dialog; });
+    if (stacked) {
+        ADD_FAILURE() << "a box stacked over the open dialog: " << ChildTexts(stacked);
+        if (HWND no = ButtonOf(stacked, "&No")) Click(p, CenterOf(no));
+        WaitUntil([&] { return !IsWindow(stacked) || !IsWindowVisible(stacked); });
+    }
+    EXPECT_TRUE(p.BecomesActive(dialog)) << "the dialog was left behind the window";
+    EXPECT_FALSE(IsWindowEnabled(main)) << "the window takes input while its dialog waits";
+}
+
+} // namespace
+
+// With Options or the delete question open, "Exit without saving" from
+// the icon's menu put its question over that dialog, and No brought the
+// window forward, enabled, with the dialog stranded behind it: Esc no
+// longer reached Options, and with the delete question behind, a task
+// typed went in but Ctrl+S did nothing and said nothing. "View Today
+// tasks" chosen over the delete question filled the list anew under it,
+// so that Yes deleted nothing. A command of the icon's menu now brings the
+// open dialog forward and runs nothing over it.
+TEST(TrayAndHotKeyScenario, TheTrayMenuOverAnOpenDialogBringsItForwardInsteadOfStackingABox) {
+    TProgram p("tray-menu-over-dialog");
+    const HWND main = StartOnTwoLists(p);
+    ASSERT_NE(main, nullptr);
+    ASSERT_TRUE(TrayShown());
+    const TMainWindowParts parts(main);
+    {
+        SCOPED_TRACE("Exit without saving over Options");
+        const HWND options = OpenOptionsDialog(p, main).Window;
+        ASSERT_NE(options, nullptr);
+        ChooseFromTrayMenu(p, "Exit without saving");
+        ExpectDialogForwardAndNothingStacked(p, main, options, "exit without saving");
+        Key(p, VK_ESCAPE);
+        EXPECT_TRUE(Closed(options)) << "Esc did not reach Options";
+        if (IsWindow(options) && IsWindowVisible(options)) PostMessageA(options, WM_CLOSE, 0, 0);
+        ASSERT_TRUE(Closed(options));
+    }
+    {
+        SCOPED_TRACE("Exit without saving over the delete question");
+        Click(p, parts.ListItem(1));
+        Key(p, VK_DELETE);
+        const HWND question = p.WaitDialog();
+        ASSERT_NE(question, nullptr);
+        ChooseFromTrayMenu(p, "Exit without saving");
+        ExpectDialogForwardAndNothingStacked(p, main, question, "exit without saving");
+        EXPECT_TRUE(Answer(p, "delete selected item(s)?", "&No"));
+    }
+    {
+        SCOPED_TRACE("View Today tasks and New task over the delete question");
+        Click(p, parts.ListItem(1));
+        Key(p, VK_DELETE);
+        const HWND question = p.WaitDialog();
+        ASSERT_NE(question, nullptr);
+        ChooseFromTrayMenu(p, "View Today tasks");
+        ExpectDialogForwardAndNothingStacked(p, main, question, "View Today");
+        ChooseFromTrayMenu(p, "New task");
+        ExpectDialogForwardAndNothingStacked(p, main, question, "New task");
+        EXPECT_TRUE(Answer(p, "delete selected item(s)?", "&Yes"));
+    }
+    {
+        SCOPED_TRACE("a task typed afterwards and saved with Ctrl+S");
+        AddTask(p, "Typed after the tray menu");
+        SaveByKeys(p);
+        const std::vector<std::string> lines = TaskLines(ReadFile(p.DatabasePath()));
+        EXPECT_EQ(lines.size(), 2u) << "the task asked about was not the one deleted";
+        EXPECT_FALSE(TaskLine(ReadFile(p.DatabasePath()), "Typed after the tray menu").empty());
+    }
+    Key(p, 'Q', Ctrl);
+    EXPECT_EQ(p.WaitExit(), 0);
+}
+
 } // namespace qelvo::e2e
