@@ -182,6 +182,7 @@ void TMainForm::CreateActions() {
     ActionList1 = gcl::TActionList::Create(this);
     ActionList1->SetName("ActionList1");
     ActionList1->SetImages(Others16);
+    ActionList1->SetOnExecute(gcl::TActionEvent(this, &TMainForm::ActionList1Execute));
     using E = gcl::TNotifyEvent;
 
     // The shell.
@@ -807,6 +808,20 @@ void TMainForm::FocusAfterComingBack() {
     if (!ActivateModalWindow()) FocusTopEdit();
 }
 
+void TMainForm::ActionList1Execute(gcl::TBasicAction*, bool& Handled) {
+    // A command that comes while a question or dialog of this window's
+    // own holds it disabled can come only from the tray icon's menu, a
+    // window of its own. Run, it would put its own box over that one or
+    // change what that one asks about (a refill under the delete
+    // question), and the window would be left enabled over a dialog still
+    // waiting: that dialog comes forward instead, from the tray too, to be
+    // answered first, and the command does nothing.
+    if (!HandleAllocated() || IsWindowEnabled(GetHandle())) return;
+    Handled = true;
+    BringWindowBack();
+    FocusAfterComingBack();
+}
+
 bool TMainForm::SaveCopyAs(TCopyTarget Target) {
     // The dialog starts beside the open database, with its name, or with
     // a free name beside it when that file is to stay as it is.
@@ -920,6 +935,10 @@ void TMainForm::TerminateApplication() {
 }
 
 void TMainForm::ExitWSMExecute(gcl::TObject*) {
+    // Asked with the window (from the tray too), as the exits' other
+    // questions are: it is the window's own box, which holds the window
+    // until it is answered.
+    BringWindowBack();
     const int answer = gcl::ShowMessageBox(msg::ExitWithoutSavingQuestion, msg::AppTitle, MB_YESNO | MB_ICONQUESTION);
     const TExitDecision d = ExitWithoutSavingDecision(SaveOnExit, answer == IDYES ? TAnswer::Yes : TAnswer::No);
     if (!d.Exit) return;

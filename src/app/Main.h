@@ -769,6 +769,11 @@ private:
     // The keyboard back where the user left it: a question or dialog that
     // was open when the window went takes it again, else the quick-entry box.
     void FocusAfterComingBack();
+    // Every command of the window passes here first (the action list's
+    // OnExecute): one that comes while a question or dialog of the
+    // window's own is open (the tray icon's menu) brings that one forward
+    // and runs nothing.
+    void ActionList1Execute(gcl::TBasicAction* Action, bool& Handled);
     // The application was minimised (to the taskbar or the tray).
     void ApplicationEvents1Minimize(gcl::TObject* Sender);
     // The application minimised to the taskbar goes to the tray when the

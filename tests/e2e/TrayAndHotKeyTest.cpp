@@ -406,6 +406,36 @@ TEST(TrayAndHotKeyScenario, TheTrayMenuOverAnOpenDialogBringsItForwardInsteadOfS
         ASSERT_TRUE(Closed(options));
     }
     {
+        SCOPED_TRACE("Exit and save over the Open dialog");
+        ChooseFromMenu(p, main, FileMenuX, OpenSteps);
+        const HWND open = p.WaitDialog();
+        ASSERT_NE(open, nullptr);
+        ChooseFromTrayMenu(p, "Exit and save");
+        ExpectDialogForwardAndNothingStacked(p, main, open, "could not be saved");
+        EXPECT_TRUE(p.Running()) << "the program ended under its Open dialog";
+        Key(p, VK_ESCAPE);
+        ASSERT_TRUE(Closed(open));
+    }
+    {
+        SCOPED_TRACE("Exit without saving asks with the window, hidden in the tray or not");
+        for (const bool hidden : {false, true}) {
+            if (hidden) {
+                Key(p, 'O', Ctrl | Shift);
+                ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(main); }));
+            }
+            ChooseFromTrayMenu(p, "Exit without saving");
+            HWND question = nullptr;
+            ASSERT_TRUE(WaitUntil([&] { return (question = BoxSaying(p, nullptr, "exit without saving")) != nullptr; }));
+            EXPECT_TRUE(IsWindowVisible(main)) << "the question came without its window";
+            EXPECT_EQ(GetWindow(question, GW_OWNER), main) << "the question is no box of the window's";
+            // Chosen again while it is up: the same question comes forward.
+            ChooseFromTrayMenu(p, "Exit without saving");
+            ExpectDialogForwardAndNothingStacked(p, main, question, "exit without saving");
+            EXPECT_TRUE(Answer(p, "exit without saving", "&No"));
+            EXPECT_TRUE(p.BecomesActive(main));
+        }
+    }
+    {
         SCOPED_TRACE("Exit without saving over the delete question");
         Click(p, parts.ListItem(1));
         Key(p, VK_DELETE);
