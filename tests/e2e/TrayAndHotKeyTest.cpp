@@ -58,22 +58,60 @@ TEST(TrayAndHotKeyScenario, TheHotKeyTakesADroppedCalendarAlongAndBringsTheKeybo
 // The window sent to the notification area by a click on the icon, and a
 // quick second click to bring it back: the second click came as a double
 // click, which the icon has no use for, and the window stayed hidden.
-TEST(TrayAndHotKeyScenario, AQuickSecondClickOnTheTrayIconBringsTheWindowBack) {
+// The screen made smaller (800 by 600 from 1280 by 1024) while the window
+// waited in the tray: it came back as large as before, its caption's
+// buttons past the screen's edge until the next start. It now comes back
+// inside the work area, as large as before where that still fits. (Xvfb
+// cannot change its size: the window is placed past the screen's edges
+// while hidden, and the change is announced to it.)
+TEST(TrayAndHotKeyScenario, TheTrayIconBringsTheWindowBackAfterAQuickSecondClickAndOnAChangedScreen) {
     TProgram p("quick-clicks-tray");
     HWND main = StartOnPrepared(p);
     ASSERT_NE(main, nullptr);
     ASSERT_TRUE(TrayShown());
-    const POINT icon = TrayIconPoint();
-    const DWORD first = GetTickCount();
-    StampedClick(p, icon, first);
-    ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(main); }));
-    StampedClick(p, icon, first + 100);
-    EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(main) != 0; })) << "the second click was lost";
-    if (!IsWindowVisible(main)) {
-        Sleep(GetDoubleClickTime() + 50);
-        Click(p, icon);
-        ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(main) != 0; }));
+    {
+        SCOPED_TRACE("a quick second click");
+        const POINT icon = TrayIconPoint();
+        const DWORD first = GetTickCount();
+        StampedClick(p, icon, first);
+        ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(main); }));
+        StampedClick(p, icon, first + 100);
+        EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(main) != 0; })) << "the second click was lost";
+        if (!IsWindowVisible(main)) {
+            Sleep(GetDoubleClickTime() + 50);
+            Click(p, icon);
+            ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(main) != 0; }));
+        }
     }
+    RECT work{};
+    ASSERT_TRUE(SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0));
+    // Too far right and down for the screen, then larger than it.
+    for (const RECT placed : {RECT{400, 300, 1600, 1200}, RECT{60, 40, 1460, 1190}}) {
+        SCOPED_TRACE("the screen changed while the window was in the tray: placed at " + std::to_string(placed.left) +
+                     "," + std::to_string(placed.top) + " " + std::to_string(placed.right - placed.left) + "x" +
+                     std::to_string(placed.bottom - placed.top));
+        Key(p, 'O', Ctrl | Shift);
+        ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(main); }));
+        SetWindowPos(main, nullptr, placed.left, placed.top, placed.right - placed.left, placed.bottom - placed.top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+        p.Settle();
+        const RECT hidden = RectOf(main);
+        ASSERT_TRUE(hidden.right > work.right && hidden.bottom > work.bottom) << "the window fits the screen still";
+        AnnounceDisplayChange(p);
+        Key(p, 'O', Ctrl | Shift);
+        ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(main) != 0; }));
+        p.Settle();
+        const RECT shown = RectOf(main);
+        EXPECT_TRUE(shown.left >= work.left && shown.top >= work.top && shown.right <= work.right &&
+                    shown.bottom <= work.bottom)
+            << "came back at " << shown.left << "," << shown.top << "-" << shown.right << "," << shown.bottom;
+        if (hidden.right - hidden.left <= work.right - work.left && hidden.bottom - hidden.top <= work.bottom - work.top) {
+            EXPECT_EQ(shown.right - shown.left, hidden.right - hidden.left) << "a size that fits was not kept";
+            EXPECT_EQ(shown.bottom - shown.top, hidden.bottom - hidden.top) << "a size that fits was not kept";
+        }
+        EXPECT_TRUE(p.BecomesActive(main));
+    }
+    Shot(p, main, "tray-changed-screen");
     Key(p, 'Q', Ctrl);
     EXPECT_EQ(p.WaitExit(), 0);
 }
