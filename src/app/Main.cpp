@@ -1110,6 +1110,32 @@ void TMainForm::TxItem76Click(gcl::TObject*) { CarryOut(MinimizeItemDecision(tra
 
 // ---- Layout -------------------------------------------------------------------------------
 
+void TMainForm::FitToScreenWhenShown(WINDOWPOS& Pos) {
+    if (!(Pos.flags & SWP_SHOWWINDOW) || !HandleAllocated() || IsWindowVisible(GetHandle())) return;
+    // Only after the system said its display or settings changed since
+    // the window last showed: a window the user left partly past an edge
+    // stays there.
+    const unsigned screen = gcl::SystemSettingsGeneration();
+    const bool changed = FShownOnScreen && screen != FShownScreen;
+    FShownOnScreen = true;
+    FShownScreen = screen;
+    // A maximised window takes the size of the screen it shows on anyway.
+    if (!changed || IsZoomed(GetHandle()) || IsIconic(GetHandle())) return;
+    RECT now{};
+    if (!GetWindowRect(GetHandle(), &now)) return;
+    const int left = Pos.flags & SWP_NOMOVE ? now.left : Pos.x, top = Pos.flags & SWP_NOMOVE ? now.top : Pos.y;
+    const int width = Pos.flags & SWP_NOSIZE ? now.right - now.left : Pos.cx;
+    const int height = Pos.flags & SWP_NOSIZE ? now.bottom - now.top : Pos.cy;
+    const gcl::TRect area = gcl::Screen->GetWorkAreaNear(gcl::Bounds(left, top, width, height));
+    const TRect32 fitted = FitIntoWorkArea(left, top, width, height, TRect32{area.Left, area.Top, area.Right, area.Bottom});
+    if (fitted == TRect32{left, top, left + width, top + height}) return;
+    Pos.x = fitted.Left;
+    Pos.y = fitted.Top;
+    Pos.cx = fitted.Width();
+    Pos.cy = fitted.Height();
+    Pos.flags &= ~static_cast<UINT>(SWP_NOMOVE | SWP_NOSIZE);
+}
+
 void TMainForm::ClickThemeItem(int Index) {
     if (Index < 0 || Index >= themes->GetCount()) return;
     themes->GetItem(Index)->Click();
@@ -1397,6 +1423,8 @@ void TMainForm::Dispatch(gcl::TMessage& Message) {
         ShowJoinedTree();
         return;
     }
+    if (Message.Msg == WM_WINDOWPOSCHANGING)
+        FitToScreenWhenShown(*reinterpret_cast<WINDOWPOS*>(Message.LParam));
     if (Message.Msg == WM_ENABLE && Message.WParam && FSessionReportWaiting) {
         FSessionReportWaiting = false;
         PostMessageA(GetHandle(), SessionSaveFailedMessage, 0, 0);

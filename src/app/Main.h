@@ -774,6 +774,11 @@ private:
     // window's own is open (the tray icon's menu) brings that one forward
     // and runs nothing.
     void ActionList1Execute(gcl::TBasicAction* Action, bool& Handled);
+    // The window about to show (back from the tray or the taskbar) after
+    // the screen changed since it last showed: Pos is fitted to the work
+    // area of the monitor it comes back on (FitIntoWorkArea), its size kept
+    // where that still fits.
+    void FitToScreenWhenShown(WINDOWPOS& Pos);
     // The application was minimised (to the taskbar or the tray).
     void ApplicationEvents1Minimize(gcl::TObject* Sender);
     // The application minimised to the taskbar goes to the tray when the
@@ -974,6 +979,10 @@ private:
     // to be enabled, or is up.
     bool FSessionSaveFailedPosted = false;
     bool FSessionReportWaiting = false;  // the report waits for WM_ENABLE
+    // The screen's settings when the window last showed
+    // (gcl::SystemSettingsGeneration), for FitToScreenWhenShown.
+    bool FShownOnScreen = false;
+    unsigned FShownScreen = 0;
     // The open file as this run last read or wrote it.
     TFileStamp FDiskStamp;
     // An auto-save left the file, which another program had changed, until
