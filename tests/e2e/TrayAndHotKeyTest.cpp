@@ -393,7 +393,8 @@ TEST(TrayAndHotKeyScenario, AQuestionOpenWhileTheHotKeyHidesAndShowsTheWindowSti
 
 namespace {
 
-// A message box of the program's other than Dialog whose text holds Text.
+// A message box or system dialog of the program's other than Dialog
+// whose text holds Text.
 HWND BoxSaying(const TProgram& p, HWND dialog, const std::string& text) {
     for (HWND w : p.TopWindows())
         if (w != dialog && ClassOf(w) == "#32770" && ChildTexts(w).find(text) != std::string::npos) return w;
@@ -404,9 +405,9 @@ HWND BoxSaying(const TProgram& p, HWND dialog, const std::string& text) {
 // forward with the keyboard, over the window it holds, and no box of the
 // command's own comes over it (one that did is answered No, so that the
 // rest of the scenario still shows what follows).
-void ExpectDialogForwardAndNothingStacked(TProgram& p, HWND main, HWND dialog, const std::string& boxText) {
+void ExpectDialogForwardAndNothingStacked(TProgram& p, HWND main, HWND dialog) {
     HWND stacked = nullptr;
-    WaitUntil([&] { return (stacked = BoxSaying(p, dialog, boxText)) != nullptr || p.Active() == dialog; });
+    WaitUntil([&] { return (stacked = BoxSaying(p, dialog, "")) != nullptr || p.Active() == dialog; });
     if (stacked) {
         ADD_FAILURE() << "a box stacked over the open dialog: " << ChildTexts(stacked);
         if (HWND no = ButtonOf(stacked, "&No")) Click(p, CenterOf(no));
@@ -437,7 +438,7 @@ TEST(TrayAndHotKeyScenario, TheTrayMenuOverAnOpenDialogBringsItForwardInsteadOfS
         const HWND options = OpenOptionsDialog(p, main).Window;
         ASSERT_NE(options, nullptr);
         ChooseFromTrayMenu(p, "Exit without saving");
-        ExpectDialogForwardAndNothingStacked(p, main, options, "exit without saving");
+        ExpectDialogForwardAndNothingStacked(p, main, options);
         Key(p, VK_ESCAPE);
         EXPECT_TRUE(Closed(options)) << "Esc did not reach Options";
         if (IsWindow(options) && IsWindowVisible(options)) PostMessageA(options, WM_CLOSE, 0, 0);
@@ -449,7 +450,7 @@ TEST(TrayAndHotKeyScenario, TheTrayMenuOverAnOpenDialogBringsItForwardInsteadOfS
         const HWND open = p.WaitDialog();
         ASSERT_NE(open, nullptr);
         ChooseFromTrayMenu(p, "Exit and save");
-        ExpectDialogForwardAndNothingStacked(p, main, open, "could not be saved");
+        ExpectDialogForwardAndNothingStacked(p, main, open);
         EXPECT_TRUE(p.Running()) << "the program ended under its Open dialog";
         Key(p, VK_ESCAPE);
         ASSERT_TRUE(Closed(open));
@@ -468,32 +469,29 @@ TEST(TrayAndHotKeyScenario, TheTrayMenuOverAnOpenDialogBringsItForwardInsteadOfS
             EXPECT_EQ(GetWindow(question, GW_OWNER), main) << "the question is no box of the window's";
             // Chosen again while it is up: the same question comes forward.
             ChooseFromTrayMenu(p, "Exit without saving");
-            ExpectDialogForwardAndNothingStacked(p, main, question, "exit without saving");
+            ExpectDialogForwardAndNothingStacked(p, main, question);
             EXPECT_TRUE(Answer(p, "exit without saving", "&No"));
             EXPECT_TRUE(p.BecomesActive(main));
         }
     }
-    {
-        SCOPED_TRACE("Exit without saving over the delete question");
+    // Over the delete question: Exit without saving, then No keeps the
+    // task; View Today tasks and New task, then Yes deletes the task asked
+    // about.
+    const struct {
+        std::vector<const char*> Commands;
+        const char* Answer;
+    } rounds[] = {{{"Exit without saving"}, "&No"}, {{"View Today tasks", "New task"}, "&Yes"}};
+    for (const auto& round : rounds) {
+        SCOPED_TRACE(std::string(round.Commands.front()) + " over the delete question");
         Click(p, parts.ListItem(1));
         Key(p, VK_DELETE);
         const HWND question = p.WaitDialog();
         ASSERT_NE(question, nullptr);
-        ChooseFromTrayMenu(p, "Exit without saving");
-        ExpectDialogForwardAndNothingStacked(p, main, question, "exit without saving");
-        EXPECT_TRUE(Answer(p, "delete selected item(s)?", "&No"));
-    }
-    {
-        SCOPED_TRACE("View Today tasks and New task over the delete question");
-        Click(p, parts.ListItem(1));
-        Key(p, VK_DELETE);
-        const HWND question = p.WaitDialog();
-        ASSERT_NE(question, nullptr);
-        ChooseFromTrayMenu(p, "View Today tasks");
-        ExpectDialogForwardAndNothingStacked(p, main, question, "View Today");
-        ChooseFromTrayMenu(p, "New task");
-        ExpectDialogForwardAndNothingStacked(p, main, question, "New task");
-        EXPECT_TRUE(Answer(p, "delete selected item(s)?", "&Yes"));
+        for (const char* command : round.Commands) {
+            ChooseFromTrayMenu(p, command);
+            ExpectDialogForwardAndNothingStacked(p, main, question);
+        }
+        EXPECT_TRUE(Answer(p, "delete selected item(s)?", round.Answer));
     }
     {
         SCOPED_TRACE("a task typed afterwards and saved with Ctrl+S");
