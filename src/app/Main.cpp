@@ -581,7 +581,7 @@ bool TMainForm::SaveOpenDatabase(TSaveMode Mode) {
     // Only Save itself writes a file that holds the tasks already: the
     // exit with nothing changed and the auto-save leave it, and its time.
     if (!blocked) result = SaveDatabase(*Database, fileName, gcl::Now(), &FDiskStamp, Mode != TSaveMode::Command);
-    if (Mode != TSaveMode::Quiet) ShowRecoveredCopies();
+    if (Mode != TSaveMode::Quiet) ShowRecoveredCopies(Mode == TSaveMode::Exit);
     if (blocked || result.Conflict) {
         if (Mode == TSaveMode::Unattended || Mode == TSaveMode::Auto || Mode == TSaveMode::Quiet) {
             if (CaptionHasCountdown(GetCaption())) SetCaption(FileCaption(fileName));
@@ -600,7 +600,7 @@ bool TMainForm::SaveOpenDatabase(TSaveMode Mode) {
         if (answer != IDYES) return false;
         FSaveGuard.Clear();
         result = SaveDatabase(*Database, fileName, gcl::Now());
-        ShowRecoveredCopies();
+        ShowRecoveredCopies(Mode == TSaveMode::Exit);
     }
     if (!result.Saved) {
         if (CaptionHasCountdown(GetCaption())) SetCaption(FileCaption(fileName));
@@ -629,9 +629,11 @@ bool TMainForm::SaveOpenDatabase(TSaveMode Mode) {
     return true;
 }
 
-void TMainForm::ShowRecoveredCopies() {
+void TMainForm::ShowRecoveredCopies(bool WithWindow) {
     const std::string note = RecoveredCopiesNote();
-    if (!note.empty()) gcl::ShowMessageBox(note, msg::AppTitle, MB_OK | MB_ICONWARNING);
+    if (note.empty()) return;
+    if (WithWindow) BringWindowBack();
+    gcl::ShowMessageBox(note, msg::AppTitle, MB_OK | MB_ICONWARNING);
 }
 
 void TMainForm::ShowAutoSaveHold() {

@@ -756,8 +756,10 @@ private:
     // the open database (TAutoSaveHold), or with none.
     void ShowAutoSaveHold();
     // Tells of the earlier versions a save cut short left that a load or
-    // save kept beside their databases (once each).
-    void ShowRecoveredCopies();
+    // save kept beside their databases (once each); WithWindow (an exit's
+    // save, from the tray too) brings the window back first, so that the
+    // box is the window's own and holds it.
+    void ShowRecoveredCopies(bool WithWindow = false);
     // Before another database replaces the open one: edits in progress
     // are taken (TakeEditsInProgress), then unsaved changes are
     // saved (Yes), dropped (No) or kept with the open file (Cancel, or a
