@@ -182,6 +182,7 @@ void TMainForm::CreateActions() {
     ActionList1 = gcl::TActionList::Create(this);
     ActionList1->SetName("ActionList1");
     ActionList1->SetImages(Others16);
+    ActionList1->SetOnExecute(gcl::TActionEvent(this, &TMainForm::ActionList1Execute));
     using E = gcl::TNotifyEvent;
 
     // The shell.
@@ -580,7 +581,7 @@ bool TMainForm::SaveOpenDatabase(TSaveMode Mode) {
     // Only Save itself writes a file that holds the tasks already: the
     // exit with nothing changed and the auto-save leave it, and its time.
     if (!blocked) result = SaveDatabase(*Database, fileName, gcl::Now(), &FDiskStamp, Mode != TSaveMode::Command);
-    if (Mode != TSaveMode::Quiet) ShowRecoveredCopies();
+    if (Mode != TSaveMode::Quiet) ShowRecoveredCopies(Mode == TSaveMode::Exit);
     if (blocked || result.Conflict) {
         if (Mode == TSaveMode::Unattended || Mode == TSaveMode::Auto || Mode == TSaveMode::Quiet) {
             if (CaptionHasCountdown(GetCaption())) SetCaption(FileCaption(fileName));
@@ -599,7 +600,7 @@ bool TMainForm::SaveOpenDatabase(TSaveMode Mode) {
         if (answer != IDYES) return false;
         FSaveGuard.Clear();
         result = SaveDatabase(*Database, fileName, gcl::Now());
-        ShowRecoveredCopies();
+        ShowRecoveredCopies(Mode == TSaveMode::Exit);
     }
     if (!result.Saved) {
         if (CaptionHasCountdown(GetCaption())) SetCaption(FileCaption(fileName));
@@ -628,9 +629,11 @@ bool TMainForm::SaveOpenDatabase(TSaveMode Mode) {
     return true;
 }
 
-void TMainForm::ShowRecoveredCopies() {
+void TMainForm::ShowRecoveredCopies(bool WithWindow) {
     const std::string note = RecoveredCopiesNote();
-    if (!note.empty()) gcl::ShowMessageBox(note, msg::AppTitle, MB_OK | MB_ICONWARNING);
+    if (note.empty()) return;
+    if (WithWindow) BringWindowBack();
+    gcl::ShowMessageBox(note, msg::AppTitle, MB_OK | MB_ICONWARNING);
 }
 
 void TMainForm::ShowAutoSaveHold() {
@@ -807,6 +810,20 @@ void TMainForm::FocusAfterComingBack() {
     if (!ActivateModalWindow()) FocusTopEdit();
 }
 
+void TMainForm::ActionList1Execute(gcl::TBasicAction*, bool& Handled) {
+    // A command that comes while a question or dialog of this window's
+    // own holds it disabled can come only from the tray icon's menu, a
+    // window of its own. Run, it would put its own box over that one or
+    // change what that one asks about (a refill under the delete
+    // question), and the window would be left enabled over a dialog still
+    // waiting: that dialog comes forward instead, from the tray too, to be
+    // answered first, and the command does nothing.
+    if (!HandleAllocated() || IsWindowEnabled(GetHandle())) return;
+    Handled = true;
+    BringWindowBack();
+    FocusAfterComingBack();
+}
+
 bool TMainForm::SaveCopyAs(TCopyTarget Target) {
     // The dialog starts beside the open database, with its name, or with
     // a free name beside it when that file is to stay as it is.
@@ -920,6 +937,10 @@ void TMainForm::TerminateApplication() {
 }
 
 void TMainForm::ExitWSMExecute(gcl::TObject*) {
+    // Asked with the window (from the tray too), as the exits' other
+    // questions are: it is the window's own box, which holds the window
+    // until it is answered.
+    BringWindowBack();
     const int answer = gcl::ShowMessageBox(msg::ExitWithoutSavingQuestion, msg::AppTitle, MB_YESNO | MB_ICONQUESTION);
     const TExitDecision d = ExitWithoutSavingDecision(SaveOnExit, answer == IDYES ? TAnswer::Yes : TAnswer::No);
     if (!d.Exit) return;
@@ -1090,6 +1111,32 @@ void TMainForm::WMHotKey(gcl::TMessage& Message) {
 void TMainForm::TxItem76Click(gcl::TObject*) { CarryOut(MinimizeItemDecision(tray->GetActive())); }
 
 // ---- Layout -------------------------------------------------------------------------------
+
+void TMainForm::FitToScreenWhenShown(WINDOWPOS& Pos) {
+    if (!(Pos.flags & SWP_SHOWWINDOW) || !HandleAllocated() || IsWindowVisible(GetHandle())) return;
+    // Only after the system said its display or settings changed since
+    // the window last showed: a window the user left partly past an edge
+    // stays there.
+    const unsigned screen = gcl::SystemSettingsGeneration();
+    const bool changed = FShownOnScreen && screen != FShownScreen;
+    FShownOnScreen = true;
+    FShownScreen = screen;
+    // A maximised window takes the size of the screen it shows on anyway.
+    if (!changed || IsZoomed(GetHandle()) || IsIconic(GetHandle())) return;
+    RECT now{};
+    if (!GetWindowRect(GetHandle(), &now)) return;
+    const int left = Pos.flags & SWP_NOMOVE ? now.left : Pos.x, top = Pos.flags & SWP_NOMOVE ? now.top : Pos.y;
+    const int width = Pos.flags & SWP_NOSIZE ? now.right - now.left : Pos.cx;
+    const int height = Pos.flags & SWP_NOSIZE ? now.bottom - now.top : Pos.cy;
+    const gcl::TRect area = gcl::Screen->GetWorkAreaNear(gcl::Bounds(left, top, width, height));
+    const TRect32 fitted = FitIntoWorkArea(left, top, width, height, TRect32{area.Left, area.Top, area.Right, area.Bottom});
+    if (fitted == TRect32{left, top, left + width, top + height}) return;
+    Pos.x = fitted.Left;
+    Pos.y = fitted.Top;
+    Pos.cx = fitted.Width();
+    Pos.cy = fitted.Height();
+    Pos.flags &= ~static_cast<UINT>(SWP_NOMOVE | SWP_NOSIZE);
+}
 
 void TMainForm::ClickThemeItem(int Index) {
     if (Index < 0 || Index >= themes->GetCount()) return;
@@ -1378,6 +1425,8 @@ void TMainForm::Dispatch(gcl::TMessage& Message) {
         ShowJoinedTree();
         return;
     }
+    if (Message.Msg == WM_WINDOWPOSCHANGING)
+        FitToScreenWhenShown(*reinterpret_cast<WINDOWPOS*>(Message.LParam));
     if (Message.Msg == WM_ENABLE && Message.WParam && FSessionReportWaiting) {
         FSessionReportWaiting = false;
         PostMessageA(GetHandle(), SessionSaveFailedMessage, 0, 0);

@@ -761,8 +761,10 @@ private:
     // the open database (TAutoSaveHold), or with none.
     void ShowAutoSaveHold();
     // Tells of the earlier versions a save cut short left that a load or
-    // save kept beside their databases (once each).
-    void ShowRecoveredCopies();
+    // save kept beside their databases (once each); WithWindow (an exit's
+    // save, from the tray too) brings the window back first, so that the
+    // box is the window's own and holds it.
+    void ShowRecoveredCopies(bool WithWindow = false);
     // Before another database replaces the open one: edits in progress
     // are taken (TakeEditsInProgress), then unsaved changes are
     // saved (Yes), dropped (No) or kept with the open file (Cancel, or a
@@ -774,6 +776,16 @@ private:
     // The keyboard back where the user left it: a question or dialog that
     // was open when the window went takes it again, else the quick-entry box.
     void FocusAfterComingBack();
+    // Every command of the window passes here first (the action list's
+    // OnExecute): one that comes while a question or dialog of the
+    // window's own is open (the tray icon's menu) brings that one forward
+    // and runs nothing.
+    void ActionList1Execute(gcl::TBasicAction* Action, bool& Handled);
+    // The window about to show (back from the tray or the taskbar) after
+    // the screen changed since it last showed: Pos is fitted to the work
+    // area of the monitor it comes back on (FitIntoWorkArea), its size kept
+    // where that still fits.
+    void FitToScreenWhenShown(WINDOWPOS& Pos);
     // The application was minimised (to the taskbar or the tray).
     void ApplicationEvents1Minimize(gcl::TObject* Sender);
     // The application minimised to the taskbar goes to the tray when the
@@ -974,6 +986,10 @@ private:
     // to be enabled, or is up.
     bool FSessionSaveFailedPosted = false;
     bool FSessionReportWaiting = false;  // the report waits for WM_ENABLE
+    // The screen's settings when the window last showed
+    // (gcl::SystemSettingsGeneration), for FitToScreenWhenShown.
+    bool FShownOnScreen = false;
+    unsigned FShownScreen = 0;
     // The open file as this run last read or wrote it.
     TFileStamp FDiskStamp;
     // An auto-save left the file, which another program had changed, until

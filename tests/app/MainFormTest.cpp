@@ -618,6 +618,38 @@ TEST_F(MainWindow, HotKeyHidesToTheTrayAndBringsTheWindowBack) {
     EXPECT_TRUE(Form->tray->IsApplicationVisible());
 }
 
+// Every command of the tray icon's menu chosen while a question or dialog
+// of the window's own holds it disabled runs nothing: no question of its
+// own, no exit, no refill under the dialog, no browser, the quick-entry
+// text kept. With the window free again they run.
+TEST_F(MainWindow, TrayCommandsRunNothingWhileADialogHoldsTheWindow) {
+    WriteDatabase(DataFile());
+    Start();
+    const HWND window = Form->GetHandle();
+    Form->SetTopEditText("Half typed");
+    EnableWindow(window, FALSE);
+    TBarCustomItem* items = Form->TrayMenu->GetItems();
+    for (int i = 0; i < items->GetCount(); ++i) items->GetItem(i)->Click();
+    PumpApplication(50);
+    EXPECT_TRUE(Dialogs.Shown().empty());
+    EXPECT_EQ(Form->Terminations, 0);
+    EXPECT_TRUE(LiveSettings.DateFilter.Value1.empty()) << "the list was filtered anew under the dialog";
+    EXPECT_EQ(Form->TopEditText(), "Half typed");
+    EXPECT_TRUE(Shell.Requests.empty());
+    EXPECT_FALSE(IsWindowEnabled(window));
+
+    EnableWindow(window, TRUE);
+    Dialogs.ExpectMessage(msg::ExitWithoutSavingQuestion, IDNO);
+    items->GetItem(5)->Click();
+    EXPECT_EQ(Dialogs.Shown().size(), 1u);
+    EXPECT_EQ(Form->Terminations, 0);
+    items->GetItem(1)->Click();
+    EXPECT_FALSE(LiveSettings.DateFilter.Value1.empty());
+    items->GetItem(6)->Click();
+    EXPECT_EQ(Form->Terminations, 1);
+    EXPECT_TRUE(Dialogs.Done());
+}
+
 TEST_F(MainWindow, AMissingDatabaseIsToldOfBeforeTheWindowIsBuiltAndOnlyOnce) {
     // The message comes first, with the program's title, and the window's
     // start does not give it again: one message in all.

@@ -1204,12 +1204,18 @@ BOOL CALLBACK CollectEveryTop(HWND w, LPARAM data) {
     return TRUE;
 }
 
-} // namespace
-
-bool EndSession(TProgram& p) {
+// Every top-level window of the program, hidden ones too.
+std::vector<HWND> EveryTopWindow(const TProgram& p) {
     std::vector<HWND> windows;
     TEnumState state{p.ProcessId(), &windows};
     EnumWindows(CollectEveryTop, reinterpret_cast<LPARAM>(&state));
+    return windows;
+}
+
+} // namespace
+
+bool EndSession(TProgram& p) {
+    const std::vector<HWND> windows = EveryTopWindow(p);
     bool agreed = true;
     for (HWND w : windows) {
         DWORD_PTR answer = 1;
@@ -1230,6 +1236,20 @@ bool EndSession(TProgram& p) {
     }
     if (agreed) p.Kill();
     return agreed;
+}
+
+// ---- The display changed
+
+void AnnounceDisplayChange(const TProgram& p) {
+    const LPARAM size = MAKELPARAM(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+    HDC screen = GetDC(nullptr);
+    const WPARAM bits = static_cast<WPARAM>(GetDeviceCaps(screen, BITSPIXEL));
+    ReleaseDC(nullptr, screen);
+    for (HWND w : EveryTopWindow(p)) {
+        DWORD_PTR ignored = 0;
+        if (IsWindow(w) && !SendMessageTimeoutA(w, WM_DISPLAYCHANGE, bits, size, SMTO_NORMAL, WaitBound, &ignored))
+            ADD_FAILURE() << "no answer to WM_DISPLAYCHANGE from " << ClassOf(w);
+    }
 }
 
 // ---- The wheel

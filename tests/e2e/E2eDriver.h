@@ -245,6 +245,15 @@ void FileMenuItem(TProgram& p, int index);
 // program let the session end.
 bool EndSession(TProgram& p);
 
+// ---- The display changed
+// The system's word that the display changed (WM_DISPLAYCHANGE, with the
+// screen's depth and size as they are) to every top-level window of the
+// program, hidden ones too. Xvfb keeps its size once started and Wine
+// offers it no other mode, so a scenario of a screen grown too small for
+// a window places the window past the screen's edges and then announces
+// the change: the program finds it as after a smaller screen.
+void AnnounceDisplayChange(const TProgram& p);
+
 // ---- The wheel
 // Turns the wheel by Delta (a notch is WHEEL_DELTA, downwards negative)
 // with the pointer at At, in one message.

@@ -190,15 +190,14 @@ inline bool SaveDialogAnswer(TProgram& p, const std::string& fileName) {
     return WaitUntil([&] { return !IsWindow(dialog) || !IsWindowVisible(dialog); });
 }
 
-// Hides the program to the notification area with the hot key, then
-// opens its icon's menu there and takes the menu's last item (Exit and
-// save) by its keys. The keys wait until the menu has the keyboard (its
-// thread holds the mouse and a window of the program the front), and
-// Return until End has selected the item.
-inline void ExitFromTheTray(TProgram& p, HWND main) {
+// Opens the icon's menu in the notification area with a right click and
+// takes its item whose caption starts with Caption by the keys. The keys
+// wait until the menu has the keyboard (its thread holds the mouse and a
+// window of the program the front); End selects the last item (Exit and
+// save), Up the ones above it, and Return waits until the item is
+// selected.
+inline void ChooseFromTrayMenu(TProgram& p, const std::string& caption) {
     TComScope com;
-    Key(p, 'O', Ctrl | Shift);
-    EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(main); }));
     Click(p, TrayIconPoint(), true);
     ASSERT_TRUE(MenusShown(p, 1)) << DescribeTray();
     const HWND menu = PopupMenus(p).front();
@@ -208,10 +207,26 @@ inline void ExitFromTheTray(TProgram& p, HWND main) {
         return p.ThreadInfo().hwndCapture != nullptr && pid == p.ProcessId();
     };
     ASSERT_TRUE(WaitUntil(menuHasTheKeys)) << DescribeTray();
+    const auto selected = [&](const std::string& prefix) { return SelectedItemOf(menu).rfind(prefix, 0) == 0; };
     Key(p, VK_END);
-    ASSERT_TRUE(WaitUntil([&] { return SelectedItemOf(menu).rfind("Exit and save", 0) == 0; }))
+    ASSERT_TRUE(WaitUntil([&] { return selected("Exit and save"); }))
         << "selected: \"" << SelectedItemOf(menu) << "\"; " << DescribeTray();
+    for (int up = 0; up < 4 && !selected(caption); ++up) {
+        const std::string before = SelectedItemOf(menu);
+        Key(p, VK_UP);
+        ASSERT_TRUE(WaitUntil([&] { return SelectedItemOf(menu) != before; })) << "Up moved nowhere from " << before;
+    }
+    ASSERT_TRUE(selected(caption)) << "no item " << caption << " in the icon's menu";
     Key(p, VK_RETURN);
+}
+
+// Hides the program to the notification area with the hot key, then
+// opens its icon's menu there and takes the menu's last item (Exit and
+// save).
+inline void ExitFromTheTray(TProgram& p, HWND main) {
+    Key(p, 'O', Ctrl | Shift);
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(main); }));
+    ChooseFromTrayMenu(p, "Exit and save");
 }
 
 // What the question before a file is replaced says.

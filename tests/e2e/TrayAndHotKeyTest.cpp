@@ -58,22 +58,60 @@ TEST(TrayAndHotKeyScenario, TheHotKeyTakesADroppedCalendarAlongAndBringsTheKeybo
 // The window sent to the notification area by a click on the icon, and a
 // quick second click to bring it back: the second click came as a double
 // click, which the icon has no use for, and the window stayed hidden.
-TEST(TrayAndHotKeyScenario, AQuickSecondClickOnTheTrayIconBringsTheWindowBack) {
+// The screen made smaller (800 by 600 from 1280 by 1024) while the window
+// waited in the tray: it came back as large as before, its caption's
+// buttons past the screen's edge until the next start. It now comes back
+// inside the work area, as large as before where that still fits. (Xvfb
+// cannot change its size: the window is placed past the screen's edges
+// while hidden, and the change is announced to it.)
+TEST(TrayAndHotKeyScenario, TheTrayIconBringsTheWindowBackAfterAQuickSecondClickAndOnAChangedScreen) {
     TProgram p("quick-clicks-tray");
     HWND main = StartOnPrepared(p);
     ASSERT_NE(main, nullptr);
     ASSERT_TRUE(TrayShown());
-    const POINT icon = TrayIconPoint();
-    const DWORD first = GetTickCount();
-    StampedClick(p, icon, first);
-    ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(main); }));
-    StampedClick(p, icon, first + 100);
-    EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(main) != 0; })) << "the second click was lost";
-    if (!IsWindowVisible(main)) {
-        Sleep(GetDoubleClickTime() + 50);
-        Click(p, icon);
-        ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(main) != 0; }));
+    {
+        SCOPED_TRACE("a quick second click");
+        const POINT icon = TrayIconPoint();
+        const DWORD first = GetTickCount();
+        StampedClick(p, icon, first);
+        ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(main); }));
+        StampedClick(p, icon, first + 100);
+        EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(main) != 0; })) << "the second click was lost";
+        if (!IsWindowVisible(main)) {
+            Sleep(GetDoubleClickTime() + 50);
+            Click(p, icon);
+            ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(main) != 0; }));
+        }
     }
+    RECT work{};
+    ASSERT_TRUE(SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0));
+    // Too far right and down for the screen, then larger than it.
+    for (const RECT placed : {RECT{400, 300, 1600, 1200}, RECT{60, 40, 1460, 1190}}) {
+        SCOPED_TRACE("the screen changed while the window was in the tray: placed at " + std::to_string(placed.left) +
+                     "," + std::to_string(placed.top) + " " + std::to_string(placed.right - placed.left) + "x" +
+                     std::to_string(placed.bottom - placed.top));
+        Key(p, 'O', Ctrl | Shift);
+        ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(main); }));
+        SetWindowPos(main, nullptr, placed.left, placed.top, placed.right - placed.left, placed.bottom - placed.top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+        p.Settle();
+        const RECT hidden = RectOf(main);
+        ASSERT_TRUE(hidden.right > work.right && hidden.bottom > work.bottom) << "the window fits the screen still";
+        AnnounceDisplayChange(p);
+        Key(p, 'O', Ctrl | Shift);
+        ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(main) != 0; }));
+        p.Settle();
+        const RECT shown = RectOf(main);
+        EXPECT_TRUE(shown.left >= work.left && shown.top >= work.top && shown.right <= work.right &&
+                    shown.bottom <= work.bottom)
+            << "came back at " << shown.left << "," << shown.top << "-" << shown.right << "," << shown.bottom;
+        if (hidden.right - hidden.left <= work.right - work.left && hidden.bottom - hidden.top <= work.bottom - work.top) {
+            EXPECT_EQ(shown.right - shown.left, hidden.right - hidden.left) << "a size that fits was not kept";
+            EXPECT_EQ(shown.bottom - shown.top, hidden.bottom - hidden.top) << "a size that fits was not kept";
+        }
+        EXPECT_TRUE(p.BecomesActive(main));
+    }
+    Shot(p, main, "tray-changed-screen");
     Key(p, 'Q', Ctrl);
     EXPECT_EQ(p.WaitExit(), 0);
 }
@@ -351,6 +389,120 @@ TEST(TrayAndHotKeyScenario, AQuestionOpenWhileTheHotKeyHidesAndShowsTheWindowSti
     Key(p, 'Q', Ctrl);
     EXPECT_EQ(p.WaitExit(), 0);
     EXPECT_EQ(TaskLines(ReadFile(p.DatabasePath())).size(), 2u);
+}
+
+namespace {
+
+// A message box or system dialog of the program's other than Dialog
+// whose text holds Text.
+HWND BoxSaying(const TProgram& p, HWND dialog, const std::string& text) {
+    for (HWND w : p.TopWindows())
+        if (w != dialog && ClassOf(w) == "#32770" && ChildTexts(w).find(text) != std::string::npos) return w;
+    return nullptr;
+}
+
+// After a command of the icon's menu chosen over Dialog: Dialog comes
+// forward with the keyboard, over the window it holds, and no box of the
+// command's own comes over it (one that did is answered No, so that the
+// rest of the scenario still shows what follows).
+void ExpectDialogForwardAndNothingStacked(TProgram& p, HWND main, HWND dialog) {
+    HWND stacked = nullptr;
+    WaitUntil([&] { return (stacked = BoxSaying(p, dialog, "")) != nullptr || p.Active() == dialog; });
+    if (stacked) {
+        ADD_FAILURE() << "a box stacked over the open dialog: " << ChildTexts(stacked);
+        if (HWND no = ButtonOf(stacked, "&No")) Click(p, CenterOf(no));
+        WaitUntil([&] { return !IsWindow(stacked) || !IsWindowVisible(stacked); });
+    }
+    EXPECT_TRUE(p.BecomesActive(dialog)) << "the dialog was left behind the window";
+    EXPECT_FALSE(IsWindowEnabled(main)) << "the window takes input while its dialog waits";
+}
+
+} // namespace
+
+// With Options or the delete question open, "Exit without saving" from
+// the icon's menu put its question over that dialog, and No brought the
+// window forward, enabled, with the dialog stranded behind it: Esc no
+// longer reached Options, and with the delete question behind, a task
+// typed went in but Ctrl+S did nothing and said nothing. "View Today
+// tasks" chosen over the delete question filled the list anew under it,
+// so that Yes deleted nothing. A command of the icon's menu now brings the
+// open dialog forward and runs nothing over it.
+TEST(TrayAndHotKeyScenario, TheTrayMenuOverAnOpenDialogBringsItForwardInsteadOfStackingABox) {
+    TProgram p("tray-menu-over-dialog");
+    const HWND main = StartOnTwoLists(p);
+    ASSERT_NE(main, nullptr);
+    ASSERT_TRUE(TrayShown());
+    const TMainWindowParts parts(main);
+    {
+        SCOPED_TRACE("Exit without saving over Options");
+        const HWND options = OpenOptionsDialog(p, main).Window;
+        ASSERT_NE(options, nullptr);
+        ChooseFromTrayMenu(p, "Exit without saving");
+        ExpectDialogForwardAndNothingStacked(p, main, options);
+        Key(p, VK_ESCAPE);
+        EXPECT_TRUE(Closed(options)) << "Esc did not reach Options";
+        if (IsWindow(options) && IsWindowVisible(options)) PostMessageA(options, WM_CLOSE, 0, 0);
+        ASSERT_TRUE(Closed(options));
+    }
+    {
+        SCOPED_TRACE("Exit and save over the Open dialog");
+        ChooseFromMenu(p, main, FileMenuX, OpenSteps);
+        const HWND open = p.WaitDialog();
+        ASSERT_NE(open, nullptr);
+        ChooseFromTrayMenu(p, "Exit and save");
+        ExpectDialogForwardAndNothingStacked(p, main, open);
+        EXPECT_TRUE(p.Running()) << "the program ended under its Open dialog";
+        Key(p, VK_ESCAPE);
+        ASSERT_TRUE(Closed(open));
+    }
+    {
+        SCOPED_TRACE("Exit without saving asks with the window, hidden in the tray or not");
+        for (const bool hidden : {false, true}) {
+            if (hidden) {
+                Key(p, 'O', Ctrl | Shift);
+                ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(main); }));
+            }
+            ChooseFromTrayMenu(p, "Exit without saving");
+            HWND question = nullptr;
+            ASSERT_TRUE(WaitUntil([&] { return (question = BoxSaying(p, nullptr, "exit without saving")) != nullptr; }));
+            EXPECT_TRUE(IsWindowVisible(main)) << "the question came without its window";
+            EXPECT_EQ(GetWindow(question, GW_OWNER), main) << "the question is no box of the window's";
+            // Chosen again while it is up: the same question comes forward.
+            ChooseFromTrayMenu(p, "Exit without saving");
+            ExpectDialogForwardAndNothingStacked(p, main, question);
+            EXPECT_TRUE(Answer(p, "exit without saving", "&No"));
+            EXPECT_TRUE(p.BecomesActive(main));
+        }
+    }
+    // Over the delete question: Exit without saving, then No keeps the
+    // task; View Today tasks and New task, then Yes deletes the task asked
+    // about.
+    const struct {
+        std::vector<const char*> Commands;
+        const char* Answer;
+    } rounds[] = {{{"Exit without saving"}, "&No"}, {{"View Today tasks", "New task"}, "&Yes"}};
+    for (const auto& round : rounds) {
+        SCOPED_TRACE(std::string(round.Commands.front()) + " over the delete question");
+        Click(p, parts.ListItem(1));
+        Key(p, VK_DELETE);
+        const HWND question = p.WaitDialog();
+        ASSERT_NE(question, nullptr);
+        for (const char* command : round.Commands) {
+            ChooseFromTrayMenu(p, command);
+            ExpectDialogForwardAndNothingStacked(p, main, question);
+        }
+        EXPECT_TRUE(Answer(p, "delete selected item(s)?", round.Answer));
+    }
+    {
+        SCOPED_TRACE("a task typed afterwards and saved with Ctrl+S");
+        AddTask(p, "Typed after the tray menu");
+        SaveByKeys(p);
+        const std::vector<std::string> lines = TaskLines(ReadFile(p.DatabasePath()));
+        EXPECT_EQ(lines.size(), 2u) << "the task asked about was not the one deleted";
+        EXPECT_FALSE(TaskLine(ReadFile(p.DatabasePath()), "Typed after the tray menu").empty());
+    }
+    Key(p, 'Q', Ctrl);
+    EXPECT_EQ(p.WaitExit(), 0);
 }
 
 } // namespace qelvo::e2e

@@ -237,6 +237,18 @@ bool SaveLayoutSettings(const std::string& iniPath, const TLayoutSettings& layou
     return ok;
 }
 
+TRect32 FitIntoWorkArea(int left, int top, int width, int height, const TRect32& workArea) {
+    const int w = std::clamp(width, 1, std::max(workArea.Width(), 1));
+    const int h = std::clamp(height, 1, std::max(workArea.Height(), 1));
+    // The left and top edges win where nothing fits: the caption stays in view.
+    TRect32 r;
+    r.Left = std::max(workArea.Left, std::min(left, workArea.Right - w));
+    r.Top = std::max(workArea.Top, std::min(top, workArea.Bottom - h));
+    r.Right = r.Left + w;
+    r.Bottom = r.Top + h;
+    return r;
+}
+
 TRect32 NormalWindowBounds(const TLayoutSettings& layout, const TRect32& desktop) {
     auto fit = [](int stored, int designed, int min, int room) {
         const int size = stored > 0 ? std::max(stored, min) : designed;
@@ -244,14 +256,10 @@ TRect32 NormalWindowBounds(const TLayoutSettings& layout, const TRect32& desktop
     };
     const int w = fit(layout.Width, 804, MinWindowWidth, desktop.Width());
     const int h = fit(layout.Height, 500, MinWindowHeight, desktop.Height());
+    if (layout.Left > 0 && layout.Top > 0) return FitIntoWorkArea(layout.Left, layout.Top, w, h, desktop);
     TRect32 r;
-    if (layout.Left <= 0 || layout.Top <= 0) {
-        r.Left = desktop.Left + (desktop.Width() - w) / 2;
-        r.Top = desktop.Top + (desktop.Height() - h) / 2;
-    } else {
-        r.Left = std::clamp(layout.Left, desktop.Left, desktop.Right - w);
-        r.Top = std::clamp(layout.Top, desktop.Top, desktop.Bottom - h);
-    }
+    r.Left = desktop.Left + (desktop.Width() - w) / 2;
+    r.Top = desktop.Top + (desktop.Height() - h) / 2;
     r.Right = r.Left + w;
     r.Bottom = r.Top + h;
     return r;

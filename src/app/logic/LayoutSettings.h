@@ -147,6 +147,12 @@ struct TRect32 {
 // Left or Top is 0 or less, the window is centred on both axes, else it
 // is moved as little as needed to lie wholly inside the work area.
 TRect32 NormalWindowBounds(const TLayoutSettings& layout, const TRect32& desktop);
+// A window of the given place and size fitted to a work area: a size
+// larger than the work area is cut to it (one that fits is kept), and the
+// window moves as little as needed to lie wholly inside it. The window
+// shown again after the screen changed (NormalWindowBounds fits a stored
+// place so).
+TRect32 FitIntoWorkArea(int left, int top, int width, int height, const TRect32& workArea);
 
 // The item of the group-by toolbar to click for a stored grouping mode:
 // the "Nothing" button (index 1) for 0 or less, else Group M + 2.

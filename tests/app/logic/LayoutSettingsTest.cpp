@@ -259,5 +259,27 @@ TEST(LayoutSettings, WindowPlacement) {
     EXPECT_EQ(6, GroupByToolbarIndex(4));
 }
 
+// A window shown again after the screen changed under it.
+TEST(LayoutSettings, WindowFittedToTheWorkAreaItComesBackOn) {
+    // One that still fits stays as it is, at an edge too.
+    EXPECT_EQ((TRect32{100, 80, 804, 580}), FitIntoWorkArea(100, 80, 704, 500, Desktop));
+    EXPECT_EQ((TRect32{0, 0, 1024, 768}), FitIntoWorkArea(0, 0, 1024, 768, Desktop));
+    // Off the right and bottom edges (1280 x 1024 before): back in, its size kept.
+    EXPECT_EQ((TRect32{324, 268, 1024, 768}), FitIntoWorkArea(900, 700, 700, 500, Desktop));
+    // Larger than the screen now: cut to the work area, caption and edges in view.
+    EXPECT_EQ((TRect32{0, 0, 1024, 768}), FitIntoWorkArea(100, 80, 1200, 1000, Desktop));
+    EXPECT_EQ((TRect32{0, 10, 1024, 378}), FitIntoWorkArea(-300, 10, 1200, 368, Desktop));
+    // A taskbar at the top and the left: the work area does not start at 0.
+    const TRect32 work{60, 40, 800, 600};
+    EXPECT_EQ((TRect32{60, 40, 800, 600}), FitIntoWorkArea(0, 0, 1280, 1024, work));
+    EXPECT_EQ((TRect32{60, 40, 460, 340}), FitIntoWorkArea(10, 5, 400, 300, work));
+    // A monitor left of the primary one.
+    const TRect32 left{-1280, 0, 0, 984};
+    EXPECT_EQ((TRect32{-804, 100, 0, 600}), FitIntoWorkArea(-500, 100, 804, 500, left));
+    // Nothing to fit into: the left and top edges win, no size below a pixel.
+    EXPECT_EQ((TRect32{0, 0, 1, 1}), FitIntoWorkArea(50, 50, 300, 200, TRect32{0, 0, 0, 0}));
+    EXPECT_EQ((TRect32{50, 50, 51, 51}), FitIntoWorkArea(50, 50, 0, -4, Desktop));
+}
+
 } // namespace
 } // namespace qelvo
