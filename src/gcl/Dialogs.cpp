@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <cwchar>
 #include <iterator>
 
 #include "gcl/rtl/Files.h"
@@ -88,11 +89,11 @@ struct TLongNames {
 
 constexpr wchar_t LongNamesProp[] = L"GclLongNames";
 
-// The room a path leaves in the dialog's own buffers for the default
-// extension it may add (as everywhere, MAX_PATH - 12 is the most a name
-// handed to a call stopping at MAX_PATH may have).
-bool FitsTheDialog(const std::wstring& path, const TLongNames& names) noexcept {
-    return path.size() + 1 + names.DefaultExt.size() < MAX_PATH - 12;
+// Whether a path of Length characters leaves room in the dialog's own
+// buffers for the default extension it may add (as everywhere, MAX_PATH -
+// 12 is the most a name handed to a call stopping at MAX_PATH may have).
+bool FitsTheDialog(size_t length, const TLongNames& names) noexcept {
+    return length + 1 + names.DefaultExt.size() < MAX_PATH - 12;
 }
 
 HWND FileNameBox(HWND dialog) noexcept {
@@ -160,20 +161,21 @@ bool TakeLongName(HWND dialog, TLongNames& names) {
     folder.resize(n > 0 ? std::wcslen(folder.c_str()) : 0);
     size_t joined = 0;
     const std::wstring path = TypedPath(folder, typed, joined);
-    if (path.empty() || (FitsTheDialog(path, names) && joined + 1 + names.DefaultExt.size() < MAX_PATH - 12))
-        return false;
+    if (path.empty() || (FitsTheDialog(path.size(), names) && FitsTheDialog(joined, names))) return false;
 
     const size_t slash = path.find_last_of(L'\\');
     const std::wstring name = path.substr(slash + 1);
-    // A folder typed is opened in the dialog; a file goes on in its
-    // folder's short form.
-    std::wstring handed = ShortFormOf(path);
-    if (handed.empty() || PathKindOf(AnsiFilePath(path)) != TPathKind::Folder) {
-        const std::wstring shortFolder = name.empty() ? std::wstring() : ShortFormOf(path.substr(0, slash));
-        handed = shortFolder.empty() ? std::wstring()
-                                     : shortFolder + (shortFolder.back() == L'\\' ? L"" : L"\\") + name;
+    // A folder typed is opened by the dialog; a file's name goes on in its
+    // folder's short form (the name itself as typed, for the dialog's
+    // questions about it).
+    std::wstring handed;
+    if (PathKindOf(AnsiFilePath(path)) == TPathKind::Folder) {
+        handed = ShortFormOf(path);
+    } else if (!name.empty()) {
+        const std::wstring shortFolder = ShortFormOf(path.substr(0, slash));
+        if (!shortFolder.empty()) handed = shortFolder + (shortFolder.back() == L'\\' ? L"" : L"\\") + name;
     }
-    if (!handed.empty() && FitsTheDialog(handed, names)) {
+    if (!handed.empty() && FitsTheDialog(handed.size(), names)) {
         SetWindowTextW(box, handed.c_str());
         return false;
     }
@@ -227,10 +229,11 @@ UINT_PTR CALLBACK LongNamesHook(HWND hook, UINT message, WPARAM, LPARAM lParam) 
         names->Original = reinterpret_cast<WNDPROC>(
             SetWindowLongPtrW(dialog, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&LongNamesDialogProc)));
     } else if (message == WM_NOTIFY && reinterpret_cast<const NMHDR*>(lParam)->code == CDN_INITDONE) {
-        const HWND box = FileNameBox(dialog);
-        char kind[16] = {};
-        GetClassNameA(box, kind, sizeof kind);
-        SendMessageW(box, lstrcmpiA(kind, "Edit") == 0 ? EM_LIMITTEXT : CB_LIMITTEXT, 0, 0);
+        if (const HWND box = FileNameBox(dialog)) {
+            char kind[16] = {};
+            GetClassNameA(box, kind, sizeof kind);
+            SendMessageW(box, lstrcmpiA(kind, "Edit") == 0 ? EM_LIMITTEXT : CB_LIMITTEXT, 0, 0);
+        }
     }
     return 0;
 }

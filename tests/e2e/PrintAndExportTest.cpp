@@ -83,9 +83,9 @@ TEST(PrintAndExportScenario, AnExportAsksBeforeItReplacesAFileThatIsThere) {
 
 // An export over an earlier one while another program holds that file
 // with part of it locked (as a program reading it may): the write fails,
-// and the earlier export stays whole with the user told. The export
-// emptied the file first and then failed to write into it, leaving a
-// truncated file where the good one was.
+// and the earlier export stays whole, the user told that another program
+// holds it. The export emptied the file first and then failed to write
+// into it, leaving a truncated file where the good one was.
 TEST(PrintAndExportScenario, AFailedExportLeavesTheEarlierExportWhole) {
     TProgram p("files-export-locked");
     HWND main = StartOnPrepared(p);
@@ -115,6 +115,7 @@ TEST(PrintAndExportScenario, AFailedExportLeavesTheEarlierExportWhole) {
     EXPECT_NE(told, nullptr) << "the failed export was not told";
     if (told) {
         EXPECT_NE(ChildTexts(told).find("moving.jmw"), std::string::npos) << ChildTexts(told);
+        EXPECT_NE(ChildTexts(told).find(msg::WriteFailedInUse), std::string::npos) << ChildTexts(told);
         Key(p, VK_RETURN);
     }
     UnlockFileEx(held, 0, 1 << 20, 0, &from);

@@ -44,7 +44,7 @@ std::set<std::string> Entries(const std::string& folder, int attr = faAnyFile) {
 
 void SetReadOnly(const std::string& name, bool readOnly) {
 #ifdef _WIN32
-    SetFileAttributesA(name.c_str(), readOnly ? FILE_ATTRIBUTE_READONLY : FILE_ATTRIBUTE_NORMAL);
+    SetFileAttributesW(detail::UnlimitedPath(name).c_str(), readOnly ? FILE_ATTRIBUTE_READONLY : FILE_ATTRIBUTE_NORMAL);
 #else
     chmod(name.c_str(), readOnly ? 0444 : 0644);
 #endif
