@@ -212,11 +212,8 @@ void ExportDatabaseToPendrillax(const TuData& data) {
     TCommandSaveDialog dialog(msg::PendrillaxFilter, "jmw");
     const std::string chosen = ChooseExportFile(dialog.Dialog(), SameName, data.FileName);
     if (chosen.empty()) return;
-    try {
-        ExportJmw(data, chosen);
-    } catch (const gcl::Exception& e) {
-        ShowError(e.GetMessage());
-    }
+    std::string message;
+    if (!WriteExportFile(chosen, BuildJmwFile(data), message)) ShowError(message);
 }
 
 // ---- The main window's commands -------------------------------------------------------

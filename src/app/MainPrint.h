@@ -50,7 +50,7 @@ void ExportTaskListToHtml(TCustomGvListview* list, bool grouped, const std::stri
 void ExportTaskListToText(TCustomGvListview* list, bool grouped, const std::string& database = std::string());
 // Export to the Pendrillax database: a save dialog, then the whole of
 // Data in that format; the database's unsaved state does not change.
-// Data's own file is refused.
+// Data's own file is refused; a write error is shown.
 void ExportDatabaseToPendrillax(const TuData& data);
 
 } // namespace qelvo

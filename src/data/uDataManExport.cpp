@@ -171,14 +171,28 @@ std::string BuildJmwText(const TuData& data) {
     return out;
 }
 
-void ExportJmw(const TuData& data, const std::string& fileName) {
+namespace {
+
+std::unique_ptr<TNsStreams, FreeDeleter> JmwContainer(const TuData& data) {
     const std::string text = BuildJmwText(data);
     gcl::TMemoryStream stream;
     stream.WriteBuffer(text.data(), static_cast<int32_t>(text.size()));
     std::unique_ptr<TNsStreams, FreeDeleter> container(TNsStreams::Create(static_cast<gcl::TComponent*>(nullptr)));
     container->AddStream(".jmw", &stream);
     container->SetCompressed(false);
-    container->SaveToFile(fileName);
+    return container;
+}
+
+} // namespace
+
+void ExportJmw(const TuData& data, const std::string& fileName) {
+    JmwContainer(data)->SaveToFile(fileName);
+}
+
+std::string BuildJmwFile(const TuData& data) {
+    gcl::TMemoryStream file;
+    JmwContainer(data)->SaveToStream(file);
+    return std::string(static_cast<const char*>(file.GetMemory()), static_cast<size_t>(file.GetSize()));
 }
 
 } // namespace qelvo

@@ -14,6 +14,8 @@ void BuildFolderEntries(const gcl::TStrings& lines, std::string& text);
 // an uncompressed, unencrypted named-stream container. File errors are
 // raised.
 void ExportJmw(const TuData& data, const std::string& fileName);
+// The bytes ExportJmw writes, for a caller that writes the file itself.
+std::string BuildJmwFile(const TuData& data);
 // The export text itself (the item's bytes).
 std::string BuildJmwText(const TuData& data);
 

@@ -1,9 +1,11 @@
 #include "gcl/Dialogs.h"
 
 #include <commdlg.h>
+#include <dlgs.h>
 
 #include <algorithm>
 #include <cstring>
+#include <cwchar>
 #include <iterator>
 
 #include "gcl/rtl/Files.h"
@@ -65,6 +67,177 @@ std::wstring LongFormOf(const std::wstring& path) {
     return out;
 }
 
+// ---- Names typed past MAX_PATH
+//
+// The file dialogs build the path of a name typed in a buffer of MAX_PATH
+// characters (Wine's write past its end, which ends the program), and
+// their file name box may take no more. So the dialog is given a hook: it
+// lifts the box's limit, and its OK sees a name whose path is too long
+// first. Such a name is handed back to the dialog in its folder's short
+// form when that is short enough, so that the dialog goes on as with any
+// name (its questions, its default extension, a folder opened); else it
+// is taken here, with the checks the dialog's options ask for, and the
+// dialog is closed with that name chosen.
+
+struct TLongNames {
+    TOpenOptions Options;
+    std::wstring DefaultExt;
+    WNDPROC Original = nullptr;
+    bool Taken = false;   // Chosen was taken here, past the dialog
+    std::wstring Chosen;
+};
+
+constexpr wchar_t LongNamesProp[] = L"GclLongNames";
+
+// Whether a path of Length characters leaves room in the dialog's own
+// buffers for the default extension it may add (as everywhere, MAX_PATH -
+// 12 is the most a name handed to a call stopping at MAX_PATH may have).
+bool FitsTheDialog(size_t length, const TLongNames& names) noexcept {
+    return length + 1 + names.DefaultExt.size() < MAX_PATH - 12;
+}
+
+HWND FileNameBox(HWND dialog) noexcept {
+    HWND box = GetDlgItem(dialog, edt1);
+    return box ? box : GetDlgItem(dialog, cmb13);
+}
+
+std::wstring WindowTextOf(HWND w) {
+    std::wstring text(static_cast<size_t>(GetWindowTextLengthW(w)) + 1, L'\0');
+    text.resize(static_cast<size_t>(GetWindowTextW(w, text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
+// The path of Typed, a name typed in a dialog that shows Folder, made
+// whole ("." and ".." resolved); "" when it is none. Joined is the
+// length of the two as the dialog puts them together.
+std::wstring TypedPath(const std::wstring& folder, const std::wstring& typed, size_t& joinedLength) {
+    std::wstring joined;
+    if (typed.compare(0, 2, L"\\\\") == 0 || (typed.size() >= 2 && typed[1] == L':'))
+        joined = typed;
+    else if (typed[0] == L'\\' || typed[0] == L'/')
+        joined = folder.substr(0, 2) + typed;
+    else
+        joined = folder + (folder.empty() || folder.back() == L'\\' ? L"" : L"\\") + typed;
+    joinedLength = joined.size();
+    const DWORD size = GetFullPathNameW(joined.c_str(), 0, nullptr, nullptr);
+    if (size == 0) return std::wstring();
+    std::wstring full(size, L'\0');
+    const DWORD length = GetFullPathNameW(joined.c_str(), size, full.data(), nullptr);
+    if (length == 0 || length >= size) return std::wstring();
+    full.resize(length);
+    return full;
+}
+
+// The short form of an existing file or folder's path, "" when it has none
+// short enough.
+std::wstring ShortFormOf(const std::wstring& path) {
+    const std::string name = AnsiFilePath(path);
+    const std::string shortName = name.empty() ? std::string() : ShortEnoughPath(name);
+    return AnsiToWide(shortName);
+}
+
+int AskInDialog(HWND dialog, const char* format, const std::wstring& path, UINT flags) {
+    std::wstring text = AnsiToWide(format);
+    const size_t at = text.find(L"%s");
+    if (at != std::wstring::npos) text.replace(at, 2, path);
+    wchar_t caption[256] = {};
+    GetWindowTextW(dialog, caption, static_cast<int>(std::size(caption)));
+    return MessageBoxW(dialog, text.c_str(), caption, flags);
+}
+
+// The dialog's OK with the name in its file name box: false when the
+// dialog takes it on (a name that fits it, perhaps put in its short
+// form), true when it was dealt with here (taken, and the dialog closed;
+// or refused with a word, and the dialog stays).
+bool TakeLongName(HWND dialog, TLongNames& names) {
+    const HWND box = FileNameBox(dialog);
+    if (!box) return false;
+    const std::wstring typed = WindowTextOf(box);
+    // Several names, or a pattern to list: the dialog's own.
+    if (typed.empty() || typed.find_first_of(L"\"*?") != std::wstring::npos) return false;
+    std::wstring folder(32768, L'\0');
+    const LRESULT n =
+        SendMessageW(dialog, CDM_GETFOLDERPATH, folder.size(), reinterpret_cast<LPARAM>(folder.data()));
+    folder.resize(n > 0 ? std::wcslen(folder.c_str()) : 0);
+    size_t joined = 0;
+    const std::wstring path = TypedPath(folder, typed, joined);
+    if (path.empty() || (FitsTheDialog(path.size(), names) && FitsTheDialog(joined, names))) return false;
+
+    const size_t slash = path.find_last_of(L'\\');
+    const std::wstring name = path.substr(slash + 1);
+    // A folder typed is opened by the dialog; a file's name goes on in its
+    // folder's short form (the name itself as typed, for the dialog's
+    // questions about it).
+    std::wstring handed;
+    if (PathKindOf(AnsiFilePath(path)) == TPathKind::Folder) {
+        handed = ShortFormOf(path);
+    } else if (!name.empty()) {
+        const std::wstring shortFolder = ShortFormOf(path.substr(0, slash));
+        if (!shortFolder.empty()) handed = shortFolder + (shortFolder.back() == L'\\' ? L"" : L"\\") + name;
+    }
+    if (!handed.empty() && FitsTheDialog(handed.size(), names)) {
+        SetWindowTextW(box, handed.c_str());
+        return false;
+    }
+
+    std::wstring chosen = path;
+    if (!name.empty() && name.find(L'.') == std::wstring::npos && !names.DefaultExt.empty())
+        chosen += L"." + names.DefaultExt;
+    const std::string ansi = AnsiFilePath(chosen);
+    // (A name the code page cannot hold is refused once the dialog is closed.)
+    if (!ansi.empty()) {
+        const TPathKind kind = PathKindOf(ansi);
+        if (names.Options.Contains(ofFileMustExist) && kind != TPathKind::File) {
+            AskInDialog(dialog, msg::FileNotFound, chosen, MB_OK | MB_ICONWARNING);
+            return true;
+        }
+        if (names.Options.Contains(ofPathMustExist) && !DirectoryExists(ExtractFileDir(ansi))) {
+            AskInDialog(dialog, msg::PathNotFound, chosen, MB_OK | MB_ICONWARNING);
+            return true;
+        }
+        if (names.Options.Contains(ofOverwritePrompt) && kind == TPathKind::File &&
+            AskInDialog(dialog, msg::ReplaceQuestion, chosen, MB_YESNO | MB_ICONWARNING) != IDYES)
+            return true;
+    }
+    names.Chosen = chosen;
+    names.Taken = true;
+    CallWindowProcW(names.Original, dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    return true;
+}
+
+LRESULT CALLBACK LongNamesDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* names = static_cast<TLongNames*>(GetPropW(dialog, LongNamesProp));
+    if (!names) return DefWindowProcW(dialog, message, wParam, lParam);
+    const WNDPROC original = names->Original;
+    if (message == WM_COMMAND && LOWORD(wParam) == IDOK) {
+        bool handled = true;
+        GCL_GUARD(nullptr, handled = TakeLongName(dialog, *names););
+        if (handled) return 0;
+    }
+    if (message == WM_NCDESTROY) {
+        SetWindowLongPtrW(dialog, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original));
+        RemovePropW(dialog, LongNamesProp);
+    }
+    return CallWindowProcW(original, dialog, message, wParam, lParam);
+}
+
+UINT_PTR CALLBACK LongNamesHook(HWND hook, UINT message, WPARAM, LPARAM lParam) {
+    const HWND dialog = GetParent(hook);
+    if (message == WM_INITDIALOG) {
+        auto* names = reinterpret_cast<TLongNames*>(reinterpret_cast<const OPENFILENAMEW*>(lParam)->lCustData);
+        SetPropW(dialog, LongNamesProp, names);
+        names->Original = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtrW(dialog, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&LongNamesDialogProc)));
+    } else if (message == WM_NOTIFY && reinterpret_cast<const NMHDR*>(lParam)->code == CDN_INITDONE) {
+        if (const HWND box = FileNameBox(dialog)) {
+            char kind[16] = {};
+            GetClassNameA(box, kind, sizeof kind);
+            SendMessageW(box, lstrcmpiA(kind, "Edit") == 0 ? EM_LIMITTEXT : CB_LIMITTEXT, 0, 0);
+        }
+    }
+    return 0;
+}
+
 // The system's file dialog in its wide form, so that a name the code page
 // cannot hold is not handed on as question marks: such a name is taken in
 // its short form, or refused with a word and the dialog shown again.
@@ -93,9 +266,15 @@ int ExecuteFileDialog(TDialogRequest& request) {
         start = AnsiToWide(ExtractFileName(request.FileName));
     }
     DWORD filterIndex = static_cast<DWORD>(request.FilterIndex > 0 ? request.FilterIndex : 1);
+    // Room for any path the system takes; a dialog that finds it too small
+    // says so, and is shown again with more.
+    size_t room = 32768;
     for (;;) {
-        std::vector<wchar_t> file(32768, L'\0');
+        std::vector<wchar_t> file(room, L'\0');
         start.copy(file.data(), std::min(start.size(), file.size() - 1));
+        TLongNames names;
+        names.Options = request.Options;
+        names.DefaultExt = wideExt;
 
         OPENFILENAMEW ofn;
         std::memset(&ofn, 0, sizeof ofn);
@@ -109,15 +288,21 @@ int ExecuteFileDialog(TDialogRequest& request) {
         ofn.lpstrTitle = title.empty() ? nullptr : title.c_str();
         ofn.lpstrDefExt = wideExt.empty() ? nullptr : wideExt.c_str();
         // The dialogs would otherwise move the process's current folder.
-        ofn.Flags = OFN_EXPLORER | OFN_ENABLESIZING | OFN_NOCHANGEDIR;
+        ofn.Flags = OFN_EXPLORER | OFN_ENABLESIZING | OFN_NOCHANGEDIR | OFN_ENABLEHOOK;
+        ofn.lpfnHook = &LongNamesHook;
+        ofn.lCustData = reinterpret_cast<LPARAM>(&names);
         if (request.Options.Contains(ofOverwritePrompt)) ofn.Flags |= OFN_OVERWRITEPROMPT;
         if (request.Options.Contains(ofHideReadOnly)) ofn.Flags |= OFN_HIDEREADONLY;
         if (request.Options.Contains(ofPathMustExist)) ofn.Flags |= OFN_PATHMUSTEXIST;
         if (request.Options.Contains(ofFileMustExist)) ofn.Flags |= OFN_FILEMUSTEXIST;
 
         const BOOL accepted = request.Kind == dkSave ? GetSaveFileNameW(&ofn) : GetOpenFileNameW(&ofn);
-        if (!accepted) return IDCANCEL;
-        const std::wstring chosen = LongFormOf(file.data());
+        if (!accepted && !names.Taken) {
+            if (CommDlgExtendedError() != FNERR_BUFFERTOOSMALL || room >= 1u << 20) return IDCANCEL;
+            room *= 2;
+            continue;
+        }
+        const std::wstring chosen = LongFormOf(names.Taken ? names.Chosen : std::wstring(file.data()));
         filterIndex = ofn.nFilterIndex;
         const std::string path = AnsiFilePath(chosen);
         if (!path.empty()) {

@@ -35,6 +35,11 @@ inline constexpr const char* NoFindDialog = "Cannot open the find dialog";
 inline constexpr const char* UnusableFileName =
     "The name \"%s\" has characters that this program cannot keep in its 8-bit character set. Please choose "
     "another name.";
+// A name typed in a file dialog past what the dialog itself takes: the
+// words the dialog would say.
+inline constexpr const char* FileNotFound = "%s\r\nFile not found.\r\nCheck the file name and try again.";
+inline constexpr const char* PathNotFound = "%s\r\nPath does not exist.\r\nCheck the path and try again.";
+inline constexpr const char* ReplaceQuestion = "%s already exists.\r\nDo you want to replace it?";
 } // namespace msg
 
 GCL_ENUM(TDialogKind, dkMessage, dkOpen, dkSave, dkColor)

@@ -162,6 +162,7 @@ TEST(uDataManExport, SampleFileByteForByte) {
     const std::string fixture = ReadTestFile(TestDataDir() + "data/database/sample.jmw");
     ASSERT_FALSE(fixture.empty());
     EXPECT_EQ(ReadTestFile(dir.File("out.jmw")), fixture);
+    EXPECT_EQ(BuildJmwFile(data), fixture);
     EXPECT_FALSE(data.Modified);
     EXPECT_THROW(ExportJmw(data, dir.File("no-such-folder/out.jmw")), gcl::Exception);
 }

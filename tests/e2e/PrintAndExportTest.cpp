@@ -13,6 +13,7 @@
 #include "app/logic/TaskPresentation.h"
 #include "e2e/ClockSupport.h"
 #include "e2e/ExitsSupport.h"
+#include "e2e/LongPathSupport.h"
 #include "e2e/PreparedDatabase.h"
 #include "e2e/RepaintSupport.h"
 #include "e2e/TaskEntrySupport.h"
@@ -82,9 +83,9 @@ TEST(PrintAndExportScenario, AnExportAsksBeforeItReplacesAFileThatIsThere) {
 
 // An export over an earlier one while another program holds that file
 // with part of it locked (as a program reading it may): the write fails,
-// and the earlier export stays whole with the user told. The export
-// emptied the file first and then failed to write into it, leaving a
-// truncated file where the good one was.
+// and the earlier export stays whole, the user told that another program
+// holds it. The export emptied the file first and then failed to write
+// into it, leaving a truncated file where the good one was.
 TEST(PrintAndExportScenario, AFailedExportLeavesTheEarlierExportWhole) {
     TProgram p("files-export-locked");
     HWND main = StartOnPrepared(p);
@@ -114,6 +115,7 @@ TEST(PrintAndExportScenario, AFailedExportLeavesTheEarlierExportWhole) {
     EXPECT_NE(told, nullptr) << "the failed export was not told";
     if (told) {
         EXPECT_NE(ChildTexts(told).find("moving.jmw"), std::string::npos) << ChildTexts(told);
+        EXPECT_NE(ChildTexts(told).find(msg::WriteFailedInUse), std::string::npos) << ChildTexts(told);
         Key(p, VK_RETURN);
     }
     UnlockFileEx(held, 0, 1 << 20, 0, &from);
@@ -123,6 +125,138 @@ TEST(PrintAndExportScenario, AFailedExportLeavesTheEarlierExportWhole) {
 
     Key(p, 'Q', Ctrl);
     EXPECT_EQ(p.WaitExit(), 0);
+}
+
+namespace {
+
+// Waits for the message that an export failed, checks that it names the
+// file and tells why in the words given, and closes it. False when no
+// such message came.
+bool ToldWhyNotWritten(TProgram& p, const std::string& fileName, const std::string& reason) {
+    HWND box = p.WaitDialog();
+    if (!box) {
+        ADD_FAILURE() << "nothing was said";
+        return false;
+    }
+    const std::string said = ChildTexts(box);
+    EXPECT_NE(said.find(msg::ExportWriteFailedHead + fileName), std::string::npos) << said;
+    EXPECT_NE(said.find(reason), std::string::npos) << said << "does not say:\n" << reason;
+    Key(p, VK_RETURN);
+    return WaitUntil([&] { return !IsWindow(box) || !IsWindowVisible(box); });
+}
+
+// The save dialog that is up: Name typed over what it offers in one burst
+// of keys (a long name a key at a time takes long), then Enter.
+bool ChooseFileNameAhead(TProgram& p, const std::string& name) {
+    HWND dialog = p.WaitDialog();
+    if (!dialog || ChildrenOfClass(dialog, "Edit").empty()) {
+        ADD_FAILURE() << "no save dialog";
+        return false;
+    }
+    TypeAhead(p, {TStroke('A', Ctrl), TStroke(name.c_str())});
+    Key(p, VK_RETURN);
+    return true;
+}
+
+} // namespace
+
+// Every export to a path Windows takes whole, typed into the save dialog
+// at 331 characters: the dialog closed and nothing was written, asked or
+// said. Such a path is asked about and written as a short one is. And a
+// failed export said only that the file could not be written, the same
+// for a read-only file, one another program holds open, a folder that is
+// not there and a device's name: it says which.
+TEST(PrintAndExportScenario, AnExportToAPathPastMaxPathIsWrittenAndAFailedOneSaysWhy) {
+    TProgram p("export-long-path");
+    const std::string opened = p.PathOf("opened.txt");
+    TEnvironmentScope shell("QELVO_SHELL_RECORD", opened);
+    const std::wstring top = Wide(p.PathOf("deep"));
+    RemoveWideTree(top);
+    const std::wstring folder = DeepFolder(top, 331 - std::wstring(L"\\tasks.html").size(), L'e');
+    MakeWideFolders(folder);
+    const std::wstring html = folder + L"\\tasks.html", text = folder + L"\\tasks.txt",
+                       jmw = folder + L"\\tasks.jmw";
+    ASSERT_EQ(html.size(), 331u);
+    const auto narrow = [](const std::wstring& w) { return std::string(w.begin(), w.end()); };
+    HWND main = StartOnPrepared(p);
+    ASSERT_NE(main, nullptr);
+    {
+        SCOPED_TRACE("HTML over a file there, the path typed whole");
+        ASSERT_TRUE(WriteWideFile(html, "an earlier export"));
+        ChooseFromMenu(p, main, FileMenuX, ExportToHtmlSteps);
+        ASSERT_TRUE(ChooseFileName(p, narrow(html)));
+        ASSERT_TRUE(Answer(p, ReplaceQuestion, "&Yes"));
+        EXPECT_TRUE(WaitUntil([&] { return ReadWideFile(html).find(">1. Book the ferry<") != std::string::npos; }))
+            << ReadWideFile(html).substr(0, 200);
+        EXPECT_TRUE(WaitUntil([&] { return FileExists(opened); })) << "the export was not opened";
+    }
+    {
+        SCOPED_TRACE("text, its extension added by the export");
+        ChooseFromMenu(p, main, FileMenuX, ExportToTextSteps);
+        ASSERT_TRUE(ChooseFileNameAhead(p, narrow(text.substr(0, text.size() - 4))));
+        EXPECT_TRUE(WaitUntil([&] { return ReadWideFile(text).find("1. Book the ferry") != std::string::npos; }))
+            << ReadWideFile(text).substr(0, 200);
+    }
+    {
+        SCOPED_TRACE("Pendrillax over a file there");
+        ASSERT_TRUE(WriteWideFile(jmw, "the other program's own tasks"));
+        ChooseFromMenu(p, main, FileMenuX, ExportToPendrillaxSteps);
+        ASSERT_TRUE(ChooseFileNameAhead(p, narrow(jmw)));
+        ASSERT_TRUE(Answer(p, ReplaceQuestion, "&Yes"));
+        EXPECT_TRUE(WaitUntil([&] { return ReadWideFile(jmw).find("Book the ferry\xBD") != std::string::npos; }));
+    }
+    {
+        SCOPED_TRACE("a read-only file");
+        const std::string kept = p.PathOf("kept.html");
+        WriteFile(kept, "mine");
+        ASSERT_TRUE(SetFileAttributesA(kept.c_str(), FILE_ATTRIBUTE_READONLY));
+        ChooseFromMenu(p, main, FileMenuX, ExportToHtmlSteps);
+        ASSERT_TRUE(ChooseFileName(p, kept));
+        ASSERT_TRUE(Answer(p, ReplaceQuestion, "&Yes"));
+        EXPECT_TRUE(ToldWhyNotWritten(p, kept, msg::WriteFailedReadOnly));
+        SetFileAttributesA(kept.c_str(), FILE_ATTRIBUTE_NORMAL);
+        EXPECT_EQ(ReadFile(kept), "mine");
+    }
+    {
+        SCOPED_TRACE("a file another program holds open");
+        const std::string held = p.PathOf("held.txt");
+        WriteFile(held, "open elsewhere");
+        HANDLE other = CreateFileA(held.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(other, INVALID_HANDLE_VALUE);
+        ChooseFromMenu(p, main, FileMenuX, ExportToTextSteps);
+        ASSERT_TRUE(ChooseFileName(p, held));
+        ASSERT_TRUE(Answer(p, ReplaceQuestion, "&Yes"));
+        EXPECT_TRUE(ToldWhyNotWritten(p, held, msg::WriteFailedInUse));
+        CloseHandle(other);
+        EXPECT_EQ(ReadFile(held), "open elsewhere");
+    }
+    {
+        SCOPED_TRACE("a folder that is not there, deep down");
+        const std::string lost = narrow(folder + L"\\gone\\tasks");
+        ChooseFromMenu(p, main, FileMenuX, ExportToPendrillaxSteps);
+        ASSERT_TRUE(ChooseFileNameAhead(p, lost));
+        EXPECT_TRUE(ToldWhyNotWritten(p, lost + ".jmw", msg::WriteFailedFolderMissing));
+    }
+    {
+        SCOPED_TRACE("a device's name");
+        const std::string device = p.PathOf("lpt1.html");
+        ChooseFromMenu(p, main, FileMenuX, ExportToHtmlSteps);
+        ASSERT_TRUE(ChooseFileName(p, device));
+        EXPECT_TRUE(ToldWhyNotWritten(p, device, msg::WriteFailedNotAFile));
+    }
+    {
+        SCOPED_TRACE("Save as over a file there, the path typed whole");
+        const std::wstring copy = folder + L"\\copy.kpx";
+        ASSERT_TRUE(WriteWideFile(copy, "an older copy"));
+        ChooseFromMenu(p, main, FileMenuX, SaveAsSteps);
+        ASSERT_TRUE(ChooseFileNameAhead(p, narrow(copy)));
+        ASSERT_TRUE(Answer(p, ReplaceQuestion, "&Yes"));
+        EXPECT_TRUE(WaitUntil([&] { return ReadWideFile(copy).find("Book the ferry\xF7") != std::string::npos; }))
+            << ReadWideFile(copy).substr(0, 200);
+    }
+    Key(p, 'Q', Ctrl);
+    EXPECT_EQ(p.WaitExit(), 0);
+    RemoveWideTree(top);
 }
 
 namespace {

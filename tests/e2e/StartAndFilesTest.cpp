@@ -19,6 +19,7 @@
 #include "e2e/ClockSupport.h"
 #include "e2e/E2eDriver.h"
 #include "e2e/ExitsSupport.h"
+#include "e2e/LongPathSupport.h"
 #include "e2e/PreparedDatabase.h"
 #include "e2e/RepaintSupport.h"
 #include "e2e/TaskEntrySupport.h"
@@ -543,47 +544,6 @@ TEST(StartAndFilesScenario, AFileNamedInLettersTheCodePageLacksOpensOrIsRefusedW
 
 namespace {
 
-// 8-bit text of the system code page in wide form.
-std::wstring Wide(const std::string& s) {
-    std::wstring w(s.size() + 1, L'\0');
-    w.resize(static_cast<size_t>(
-        MultiByteToWideChar(CP_ACP, 0, s.data(), static_cast<int>(s.size()), w.data(), static_cast<int>(w.size()))));
-    return w;
-}
-
-bool WideFileExists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
-
-std::string ReadWideFile(const std::wstring& path) {
-    HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
-                           nullptr);
-    if (h == INVALID_HANDLE_VALUE) return "<missing>";
-    std::string out;
-    char buffer[4096];
-    DWORD n = 0;
-    while (::ReadFile(h, buffer, sizeof buffer, &n, nullptr) && n) out.append(buffer, n);
-    CloseHandle(h);
-    return out;
-}
-
-// Removes a folder and all it holds, named in wide form (the driver's own
-// clean-up cannot name it).
-void RemoveWideTree(const std::wstring& folder) {
-    WIN32_FIND_DATAW found;
-    HANDLE h = FindFirstFileW((folder + L"\\*").c_str(), &found);
-    if (h != INVALID_HANDLE_VALUE) {
-        do {
-            const std::wstring name = found.cFileName;
-            if (name == L"." || name == L"..") continue;
-            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                RemoveWideTree(folder + L"\\" + name);
-            else
-                DeleteFileW((folder + L"\\" + name).c_str());
-        } while (FindNextFileW(h, &found));
-        FindClose(h);
-    }
-    RemoveDirectoryW(folder.c_str());
-}
-
 // Copies the program of a scenario's folder into Folder (made here).
 void CopyProgramTo(const TProgram& p, const std::wstring& folder) {
     CreateDirectoryW(folder.c_str(), nullptr);
@@ -712,27 +672,6 @@ TEST(StartAndFilesScenario, AFolderTheCodePageCannotNameStartedFromElsewhereKeep
     EXPECT_EQ(p.WaitExit(), 0);
 }
 
-namespace {
-
-// Folder followed by folders named of Letter, each at most 40 of them, so
-// that the whole is Length characters long (Length at least two past
-// Folder).
-std::wstring DeepFolder(std::wstring folder, size_t length, wchar_t letter) {
-    const size_t rest = length - folder.size(), parts = (rest + 40) / 41;
-    for (size_t i = 0; i < parts; ++i)
-        folder += L"\\" + std::wstring(rest / parts + (i < rest % parts ? 1 : 0) - 1, letter);
-    return folder;
-}
-
-// Makes Folder, and the folders above it, of 8-bit names.
-void MakeWideFolders(const std::wstring& folder) {
-    for (size_t at = folder.find(L'\\', 3); at != std::wstring::npos; at = folder.find(L'\\', at + 1))
-        CreateDirectoryW((L"\\\\?\\" + folder.substr(0, at)).c_str(), nullptr);
-    CreateDirectoryW((L"\\\\?\\" + folder).c_str(), nullptr);
-}
-
-} // namespace
-
 TEST(StartAndFilesScenario, ALongPathSavesAndASecondStartThroughOtherLetterCaseBringsTheFirstForward) {
     TProgram p("folder-long");
     // A folder whose database path is 255 characters long, its last
@@ -784,27 +723,6 @@ TEST(StartAndFilesScenario, ALongPathSavesAndASecondStartThroughOtherLetterCaseB
     EXPECT_NE(saved.find("Plan the week\xF7"), std::string::npos) << saved;
     EXPECT_NE(ReadWideFile(folder + L"\\settings.ini").find("[Form]"), std::string::npos);
 }
-
-namespace {
-
-// Writes Bytes to a file named in wide text of any length.
-bool WriteWideFile(const std::wstring& path, const std::string& bytes) {
-    const std::wstring name = path.size() >= MAX_PATH - 12 ? L"\\\\?\\" + path : path;
-    HANDLE h = CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return false;
-    DWORD written = 0;
-    const bool ok = ::WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
-                    written == bytes.size();
-    CloseHandle(h);
-    return ok;
-}
-
-// A file of any length named in wide text is there.
-bool LongFileExists(const std::wstring& path) {
-    return GetFileAttributesW((L"\\\\?\\" + path).c_str()) != INVALID_FILE_ATTRIBUTES;
-}
-
-} // namespace
 
 // The program deep in folders: its own path 258 characters, its
 // Data\ActualData.kpx 268, its settings.ini 261. The start took the
@@ -871,8 +789,8 @@ TEST(StartAndFilesScenario, AProgramDeepInFoldersReadsItsDatabaseAndNeverWritesA
     RECT bounds{};
     GetWindowRect(main, &bounds);
     EXPECT_EQ(bounds.right - bounds.left, 700) << "settings.ini was not read";
-    EXPECT_FALSE(LongFileExists(staleTemp));
-    EXPECT_FALSE(LongFileExists(staleAside));
+    EXPECT_FALSE(WideFileExists(staleTemp));
+    EXPECT_FALSE(WideFileExists(staleAside));
     const std::wstring kept = database.substr(0, database.size() - std::wstring(L"ActualData.kpx").size()) +
                               L"ActualData (recovered).kpx";
     EXPECT_EQ(ReadWideFile(L"\\\\?\\" + kept), before.substr(0, before.size() / 2));
@@ -913,7 +831,7 @@ TEST(StartAndFilesScenario, AProgramDeepInFoldersReadsItsDatabaseAndNeverWritesA
     Type(p, "Copy");
     Key(p, VK_RETURN);
     const std::wstring copy = folder + L"\\Data\\Copy.kpx";
-    EXPECT_TRUE(WaitUntil([&] { return LongFileExists(copy); }))
+    EXPECT_TRUE(WaitUntil([&] { return WideFileExists(copy); }))
         << "no copy: " << (p.WaitDialog(0) ? ChildTexts(p.WaitDialog(0)) : "");
     EXPECT_NE(ReadWideFile(L"\\\\?\\" + copy).find("Plan the week\xF7"), std::string::npos);
     EXPECT_FALSE(FileExists(p.PathOf("Copy.kpx"))) << "the dialog started in the working folder";
@@ -927,7 +845,7 @@ TEST(StartAndFilesScenario, AProgramDeepInFoldersReadsItsDatabaseAndNeverWritesA
     const std::wstring whole = folder + L"\\Data\\Whole.kpx";
     Type(p, whole);
     Key(p, VK_RETURN);
-    EXPECT_TRUE(WaitUntil([&] { return LongFileExists(whole); }))
+    EXPECT_TRUE(WaitUntil([&] { return WideFileExists(whole); }))
         << "no copy: " << (p.WaitDialog(0) ? ChildTexts(p.WaitDialog(0)) : "");
     Key(p, 'Q', Ctrl);
     if (HWND box = p.WaitDialog(500)) {

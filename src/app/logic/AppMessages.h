@@ -181,6 +181,19 @@ inline constexpr const char* PrintHeading = "To Do List";
 inline constexpr const char* HtmlExportHeading = "To do list";
 inline constexpr const char* PrintWindowCaption = "Print preview....";
 inline constexpr const char* ExportWriteFailedHead = "The file could not be written: ";
+// Why (WriteFailedMessage), on a line of its own after the head and the name.
+inline constexpr const char* WriteFailedReadOnly =
+    "The file is read-only. Clear its read-only mark in its properties, or choose another name.";
+inline constexpr const char* WriteFailedInUse =
+    "Another program is using the file. Close it there and try again, or choose another name.";
+inline constexpr const char* WriteFailedFolderMissing =
+    "The folder it would go in does not exist. Choose a folder that exists.";
+inline constexpr const char* WriteFailedNotAFile =
+    "The name is not a file's: it names a device (such as CON, NUL, COM1 or LPT1, with or without an "
+    "extension), a folder or a pipe. Choose another name.";
+inline constexpr const char* WriteFailedDiskFull = "The disk is full. Make room on it, or choose another disk.";
+inline constexpr const char* WriteFailedNoAccess =
+    "You may not write files there. Choose another folder, such as your Documents folder.";
 inline constexpr const char* ExportOverDatabaseHead =
     "This file holds the open database, so the export was not written to it. Choose another name than: ";
 inline constexpr const char* ReplaceExportTail = " already exists.\nDo you want to replace it?";

@@ -1,7 +1,7 @@
 // The text export, the column record and the export file names.
 #include "app/logic/TextExport.h"
 
-#include "app/logic/AppMessages.h"
+#include "app/logic/WriteFailure.h"
 #include "gcl/rtl/Files.h"
 #include "gcl/rtl/Strings.h"
 
@@ -70,7 +70,8 @@ bool WriteExportFile(const std::string& fileName, const std::string& text, std::
         message.clear();
         return true;
     }
-    message = std::string(msg::ExportWriteFailedHead) + fileName;
+    const unsigned long code = gcl::detail::LastSystemError();
+    message = WriteFailedMessage(fileName, code);
     return false;
 }
 

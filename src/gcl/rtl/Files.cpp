@@ -677,6 +677,21 @@ void TAtomicFileWriter::Fail(unsigned long code) noexcept {
     FFailed = true;
 }
 
+TWriteFailure WriteFailureOf(const std::string& fileName, unsigned long code) {
+    const TPathKind kind = PathKindOf(fileName);
+    if (kind == TPathKind::Device || kind == TPathKind::Folder) return TWriteFailure::NotAFile;
+    const TWriteFailure byCode = detail::WriteFailureOfCode(code);
+    if (byCode == TWriteFailure::InUse || byCode == TWriteFailure::DiskFull) return byCode;
+    if (kind == TPathKind::File) {
+        if (detail::IsReadOnlyFile(fileName)) return TWriteFailure::ReadOnly;
+        if (detail::FileIsHeld(fileName)) return TWriteFailure::InUse;
+    }
+    const std::string expanded = ExpandFileName(fileName);
+    const TPathKind folder = PathKindOf(ExtractFileDir(expanded.empty() ? fileName : expanded));
+    if (folder != TPathKind::Folder && folder != TPathKind::Unknown) return TWriteFailure::FolderMissing;
+    return byCode;
+}
+
 bool WriteFileAtomic(const std::string& fileName, const void* data, size_t size) {
     TAtomicFileWriter file(fileName);
     return file.Write(data, size) && file.Commit();

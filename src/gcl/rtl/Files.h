@@ -121,6 +121,22 @@ std::string AnsiFilePath(const std::wstring& path);
 // "" when neither is.
 std::string ShortEnoughPath(const std::string& path);
 
+// Why a file could not be written, as a user can act on it.
+enum class TWriteFailure {
+    Other,          // none of these: the system's own text tells
+    ReadOnly,       // the file, or its disk, is read-only
+    InUse,          // another program holds the file open or locked
+    FolderMissing,  // the folder the file would go in is not there
+    NotAFile,       // the name leads to a device, a pipe or a folder
+    DiskFull,
+    NoAccess,       // the user may not write there
+};
+// The failure of a write of FileName that ended with the system's error
+// Code (LastSystemError right after it): what the name leads to now tells
+// first (a device or folder, a read-only or held file, a folder that is
+// not there), the code then. Asks nothing that could wait on a device.
+TWriteFailure WriteFailureOf(const std::string& fileName, unsigned long code);
+
 // Reads a whole file. Raises EFOpenError when it cannot be opened and
 // EReadError when reading fails.
 std::string ReadFileBytes(const std::string& fileName);
@@ -414,6 +430,11 @@ bool TempFileWriterMayRun(const std::string& path, unsigned long pid) noexcept;
 // and the system's text for a code in file error messages (SysErrorMessage
 // without a closing full stop; "System error N" when there is none).
 unsigned long LastSystemError() noexcept;
+// What an error code alone says of a failed write (TWriteFailure::Other
+// when nothing in particular), and whether FileName is a file the user
+// has marked read-only.
+TWriteFailure WriteFailureOfCode(unsigned long code) noexcept;
+bool IsReadOnlyFile(const std::string& fileName) noexcept;
 std::string SystemErrorMessage(unsigned long code);
 // Text without leading and trailing blanks and control characters.
 std::string TrimSystemText(const std::string& text);

@@ -424,6 +424,29 @@ bool TempFileWriterMayRun(const std::string& path, unsigned long pid) noexcept {
 
 unsigned long LastSystemError() noexcept { return static_cast<unsigned long>(errno); }
 
+TWriteFailure WriteFailureOfCode(unsigned long code) noexcept {
+    switch (static_cast<int>(code)) {
+    case ETXTBSY:
+    case EBUSY:
+    case EWOULDBLOCK: return TWriteFailure::InUse;
+    case ENOSPC:
+    case EDQUOT: return TWriteFailure::DiskFull;
+    case EROFS: return TWriteFailure::ReadOnly;
+    case ENOENT:
+    case ENOTDIR: return TWriteFailure::FolderMissing;
+    case EISDIR: return TWriteFailure::NotAFile;
+    case EACCES:
+    case EPERM: return TWriteFailure::NoAccess;
+    default: return TWriteFailure::Other;
+    }
+}
+
+// (As the atomic writer sees it: no write permission for anyone.)
+bool IsReadOnlyFile(const std::string& fileName) noexcept {
+    struct stat st {};
+    return stat(fileName.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0;
+}
+
 void SetCancelledError() noexcept { errno = ECANCELED; }
 
 std::intptr_t HoldFile(const std::string& path) noexcept {

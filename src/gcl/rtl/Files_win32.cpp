@@ -483,6 +483,32 @@ bool TempFileWriterMayRun(const std::string& path, unsigned long pid) noexcept {
 
 unsigned long LastSystemError() noexcept { return GetLastError(); }
 
+TWriteFailure WriteFailureOfCode(unsigned long code) noexcept {
+    switch (code) {
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_USER_MAPPED_FILE: return TWriteFailure::InUse;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL: return TWriteFailure::DiskFull;
+    case ERROR_WRITE_PROTECT: return TWriteFailure::ReadOnly;
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_BAD_NETPATH:
+    case ERROR_BAD_NET_NAME: return TWriteFailure::FolderMissing;
+    case ERROR_ACCESS_DENIED: return TWriteFailure::NoAccess;
+    default: return TWriteFailure::Other;
+    }
+}
+
+bool IsReadOnlyFile(const std::string& fileName) noexcept {
+    try {
+        const DWORD attr = GetFileAttributesW(UnlimitedPath(fileName).c_str());
+        return attr != INVALID_FILE_ATTRIBUTES && (attr & FILE_ATTRIBUTE_READONLY) &&
+               !(attr & FILE_ATTRIBUTE_DIRECTORY);
+    } catch (...) {
+        return false;
+    }
+}
+
 void SetCancelledError() noexcept { SetLastError(ERROR_CANCELLED); }
 
 std::intptr_t HoldFile(const std::string& path) noexcept {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "AppLogicTest.h"
+#include "app/logic/AppMessages.h"
 #include "app/logic/HtmlReport.h"
 #include "app/logic/TaskPresentation.h"
 #include "app/logic/TextExport.h"
@@ -344,7 +345,7 @@ TEST(Report, ExportWritesReportFailures) {
     EXPECT_EQ("<html>\r\n", ReadFile(app.File("report.html")));
     const std::string bad = app.File("no-folder") + gcl::PathDelim + "x.txt";
     EXPECT_FALSE(WriteExportFile(bad, "x", message));
-    EXPECT_EQ("The file could not be written: " + bad, message);
+    EXPECT_EQ("The file could not be written: " + bad + "\r\n" + msg::WriteFailedFolderMissing, message);
     EXPECT_FALSE(gcl::FileExists(bad));
 }
 

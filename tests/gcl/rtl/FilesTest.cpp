@@ -44,7 +44,7 @@ std::set<std::string> Entries(const std::string& folder, int attr = faAnyFile) {
 
 void SetReadOnly(const std::string& name, bool readOnly) {
 #ifdef _WIN32
-    SetFileAttributesA(name.c_str(), readOnly ? FILE_ATTRIBUTE_READONLY : FILE_ATTRIBUTE_NORMAL);
+    SetFileAttributesW(detail::UnlimitedPath(name).c_str(), readOnly ? FILE_ATTRIBUTE_READONLY : FILE_ATTRIBUTE_NORMAL);
 #else
     chmod(name.c_str(), readOnly ? 0444 : 0644);
 #endif
@@ -283,6 +283,72 @@ TEST(FilesTest, WriteFileAtomicReplacesOrLeavesAlone) {
     EXPECT_EQ(ReadFileBytes(target), "kept");
     EXPECT_EQ(Entries(dir.Path(), 0), std::set<std::string>{"tasks.kpx"});
 #endif
+}
+
+// A failed write is told by what the user can do about it: what the name
+// leads to tells first (read-only, held by another program, no folder, no
+// file at all), the system's code then; names past MAX_PATH alike.
+TEST(FilesTest, AFailedWriteTellsWhy) {
+    qelvo::test::TempDir dir;
+#ifdef _WIN32
+    const unsigned long accessDenied = ERROR_ACCESS_DENIED, diskFull = ERROR_DISK_FULL, other = ERROR_INVALID_NAME,
+                        sharing = ERROR_SHARING_VIOLATION;
+#else
+    const unsigned long accessDenied = EACCES, diskFull = ENOSPC, other = EINVAL, sharing = EBUSY;
+#endif
+    const auto failureOf = [](const std::string& name) {
+        EXPECT_FALSE(WriteFileAtomic(name, "lost", 4)) << name;
+        return WriteFailureOf(name, detail::LastSystemError());
+    };
+    std::string deep = dir.Path();
+    while (deep.size() < 300) deep += std::string(40, 'w') + PathDelim;
+    ASSERT_TRUE(ForceDirectories(deep));
+    for (const std::string& folder : {dir.Path(), deep}) {
+        SCOPED_TRACE(folder.size());
+        const std::string kept = folder + "kept.html";
+        ASSERT_TRUE(WriteFileAtomic(kept, "mine", 4));
+        SetReadOnly(kept, true);
+        EXPECT_EQ(failureOf(kept), TWriteFailure::ReadOnly);
+        SetReadOnly(kept, false);
+        EXPECT_EQ(ReadFileBytes(kept), "mine");
+
+        EXPECT_EQ(failureOf(folder + "gone" + PathDelim + "tasks.jmw"), TWriteFailure::FolderMissing);
+        EXPECT_EQ(failureOf(kept + PathDelim + "tasks.jmw"), TWriteFailure::FolderMissing) << "a file for a folder";
+        ASSERT_TRUE(CreateDir(folder + "sub"));
+        EXPECT_EQ(failureOf(folder + "sub"), TWriteFailure::NotAFile);
+        EXPECT_TRUE(RemoveDir(folder + "sub"));
+
+        // What the code alone says, of a name that leads to no file.
+        EXPECT_EQ(WriteFailureOf(folder + "new.txt", diskFull), TWriteFailure::DiskFull);
+        EXPECT_EQ(WriteFailureOf(folder + "new.txt", sharing), TWriteFailure::InUse);
+        EXPECT_EQ(WriteFailureOf(folder + "new.txt", accessDenied), TWriteFailure::NoAccess);
+        EXPECT_EQ(WriteFailureOf(folder + "new.txt", other), TWriteFailure::Other);
+        EXPECT_EQ(WriteFailureOf(kept, accessDenied), TWriteFailure::NoAccess) << "a file neither read-only nor held";
+
+        // Held by another program.
+        const std::intptr_t held = detail::HoldFile(kept);
+        ASSERT_NE(held, -1);
+#ifdef _WIN32
+        EXPECT_EQ(failureOf(kept), TWriteFailure::InUse);
+#else
+        // (A lock stops no rename here: the code is the one a refused write gives.)
+        EXPECT_EQ(WriteFailureOf(kept, accessDenied), TWriteFailure::InUse);
+#endif
+        detail::ReleaseFile(held);
+        EXPECT_EQ(ReadFileBytes(kept), "mine");
+        EXPECT_TRUE(DeleteFile(kept));
+    }
+#ifdef _WIN32
+    EXPECT_EQ(failureOf(dir.File("lpt1.html")), TWriteFailure::NotAFile);
+    EXPECT_EQ(failureOf("CON"), TWriteFailure::NotAFile);
+#else
+    EXPECT_EQ(WriteFailureOf("/dev/null", accessDenied), TWriteFailure::NotAFile);
+    ASSERT_EQ(mkfifo(dir.File("pipe").c_str(), 0600), 0);
+    EXPECT_EQ(WriteFailureOf(dir.File("pipe"), accessDenied), TWriteFailure::NotAFile);
+#endif
+    EXPECT_EQ(Entries(dir.Path()).size(), 1u + (PathDelim == '/' ? 1u : 0u)) << "a temporary file was left";
+    for (std::string up = ExcludeTrailingPathDelimiter(deep); up.size() > dir.Path().size(); up = ExtractFileDir(up))
+        EXPECT_TRUE(RemoveDir(up)) << up.size();
 }
 
 // A file whose path nearly fills MAX_PATH (the 8-bit functions' limit) is
