@@ -102,7 +102,7 @@ TEST_F(MainGroups, HeaderSortOfManyTasksOrdersEachGroupAsItsOwnSort) {
     for (int i = 0; i < 240; ++i) {
         TFolderRef folder;
         folder.Name = lists[(i * 7) % 3];
-        const std::string due = i % 3 ? ";" + std::to_string(3 + i % 4) + "/2" + std::to_string(i % 2) + "/2026;" : "";
+        const std::string due = i % 3 ? ";" + std::to_string(3 + i % 4) + "/1" + std::to_string(i % 2) + "/2026;" : "";
         const std::string tag = tags[(i * 5) % 4][0] ? std::string("[") + tags[(i * 5) % 4] + "]" : "";
         form->AddTask(due + tag + titles[(i * 11) % 6] + (i % 5 == 0 ? " " + std::to_string(i % 7) : ""), folder,
                       *Database);
