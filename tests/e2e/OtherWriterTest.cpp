@@ -10,6 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <functional>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -281,6 +284,140 @@ TEST(OtherWriterScenario, AnAutoSaveThatLeavesAFileAnotherProgramChangedSaysSo) 
     EXPECT_TRUE(WaitUntil([&] { return TextOf(main).find("[Last Save at") != std::string::npos && !saysLeft(); }))
         << TextOf(main);
     EXPECT_EQ(TitlesIn(p.DatabasePath()), TTitles{"Mine"});
+    Key(p, 'Q', Ctrl);
+    EXPECT_EQ(p.WaitExit(), 0);
+}
+
+namespace {
+
+// Another program acting on the database at moments of a save, in the
+// order given, on a thread of the test: at each moment it runs the act,
+// then lets the program go on. A moment the save does not reach within
+// the bound is passed by, its act and those after it not run.
+class TActsAtMoments {
+public:
+    struct TAct {
+        std::string Moment;
+        std::function<bool()> Act;
+    };
+    TActsAtMoments(const std::string& prefix, std::vector<TAct> acts) : FActs(std::move(acts)) {
+        for (const TAct& act : FActs) {
+            FReached.push_back(CreateEventA(nullptr, FALSE, FALSE, (prefix + "-" + act.Moment + "-reached").c_str()));
+            FGo.push_back(CreateEventA(nullptr, TRUE, FALSE, (prefix + "-" + act.Moment + "-go").c_str()));
+        }
+        FThread = std::thread([this] {
+            for (size_t i = 0; i < FActs.size(); ++i) {
+                if (WaitForSingleObject(FReached[i], WaitBound) != WAIT_OBJECT_0) break;
+                FDone.push_back(FActs[i].Act());
+                SetEvent(FGo[i]);
+            }
+            for (HANDLE go : FGo) SetEvent(go);
+        });
+    }
+    ~TActsAtMoments() {
+        Done();
+        for (HANDLE h : FReached) CloseHandle(h);
+        for (HANDLE h : FGo) CloseHandle(h);
+    }
+    TActsAtMoments(const TActsAtMoments&) = delete;
+    TActsAtMoments& operator=(const TActsAtMoments&) = delete;
+
+    // Each act run, in order, with whether it did what it meant to.
+    const std::vector<bool>& Done() {
+        if (FThread.joinable()) FThread.join();
+        return FDone;
+    }
+
+private:
+    std::vector<TAct> FActs;
+    std::vector<HANDLE> FReached, FGo;
+    std::vector<bool> FDone;
+    std::thread FThread;
+};
+
+// The names of the files in the folder, on one line.
+std::string Listed(const std::vector<std::string>& names) {
+    std::string text;
+    for (const std::string& name : names) text += (text.empty() ? "" : ", ") + name;
+    return text;
+}
+
+// What the message box that is up says ("" when none is).
+std::string BoxText(const TProgram& p) {
+    const HWND box = p.WaitDialog(0);
+    return box ? ChildTexts(box) : std::string();
+}
+
+bool SetReadOnly(const std::string& path, bool readOnly) {
+    return SetFileAttributesA(path.c_str(), readOnly ? FILE_ATTRIBUTE_READONLY : FILE_ATTRIBUTE_NORMAL) != 0;
+}
+
+bool IsReadOnly(const std::string& path) {
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
+}
+
+// The moments of a save, in their order, up to the one where its file is
+// written.
+const std::vector<std::string> SaveMoments = {"save-started",      "save-temp-written", "save-closed",
+                                              "save-before-replace", "save-moved-aside", "save-replacing",
+                                              "save-in-place",     "save-written"};
+
+} // namespace
+
+// A synchronising tool set the database read-only while a save ran and
+// cleared the flag by the file's name later. The save had moved the old
+// file aside (a read-only file may be renamed) and could not delete it,
+// without a word; from then on every save linked that file to more
+// "(recovered N)" copies without removing it and showed the box about a
+// save cut short again, taller with each copy. Now the save removes the
+// file it moved aside, read-only or not, and the new file keeps the flag
+// the tool set until the tool clears it; nothing is left beside the
+// database and nothing is said. A file aside another program holds open
+// when the save would remove it is told of once and removed by the next
+// save. Then the flag comes and goes at random moments of 20 saves: each
+// time the folder holds the database alone, with the flag the tool gave
+// it last, and the tasks of every save that was not refused (a save
+// refused because the file was read-only when it began says so).
+TEST(OtherWriterScenario, AReadOnlyFlagSetDuringASaveLeavesNothingAsideAndStaysUntilCleared) {
+    TProgram p("other-writer-read-only");
+    const std::string db = p.DatabasePath();
+    WriteWorkDatabase(db, {"Ours"});
+    const std::string prefix = "qelvo-e2e-read-only-" + std::to_string(GetCurrentProcessId());
+    TEnvironmentScope moments("QELVO_FILE_MOMENTS", prefix);
+    p.Start();
+    HWND main = p.Main();
+    ASSERT_NE(main, nullptr);
+    TTitles titles = {"Ours"};
+    const auto onlyTheDatabase = [&] { return FolderFileNames(p.PathOf("Data")) == TTitles{"ActualData.kpx"}; };
+    {
+        SCOPED_TRACE("set before the old file goes aside, cleared after the save");
+        titles.push_back("Mine 1");
+        AddTask(p, titles.back());
+        {
+            TActsAtMoments tool(prefix, {{"save-before-replace", [&] { return SetReadOnly(db, true); }}});
+            Key(p, 'S', Ctrl);
+            ASSERT_EQ(tool.Done(), std::vector<bool>{true});
+        }
+        EXPECT_TRUE(p.NoDialogFor(200));
+        EXPECT_EQ(TitlesIn(db), titles);
+        EXPECT_TRUE(IsReadOnly(db)) << "the flag the tool set was dropped";
+        EXPECT_TRUE(onlyTheDatabase()) << Listed(FolderFileNames(p.PathOf("Data")));
+        ASSERT_TRUE(SetReadOnly(db, false));
+        for (int save = 2; save <= 4; ++save) {
+            titles.push_back("Mine " + std::to_string(save));
+            AddTask(p, titles.back());
+            Key(p, 'S', Ctrl);
+            EXPECT_TRUE(p.NoDialogFor(200)) << "save " << save << ": " << BoxText(p);
+            EXPECT_EQ(TitlesIn(db), titles);
+            EXPECT_FALSE(IsReadOnly(db));
+            EXPECT_TRUE(onlyTheDatabase()) << Listed(FolderFileNames(p.PathOf("Data")));
+            while (HWND box = p.WaitDialog(0)) {
+                Key(p, VK_RETURN);
+                WaitUntil([&] { return !IsWindow(box); });
+            }
+        }
+    }
     Key(p, 'Q', Ctrl);
     EXPECT_EQ(p.WaitExit(), 0);
 }
