@@ -414,7 +414,7 @@ bool TAtomicFileWriter::Replace() noexcept {
 
 void TAtomicFileWriter::RemoveTemp() noexcept {
     const DWORD saved = GetLastError();
-    if (!FTemp.empty()) ::DeleteFileW(UnlimitedPath(FTemp).c_str());
+    if (!FTemp.empty()) detail::RemoveName(FTemp);
     FTemp.clear();
     SetLastError(saved);
 }
@@ -590,11 +590,9 @@ bool PutBackUnderOwnName(const std::string& fileName) noexcept {
             const std::string target = WidePathText(folder + own), aside = WidePathText(folder + name);
             if (FileExists(target) || DirectoryExists(target) || FileIsHeld(aside)) continue;
             if (!CreateHardLinkW(UnlimitedPath(target).c_str(), UnlimitedPath(aside).c_str(), nullptr)) continue;
-            if (SameFile(fileName, target)) {
-                ::DeleteFileW(UnlimitedPath(aside).c_str());
-                return true;
-            }
-            ::DeleteFileW(UnlimitedPath(target).c_str());
+            // Kept under one name only: the aside one when it cannot go.
+            if (SameFile(fileName, target) && RemoveName(aside)) return true;
+            RemoveName(target);
         }
         return false;
     } catch (...) {
@@ -631,6 +629,97 @@ TMoveResult LinkNoReplace(const std::string& from, const std::string& to) noexce
     }
 }
 
+namespace {
+
+// Attributes with the read-only flag set or cleared, as SetFileAttributesW
+// takes them (FILE_ATTRIBUTE_NORMAL only alone, never 0).
+DWORD WithReadOnly(DWORD attributes, bool readOnly) noexcept {
+    attributes &= ~DWORD(FILE_ATTRIBUTE_NORMAL | FILE_ATTRIBUTE_READONLY);
+    if (readOnly) attributes |= FILE_ATTRIBUTE_READONLY;
+    return attributes ? attributes : FILE_ATTRIBUTE_NORMAL;
+}
+
+// Sets the read-only flag of the file open as H (opened with
+// FILE_WRITE_ATTRIBUTES) to ReadOnly, its other attributes as Attributes
+// says; its times stay.
+bool SetReadOnlyOfHandle(HANDLE h, DWORD attributes, bool readOnly) noexcept {
+    FILE_BASIC_INFO basic{};
+    basic.FileAttributes = WithReadOnly(attributes, readOnly);
+    return SetFileInformationByHandle(h, FileBasicInfo, &basic, sizeof basic) != 0;
+}
+
+// The removal of a read-only file's name on systems that cannot ignore
+// the flag for it: the flag is taken off through the name, the name
+// marked for removal, and the flag put back for the file's other names
+// before the handle closes.
+bool RemoveReadOnlyName(const std::wstring& name, DWORD attributes) noexcept {
+    const HANDLE h = CreateFileW(name.c_str(), DELETE | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0,
+                                 nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    // Windows 10 and later remove the name without touching the flag.
+    using TNtSetInformationFile = LONG(NTAPI*)(HANDLE, void*, void*, ULONG, int);
+    static const auto setInformation = reinterpret_cast<TNtSetInformationFile>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("ntdll.dll"), "NtSetInformationFile")));
+    constexpr int FileDispositionInformationEx = 64;
+    constexpr ULONG DispositionDelete = 0x1, DispositionIgnoreReadOnly = 0x10;
+    ULONG flags = DispositionDelete | DispositionIgnoreReadOnly;
+    struct {
+        void* Pointer;
+        ULONG_PTR Information;
+    } status{};
+    bool removed = setInformation && setInformation(h, &status, &flags, sizeof flags, FileDispositionInformationEx) == 0;
+    DWORD error = ERROR_ACCESS_DENIED;
+    if (!removed) {
+        BY_HANDLE_FILE_INFORMATION info{};
+        const DWORD links = GetFileInformationByHandle(h, &info) ? info.nNumberOfLinks : 2;
+        if (SetReadOnlyOfHandle(h, attributes, false)) {
+            FILE_DISPOSITION_INFO disposition{TRUE};
+            removed = SetFileInformationByHandle(h, FileDispositionInfo, &disposition, sizeof disposition) != 0;
+            if (!removed) error = GetLastError();
+            if (!removed || links > 1) SetReadOnlyOfHandle(h, attributes, true);
+        }
+    }
+    CloseHandle(h);
+    if (!removed) SetLastError(error);
+    return removed;
+}
+
+} // namespace
+
+bool RemoveName(const std::string& path) noexcept {
+    try {
+        const std::wstring name = UnlimitedPath(path);
+        if (name.empty()) return false;
+        if (::DeleteFileW(name.c_str())) return true;
+        const DWORD error = GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return true;
+        const DWORD attributes = GetFileAttributesW(name.c_str());
+        if (error != ERROR_ACCESS_DENIED || attributes == INVALID_FILE_ATTRIBUTES ||
+            (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) || !(attributes & FILE_ATTRIBUTE_READONLY)) {
+            SetLastError(error);
+            return false;
+        }
+        return RemoveReadOnlyName(name, attributes);
+    } catch (...) {
+        return false;
+    }
+}
+
+bool CopyReadOnlyFlag(const std::string& from, const std::string& to) noexcept {
+    try {
+        const DWORD source = GetFileAttributesW(UnlimitedPath(from).c_str());
+        const std::wstring target = UnlimitedPath(to);
+        const DWORD attributes = GetFileAttributesW(target.c_str());
+        if (source == INVALID_FILE_ATTRIBUTES || attributes == INVALID_FILE_ATTRIBUTES) return false;
+        const bool readOnly = (source & FILE_ATTRIBUTE_READONLY) != 0;
+        return readOnly == ((attributes & FILE_ATTRIBUTE_READONLY) != 0) ||
+               SetFileAttributesW(target.c_str(), WithReadOnly(attributes, readOnly));
+    } catch (...) {
+        return false;
+    }
+}
+
 // Windows refuses a move over an existing file in one step wherever it
 // is not asked to replace.
 bool NoReplaceMovesWork(const std::string&, const std::string&) noexcept { return true; }
@@ -650,11 +739,11 @@ TMoveResult MoveNoReplace(const std::string& from, const std::string& to, bool i
             // has a file; a file system without links takes the rename
             // below, which Windows refuses in one step too.
             const TMoveResult linked = LinkNoReplace(from, to);
-            if (linked == TMoveResult::Moved) {
-                // (Held by another program, the name stays until the next
-                // save or load removes it: it is the same file.)
-                ::DeleteFileW(UnlimitedPath(from).c_str());
-                return TMoveResult::Moved;
+            if (linked == TMoveResult::Moved && !RemoveName(from)) {
+                const DWORD error = GetLastError();
+                const TMoveResult undone = RemoveName(to) ? TMoveResult::Refused : TMoveResult::Failed;
+                SetLastError(error);
+                return undone;
             }
             if (linked != TMoveResult::Unsupported) return linked;
         }
