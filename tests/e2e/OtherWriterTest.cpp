@@ -418,8 +418,128 @@ TEST(OtherWriterScenario, AReadOnlyFlagSetDuringASaveLeavesNothingAsideAndStaysU
             }
         }
     }
+    {
+        SCOPED_TRACE("the file aside held open when the save would remove it");
+        // The tool holds each file aside it finds at the moment the new
+        // file is in place, sharing no removal, for two saves.
+        std::vector<HANDLE> held;
+        std::vector<std::string> heldNames;
+        const auto holdNewAside = [&] {
+            for (const std::string& name : FolderFileNames(p.PathOf("Data"))) {
+                if (name.size() < 6 || name.compare(name.size() - 6, 6, ".aside") != 0) continue;
+                if (std::find(heldNames.begin(), heldNames.end(), name) != heldNames.end()) continue;
+                const HANDLE h = CreateFileA(p.PathOf("Data\\" + name).c_str(), GENERIC_READ,
+                                             FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+                if (h == INVALID_HANDLE_VALUE) return false;
+                held.push_back(h);
+                heldNames.push_back(name);
+                return true;
+            }
+            return false;
+        };
+        for (int save = 5; save <= 6; ++save) {
+            titles.push_back("Mine " + std::to_string(save));
+            AddTask(p, titles.back());
+            {
+                TActsAtMoments tool(prefix, {{"save-in-place", holdNewAside}});
+                Key(p, 'S', Ctrl);
+                ASSERT_EQ(tool.Done(), std::vector<bool>{true});
+            }
+            // Said by the first save only.
+            if (save == 5)
+                ASSERT_TRUE(Answer(p, "could not be removed yet: another program holds it open", "OK"));
+            else
+                EXPECT_TRUE(p.NoDialogFor(200)) << BoxText(p);
+            EXPECT_EQ(TitlesIn(db), titles);
+            for (const std::string& name : heldNames) EXPECT_TRUE(FileExists(p.PathOf("Data\\" + name))) << name;
+        }
+        for (HANDLE h : held) CloseHandle(h);
+        // Let go: the next save removes both, and no copy is made of either.
+        titles.push_back("Mine 7");
+        AddTask(p, titles.back());
+        Key(p, 'S', Ctrl);
+        EXPECT_TRUE(p.NoDialogFor(200)) << BoxText(p);
+        EXPECT_EQ(TitlesIn(db), titles);
+        EXPECT_TRUE(onlyTheDatabase()) << Listed(FolderFileNames(p.PathOf("Data")));
+    }
+    {
+        const unsigned seed = unsigned(std::chrono::steady_clock::now().time_since_epoch().count());
+        SCOPED_TRACE("set and cleared at random moments, seed " + std::to_string(seed));
+        std::mt19937 random(seed);
+        const auto pick = [&random](size_t count) { return std::uniform_int_distribution<size_t>(0, count - 1)(random); };
+        TTitles saved = titles;
+        bool flagged = false;  // as the tool left it last
+        for (int round = 1; round <= 20; ++round) {
+            SCOPED_TRACE("round " + std::to_string(round));
+            titles.push_back("Round " + std::to_string(round));
+            AddTask(p, titles.back());
+            // The tool's acts in this save: the flag each sets, where.
+            std::vector<TActsAtMoments::TAct> acts;
+            std::vector<bool> sets;
+            const auto act = [&](size_t moment, bool readOnly) {
+                acts.push_back({SaveMoments[moment], [&db, readOnly] { return SetReadOnly(db, readOnly); }});
+                sets.push_back(readOnly);
+            };
+            // Set when the save begins, it is refused; cleared before the
+            // save or at its start, it is not.
+            size_t next = 0;
+            if (flagged) {
+                const size_t when = pick(3);
+                if (when == 0) {
+                    ASSERT_TRUE(SetReadOnly(db, false));
+                    flagged = false;
+                } else if (when == 1) {
+                    act(0, false);
+                    next = 1;
+                }
+            }
+            bool refused = flagged && acts.empty();
+            if (!refused) {
+                // Set at one moment of the save or none, then cleared at a
+                // later one, after it, or in a later round.
+                const size_t setAt = next + pick(SaveMoments.size() - next + 1);
+                if (setAt < SaveMoments.size()) {
+                    act(setAt, true);
+                    refused = setAt == 0;
+                    const size_t clearAt = setAt + 1 + pick(SaveMoments.size() - setAt + 1);
+                    if (!refused && clearAt < SaveMoments.size()) act(clearAt, false);
+                }
+            }
+            std::string planned;
+            for (size_t i = 0; i < acts.size(); ++i) planned += (sets[i] ? " set at " : " cleared at ") + acts[i].Moment;
+            SCOPED_TRACE("the tool" + (planned.empty() ? std::string(" does nothing") : planned));
+            std::vector<bool> done;
+            {
+                TActsAtMoments tool(prefix, acts);
+                Key(p, 'S', Ctrl);
+                done = tool.Done();
+            }
+            if (refused)
+                ASSERT_TRUE(Answer(p, "The database could not be saved to: ", "OK"));
+            else
+                EXPECT_TRUE(p.NoDialogFor(200)) << BoxText(p);
+            ASSERT_EQ(done.size(), acts.size()) << "the save never came to a moment";
+            // An act the name had no file for (the file was aside) the
+            // tool does again once the save is done.
+            if (!sets.empty()) {
+                flagged = sets.back();
+                if (!done.back()) {
+                    EXPECT_TRUE(SetReadOnly(db, flagged));
+                }
+            }
+            if (!refused) saved = titles;
+            EXPECT_EQ(TitlesIn(db), saved);
+            EXPECT_EQ(IsReadOnly(db), flagged) << "the flag the tool gave the file last";
+            EXPECT_TRUE(onlyTheDatabase()) << Listed(FolderFileNames(p.PathOf("Data")));
+        }
+        SetReadOnly(db, false);
+        Key(p, 'S', Ctrl);
+        EXPECT_TRUE(p.NoDialogFor(200)) << BoxText(p);
+        EXPECT_EQ(TitlesIn(db), titles);
+    }
     Key(p, 'Q', Ctrl);
     EXPECT_EQ(p.WaitExit(), 0);
+    EXPECT_TRUE(onlyTheDatabase()) << Listed(FolderFileNames(p.PathOf("Data")));
 }
 
 } // namespace qelvo::e2e
