@@ -557,6 +557,85 @@ std::string FilesOwnName(const std::string& fileName) noexcept {
     }
 }
 
+namespace {
+
+// Attributes with the read-only flag set or cleared, as SetFileAttributesW
+// takes them (FILE_ATTRIBUTE_NORMAL only alone, never 0).
+DWORD WithReadOnly(DWORD attributes, bool readOnly) noexcept {
+    attributes &= ~DWORD(FILE_ATTRIBUTE_NORMAL | FILE_ATTRIBUTE_READONLY);
+    if (readOnly) attributes |= FILE_ATTRIBUTE_READONLY;
+    return attributes ? attributes : FILE_ATTRIBUTE_NORMAL;
+}
+
+// Sets the read-only flag of the file open as H (opened with
+// FILE_WRITE_ATTRIBUTES) to ReadOnly, its other attributes as Attributes
+// says; its times stay.
+bool SetReadOnlyOfHandle(HANDLE h, DWORD attributes, bool readOnly) noexcept {
+    FILE_BASIC_INFO basic{};
+    basic.FileAttributes = WithReadOnly(attributes, readOnly);
+    return SetFileInformationByHandle(h, FileBasicInfo, &basic, sizeof basic) != 0;
+}
+
+// A name of a file opened for its removal: DELETE access, sharing
+// everything, so that no program opens the file sharing no removal while
+// it is (one that holds it so already refuses this open).
+HANDLE OpenForRemoval(const std::wstring& name) noexcept {
+    return CreateFileW(name.c_str(), DELETE | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES,
+                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                       FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+}
+
+// Marks the name H was opened by (OpenForRemoval) for removal when H
+// closes, also when the file is read-only: Windows 10 and later ignore the
+// flag when asked to; elsewhere it is taken off through H, the name
+// marked, and the flag put back for the file's other names.
+bool MarkForRemoval(HANDLE h) noexcept {
+    FILE_DISPOSITION_INFO disposition{TRUE};
+    if (SetFileInformationByHandle(h, FileDispositionInfo, &disposition, sizeof disposition)) return true;
+    const DWORD error = GetLastError();
+    FILE_BASIC_INFO basic{};
+    if (error != ERROR_ACCESS_DENIED || !GetFileInformationByHandleEx(h, FileBasicInfo, &basic, sizeof basic) ||
+        !(basic.FileAttributes & FILE_ATTRIBUTE_READONLY)) {
+        SetLastError(error);
+        return false;
+    }
+    using TNtSetInformationFile = LONG(NTAPI*)(HANDLE, void*, void*, ULONG, int);
+    static const auto setInformation = reinterpret_cast<TNtSetInformationFile>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("ntdll.dll"), "NtSetInformationFile")));
+    constexpr int FileDispositionInformationEx = 64;
+    constexpr ULONG DispositionDelete = 0x1, DispositionIgnoreReadOnly = 0x10;
+    ULONG flags = DispositionDelete | DispositionIgnoreReadOnly;
+    struct {
+        void* Pointer;
+        ULONG_PTR Information;
+    } status{};
+    if (setInformation && setInformation(h, &status, &flags, sizeof flags, FileDispositionInformationEx) == 0)
+        return true;
+    const DWORD attributes = basic.FileAttributes;
+    BY_HANDLE_FILE_INFORMATION info{};
+    const DWORD links = GetFileInformationByHandle(h, &info) ? info.nNumberOfLinks : 2;
+    if (!SetReadOnlyOfHandle(h, attributes, false)) {
+        SetLastError(error);
+        return false;
+    }
+    const bool marked = SetFileInformationByHandle(h, FileDispositionInfo, &disposition, sizeof disposition) != 0;
+    const DWORD markError = marked ? ERROR_SUCCESS : GetLastError();
+    if (!marked || links > 1) SetReadOnlyOfHandle(h, attributes, true);
+    SetLastError(markError);
+    return marked;
+}
+
+// MarkForRemoval, then H closed; the system's error code kept.
+bool RemoveOpened(HANDLE h) noexcept {
+    const bool removed = MarkForRemoval(h);
+    const DWORD error = GetLastError();
+    CloseHandle(h);
+    SetLastError(error);
+    return removed;
+}
+
+} // namespace
+
 bool PutBackUnderOwnName(const std::string& fileName) noexcept {
     try {
         const std::wstring folder = WidePathOf(ExtractFilePath(fileName));
@@ -589,9 +668,19 @@ bool PutBackUnderOwnName(const std::string& fileName) noexcept {
             if (FitsCodePage(own)) continue;
             const std::string target = WidePathText(folder + own), aside = WidePathText(folder + name);
             if (FileExists(target) || DirectoryExists(target) || FileIsHeld(aside)) continue;
-            if (!CreateHardLinkW(UnlimitedPath(target).c_str(), UnlimitedPath(aside).c_str(), nullptr)) continue;
-            // Kept under one name only: the aside one when it cannot go.
-            if (SameFile(fileName, target) && RemoveName(aside)) return true;
+            // (Opened for its removal first, so that no program holding
+            // it leaves it under two names.)
+            const HANDLE removal = OpenForRemoval(UnlimitedPath(aside));
+            if (removal == INVALID_HANDLE_VALUE) continue;
+            if (!CreateHardLinkW(UnlimitedPath(target).c_str(), UnlimitedPath(aside).c_str(), nullptr)) {
+                CloseHandle(removal);
+                continue;
+            }
+            if (!SameFile(fileName, target)) {
+                CloseHandle(removal);
+            } else if (RemoveOpened(removal)) {
+                return true;
+            }
             RemoveName(target);
         }
         return false;
@@ -629,78 +718,14 @@ TMoveResult LinkNoReplace(const std::string& from, const std::string& to) noexce
     }
 }
 
-namespace {
-
-// Attributes with the read-only flag set or cleared, as SetFileAttributesW
-// takes them (FILE_ATTRIBUTE_NORMAL only alone, never 0).
-DWORD WithReadOnly(DWORD attributes, bool readOnly) noexcept {
-    attributes &= ~DWORD(FILE_ATTRIBUTE_NORMAL | FILE_ATTRIBUTE_READONLY);
-    if (readOnly) attributes |= FILE_ATTRIBUTE_READONLY;
-    return attributes ? attributes : FILE_ATTRIBUTE_NORMAL;
-}
-
-// Sets the read-only flag of the file open as H (opened with
-// FILE_WRITE_ATTRIBUTES) to ReadOnly, its other attributes as Attributes
-// says; its times stay.
-bool SetReadOnlyOfHandle(HANDLE h, DWORD attributes, bool readOnly) noexcept {
-    FILE_BASIC_INFO basic{};
-    basic.FileAttributes = WithReadOnly(attributes, readOnly);
-    return SetFileInformationByHandle(h, FileBasicInfo, &basic, sizeof basic) != 0;
-}
-
-// The removal of a read-only file's name on systems that cannot ignore
-// the flag for it: the flag is taken off through the name, the name
-// marked for removal, and the flag put back for the file's other names
-// before the handle closes.
-bool RemoveReadOnlyName(const std::wstring& name, DWORD attributes) noexcept {
-    const HANDLE h = CreateFileW(name.c_str(), DELETE | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES,
-                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0,
-                                 nullptr);
-    if (h == INVALID_HANDLE_VALUE) return false;
-    // Windows 10 and later remove the name without touching the flag.
-    using TNtSetInformationFile = LONG(NTAPI*)(HANDLE, void*, void*, ULONG, int);
-    static const auto setInformation = reinterpret_cast<TNtSetInformationFile>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("ntdll.dll"), "NtSetInformationFile")));
-    constexpr int FileDispositionInformationEx = 64;
-    constexpr ULONG DispositionDelete = 0x1, DispositionIgnoreReadOnly = 0x10;
-    ULONG flags = DispositionDelete | DispositionIgnoreReadOnly;
-    struct {
-        void* Pointer;
-        ULONG_PTR Information;
-    } status{};
-    bool removed = setInformation && setInformation(h, &status, &flags, sizeof flags, FileDispositionInformationEx) == 0;
-    DWORD error = ERROR_ACCESS_DENIED;
-    if (!removed) {
-        BY_HANDLE_FILE_INFORMATION info{};
-        const DWORD links = GetFileInformationByHandle(h, &info) ? info.nNumberOfLinks : 2;
-        if (SetReadOnlyOfHandle(h, attributes, false)) {
-            FILE_DISPOSITION_INFO disposition{TRUE};
-            removed = SetFileInformationByHandle(h, FileDispositionInfo, &disposition, sizeof disposition) != 0;
-            if (!removed) error = GetLastError();
-            if (!removed || links > 1) SetReadOnlyOfHandle(h, attributes, true);
-        }
-    }
-    CloseHandle(h);
-    if (!removed) SetLastError(error);
-    return removed;
-}
-
-} // namespace
-
 bool RemoveName(const std::string& path) noexcept {
     try {
         const std::wstring name = UnlimitedPath(path);
         if (name.empty()) return false;
-        if (::DeleteFileW(name.c_str())) return true;
+        const HANDLE h = OpenForRemoval(name);
+        if (h != INVALID_HANDLE_VALUE) return RemoveOpened(h);
         const DWORD error = GetLastError();
-        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return true;
-        const DWORD attributes = GetFileAttributesW(name.c_str());
-        if (error != ERROR_ACCESS_DENIED || attributes == INVALID_FILE_ATTRIBUTES ||
-            (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) || !(attributes & FILE_ATTRIBUTE_READONLY)) {
-            SetLastError(error);
-            return false;
-        }
-        return RemoveReadOnlyName(name, attributes);
+        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
     } catch (...) {
         return false;
     }
@@ -735,17 +760,27 @@ bool ProcessRuns(unsigned long pid) noexcept {
 TMoveResult MoveNoReplace(const std::string& from, const std::string& to, bool intoSharedName) noexcept {
     try {
         if (intoSharedName) {
+            // The source's name is opened for its removal first: a
+            // program that holds the file, sharing no removal, refuses
+            // the move before the file has a second name, and none can
+            // start to hold it until the name is gone.
+            const HANDLE source = OpenForRemoval(UnlimitedPath(from));
+            if (source == INVALID_HANDLE_VALUE) return MoveResultOf(GetLastError());
             // The link is refused by the file system itself when the name
             // has a file; a file system without links takes the rename
             // below, which Windows refuses in one step too.
             const TMoveResult linked = LinkNoReplace(from, to);
-            if (linked == TMoveResult::Moved && !RemoveName(from)) {
+            if (linked != TMoveResult::Moved) {
+                CloseHandle(source);
+                if (linked != TMoveResult::Unsupported) return linked;
+            } else if (RemoveOpened(source)) {
+                return TMoveResult::Moved;
+            } else {
                 const DWORD error = GetLastError();
                 const TMoveResult undone = RemoveName(to) ? TMoveResult::Refused : TMoveResult::Failed;
                 SetLastError(error);
                 return undone;
             }
-            if (linked != TMoveResult::Unsupported) return linked;
         }
         if (MoveFileExW(UnlimitedPath(from).c_str(), UnlimitedPath(to).c_str(), MOVEFILE_WRITE_THROUGH))
             return TMoveResult::Moved;
