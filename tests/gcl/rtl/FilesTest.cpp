@@ -15,6 +15,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <set>
 #include <string>
 #include <thread>
@@ -47,6 +48,24 @@ void SetReadOnly(const std::string& name, bool readOnly) {
     SetFileAttributesA(name.c_str(), readOnly ? FILE_ATTRIBUTE_READONLY : FILE_ATTRIBUTE_NORMAL);
 #else
     chmod(name.c_str(), readOnly ? 0444 : 0644);
+#endif
+}
+
+bool IsReadOnlyFile(const std::string& name) {
+#ifdef _WIN32
+    const DWORD attributes = GetFileAttributesA(name.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
+#else
+    struct stat st {};
+    return stat(name.c_str(), &st) == 0 && (st.st_mode & 0222) == 0;
+#endif
+}
+
+void LinkFile(const std::string& existing, const std::string& newName) {
+#ifdef _WIN32
+    ASSERT_TRUE(CreateHardLinkA(newName.c_str(), existing.c_str(), nullptr));
+#else
+    ASSERT_EQ(link(existing.c_str(), newName.c_str()), 0);
 #endif
 }
 
@@ -650,6 +669,135 @@ TEST(FilesTest, AGuardedCommitLeavesANameWhoseSaveWasCutShort) {
     EXPECT_FALSE(FileExists(target));
     EXPECT_EQ(Entries(dir.Path()), std::set<std::string>{ExtractFileName(aside)});
     EXPECT_TRUE(HasFileMovedAside(target));
+}
+
+// Another program set the file read-only while a commit ran (a
+// synchronising tool does, and clears the flag by the name later). A
+// read-only file may be renamed, so it went aside, and its removal was
+// refused without a word: it stayed for good. The commit now removes it
+// all the same, and the flag stays with the file under the name from the
+// moment the new file has it. Set on the file aside (through a handle
+// opened before) or on the new file, it stays too, and the commit's
+// temporary name goes. Nothing is left beside the name.
+TEST(FilesTest, AReadOnlyFlagSetDuringAGuardedCommitStaysWithTheFileAndNothingIsLeftAside) {
+    qelvo::test::TempDir dir;
+    const std::string target = dir.File("tasks.kpx");
+    for (const TCommitStep step : {TCommitStep::Closed, TCommitStep::MovedAside, TCommitStep::InPlace}) {
+        SCOPED_TRACE(static_cast<int>(step));
+        ASSERT_TRUE(WriteFileAtomic(target, "old", 3));
+        TCommitGuard guard;
+        guard.IsExpected = [](const std::string& aside) { return ReadFileBytes(aside) == "old"; };
+        guard.Reached = [&](TCommitStep at) {
+            if (at != step) return;
+            if (step != TCommitStep::MovedAside) return SetReadOnly(target, true);
+            for (const std::string& name : Entries(dir.Path()))
+                if (ExtractFileExt(name) == ".aside") SetReadOnly(dir.File(name), true);
+        };
+        std::string left = "none asked";
+        guard.LeftAside = &left;
+        {
+            TAtomicFileWriter file(target);
+            ASSERT_TRUE(file.Write("new", 3));
+            EXPECT_TRUE(file.Commit(guard));
+        }
+        EXPECT_EQ(ReadFileBytes(target), "new");
+        EXPECT_TRUE(IsReadOnlyFile(target)) << "the flag was dropped";
+        EXPECT_EQ(left, "");
+        EXPECT_EQ(Entries(dir.Path()), std::set<std::string>{"tasks.kpx"});
+        // Read-only, it is not replaced; cleared by its name, it is.
+        EXPECT_FALSE(TAtomicFileWriter(target).IsOpen());
+        SetReadOnly(target, false);
+    }
+}
+
+// A file aside that another program holds open when the commit would
+// remove it (a synchronising tool uploading it) stays: the commit says
+// which (LeftAside), and no recovery takes it for a version to keep or a
+// save cut short; the first one after the program let go removes it, and
+// the temporary name that showed it superseded. Every other file aside
+// is kept as a copy once: one that a copy's name already reaches (a move
+// that kept both names, by an older build) loses its aside name only,
+// and a read-only one keeps its flag.
+TEST(FilesTest, AFileAsideHeldWhenTheCommitWouldRemoveItGoesLaterAndNoneIsKeptTwice) {
+    qelvo::test::TempDir dir;
+    const std::string target = dir.File("tasks.kpx");
+    ASSERT_TRUE(WriteFileAtomic(target, "old", 3));
+    TakeRecoveredCopies();
+    std::unique_ptr<qelvo::test::THeldFile> held;
+    std::string aside, left;
+    TCommitGuard guard;
+    guard.IsExpected = [&aside](const std::string& file) {
+        aside = file;
+        return ReadFileBytes(file) == "old";
+    };
+    guard.Reached = [&](TCommitStep at) {
+        if (at == TCommitStep::InPlace) held = std::make_unique<qelvo::test::THeldFile>(aside);
+    };
+    guard.LeftAside = &left;
+    {
+        TAtomicFileWriter file(target);
+        ASSERT_TRUE(file.Write("new", 3));
+        EXPECT_TRUE(file.Commit(guard));
+    }
+    ASSERT_TRUE(held && held->Held());
+    EXPECT_EQ(left, aside);
+    EXPECT_EQ(ReadFileBytes(target), "new");
+    EXPECT_TRUE(FileExists(aside));
+    EXPECT_EQ(Entries(dir.Path()).size(), 3u) << "the file aside and the name that shows it superseded";
+    EXPECT_FALSE(HasFileMovedAside(target));
+    EXPECT_TRUE(RecoverCutShortSave(target, 0).Kept.empty());
+    EXPECT_TRUE(FileExists(aside));
+    held.reset();
+    EXPECT_TRUE(RecoverCutShortSave(target, 0).Kept.empty());
+    EXPECT_EQ(Entries(dir.Path()), std::set<std::string>{"tasks.kpx"});
+    EXPECT_TRUE(TakeRecoveredCopies().empty());
+
+    const std::string linked = detail::AsideTempName(target, 1, 930000000);
+    const std::string copy = dir.File("tasks (recovered).kpx");
+    qelvo::test::WriteTestFile(linked, "an older version");
+    LinkFile(linked, copy);
+    SetReadOnly(linked, true);
+    const std::string readOnly = detail::AsideTempName(target, 1, 930000001);
+    qelvo::test::WriteTestFile(readOnly, "another older version");
+    SetReadOnly(readOnly, true);
+    const TAsideRecovery kept = RecoverCutShortSave(target, 0);
+    const std::string copy2 = dir.File("tasks (recovered 2).kpx");
+    EXPECT_EQ(std::set<std::string>(kept.Kept.begin(), kept.Kept.end()), (std::set<std::string>{copy, copy2}));
+    EXPECT_EQ(Entries(dir.Path()), (std::set<std::string>{"tasks.kpx", "tasks (recovered).kpx", "tasks (recovered 2).kpx"}));
+    EXPECT_EQ(ReadFileBytes(copy2), "another older version");
+    EXPECT_TRUE(IsReadOnlyFile(copy) && IsReadOnlyFile(copy2));
+    EXPECT_EQ(TakeRecoveredCopies().size(), 2u);
+    EXPECT_TRUE(RecoverCutShortSave(target, 0).Kept.empty());
+    SetReadOnly(copy, false);
+    SetReadOnly(copy2, false);
+}
+
+// A move by a new link whose source's name could not be removed (another
+// program held the file) left the file under both names and said it had
+// moved it, and each later recovery linked it to one more copy. Such a
+// move now fails with the file under its one name. A read-only file
+// moves, flag and all, and the removal of one name of it leaves the flag
+// with its other names.
+TEST(FilesTest, AMoveThatCannotTakeAwayItsSourcesNameLeavesTheFileUnderItsOneName) {
+    qelvo::test::TempDir dir;
+    const std::string mine = dir.File("mine"), shared = dir.File("shared"), other = dir.File("other");
+    qelvo::test::WriteTestFile(mine, "mine");
+    {
+        qelvo::test::THeldFile held(mine);
+        ASSERT_TRUE(held.Held());
+        EXPECT_EQ(detail::MoveNoReplace(mine, shared, true), detail::TMoveResult::Refused);
+        EXPECT_EQ(Entries(dir.Path()), std::set<std::string>{"mine"});
+    }
+    SetReadOnly(mine, true);
+    EXPECT_EQ(detail::MoveNoReplace(mine, shared, true), detail::TMoveResult::Moved);
+    EXPECT_EQ(Entries(dir.Path()), std::set<std::string>{"shared"});
+    EXPECT_TRUE(IsReadOnlyFile(shared));
+    LinkFile(shared, other);
+    EXPECT_TRUE(detail::RemoveName(shared));
+    EXPECT_EQ(Entries(dir.Path()), std::set<std::string>{"other"});
+    EXPECT_TRUE(IsReadOnlyFile(other));
+    EXPECT_TRUE(detail::RemoveName(shared)) << "a name that is not there is gone";
+    SetReadOnly(other, false);
 }
 
 #ifndef _WIN32
