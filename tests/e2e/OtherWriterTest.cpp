@@ -22,6 +22,7 @@
 #include "e2e/PreparedDatabase.h"
 #include "e2e/RepaintSupport.h"
 #include "e2e/TaskEntrySupport.h"
+#include "support/TestEnvironment.h"
 
 namespace qelvo::e2e {
 
@@ -148,6 +149,51 @@ TEST(OtherWriterScenario, TwoCopiesOnOneDatabaseNeverOverwriteEachOtherUnasked) 
 
 namespace {
 
+// Another program acting on the database at moments of a load or save, in the
+// order given, on a thread of the test: at each moment it runs the act,
+// then lets the program go on. A moment the save does not reach within
+// the bound is passed by, its act and those after it not run.
+class TActsAtMoments {
+public:
+    struct TAct {
+        std::string Moment;
+        std::function<bool()> Act;
+    };
+    TActsAtMoments(const std::string& prefix, std::vector<TAct> acts) : FActs(std::move(acts)) {
+        for (const TAct& act : FActs) {
+            FReached.push_back(CreateEventA(nullptr, FALSE, FALSE, (prefix + "-" + act.Moment + "-reached").c_str()));
+            FGo.push_back(CreateEventA(nullptr, TRUE, FALSE, (prefix + "-" + act.Moment + "-go").c_str()));
+        }
+        FThread = std::thread([this] {
+            for (size_t i = 0; i < FActs.size(); ++i) {
+                if (WaitForSingleObject(FReached[i], WaitBound) != WAIT_OBJECT_0) break;
+                FDone.push_back(FActs[i].Act());
+                SetEvent(FGo[i]);
+            }
+            for (HANDLE go : FGo) SetEvent(go);
+        });
+    }
+    ~TActsAtMoments() {
+        Done();
+        for (HANDLE h : FReached) CloseHandle(h);
+        for (HANDLE h : FGo) CloseHandle(h);
+    }
+    TActsAtMoments(const TActsAtMoments&) = delete;
+    TActsAtMoments& operator=(const TActsAtMoments&) = delete;
+
+    // Each act run, in order, with whether it did what it meant to.
+    const std::vector<bool>& Done() {
+        if (FThread.joinable()) FThread.join();
+        return FDone;
+    }
+
+private:
+    std::vector<TAct> FActs;
+    std::vector<HANDLE> FReached, FGo;
+    std::vector<bool> FDone;
+    std::thread FThread;
+};
+
 // Another writer, on a thread of the test: waits until the program has
 // reached a moment (Moment: "load-read" or "save-before-replace"), renames
 // its version (a database of the task Theirs) over Path, and lets the
@@ -156,38 +202,21 @@ class TOtherWriter {
 public:
     TOtherWriter(const std::string& prefix, const std::string& moment, const std::string& path,
                  const std::string& theirs)
-        : FReached(CreateEventA(nullptr, FALSE, FALSE, (prefix + "-" + moment + "-reached").c_str())),
-          // Stays set once set: a save that comes to the moment again
-          // (a second round of its commit) goes on at once.
-          FGo(CreateEventA(nullptr, TRUE, FALSE, (prefix + "-" + moment + "-go").c_str())) {
-        const std::string side = path + ".theirs";
-        WriteWorkDatabase(side, {theirs});
-        FThread = std::thread([this, side, path] {
-            if (WaitForSingleObject(FReached, WaitBound) == WAIT_OBJECT_0)
-                FActed = MoveFileExA(side.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
-            SetEvent(FGo);
-        });
-    }
-    ~TOtherWriter() {
-        Acted();
-        CloseHandle(FReached);
-        CloseHandle(FGo);
-    }
-    TOtherWriter(const TOtherWriter&) = delete;
-    TOtherWriter& operator=(const TOtherWriter&) = delete;
+        : FActs(prefix, {{moment, [side = Beside(path, theirs), path] {
+                              return MoveFileExA(side.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+                          }}}) {}
 
     // Whether the version was put in place (false when the program never
     // reached the moment within the bound).
-    bool Acted() {
-        if (FThread.joinable()) FThread.join();
-        return FActed;
-    }
+    bool Acted() { return FActs.Done() == std::vector<bool>{true}; }
 
 private:
-    HANDLE FReached;
-    HANDLE FGo;
-    std::thread FThread;
-    bool FActed = false;
+    // Their version written beside Path.
+    static std::string Beside(const std::string& path, const std::string& theirs) {
+        WriteWorkDatabase(path + ".theirs", {theirs});
+        return path + ".theirs";
+    }
+    TActsAtMoments FActs;
 };
 
 } // namespace
@@ -290,51 +319,6 @@ TEST(OtherWriterScenario, AnAutoSaveThatLeavesAFileAnotherProgramChangedSaysSo) 
 
 namespace {
 
-// Another program acting on the database at moments of a save, in the
-// order given, on a thread of the test: at each moment it runs the act,
-// then lets the program go on. A moment the save does not reach within
-// the bound is passed by, its act and those after it not run.
-class TActsAtMoments {
-public:
-    struct TAct {
-        std::string Moment;
-        std::function<bool()> Act;
-    };
-    TActsAtMoments(const std::string& prefix, std::vector<TAct> acts) : FActs(std::move(acts)) {
-        for (const TAct& act : FActs) {
-            FReached.push_back(CreateEventA(nullptr, FALSE, FALSE, (prefix + "-" + act.Moment + "-reached").c_str()));
-            FGo.push_back(CreateEventA(nullptr, TRUE, FALSE, (prefix + "-" + act.Moment + "-go").c_str()));
-        }
-        FThread = std::thread([this] {
-            for (size_t i = 0; i < FActs.size(); ++i) {
-                if (WaitForSingleObject(FReached[i], WaitBound) != WAIT_OBJECT_0) break;
-                FDone.push_back(FActs[i].Act());
-                SetEvent(FGo[i]);
-            }
-            for (HANDLE go : FGo) SetEvent(go);
-        });
-    }
-    ~TActsAtMoments() {
-        Done();
-        for (HANDLE h : FReached) CloseHandle(h);
-        for (HANDLE h : FGo) CloseHandle(h);
-    }
-    TActsAtMoments(const TActsAtMoments&) = delete;
-    TActsAtMoments& operator=(const TActsAtMoments&) = delete;
-
-    // Each act run, in order, with whether it did what it meant to.
-    const std::vector<bool>& Done() {
-        if (FThread.joinable()) FThread.join();
-        return FDone;
-    }
-
-private:
-    std::vector<TAct> FActs;
-    std::vector<HANDLE> FReached, FGo;
-    std::vector<bool> FDone;
-    std::thread FThread;
-};
-
 // The names of the files in the folder, on one line.
 std::string Listed(const std::vector<std::string>& names) {
     std::string text;
@@ -346,15 +330,6 @@ std::string Listed(const std::vector<std::string>& names) {
 std::string BoxText(const TProgram& p) {
     const HWND box = p.WaitDialog(0);
     return box ? ChildTexts(box) : std::string();
-}
-
-bool SetReadOnly(const std::string& path, bool readOnly) {
-    return SetFileAttributesA(path.c_str(), readOnly ? FILE_ATTRIBUTE_READONLY : FILE_ATTRIBUTE_NORMAL) != 0;
-}
-
-bool IsReadOnly(const std::string& path) {
-    const DWORD attributes = GetFileAttributesA(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
 }
 
 // The moments of a save, in their order, up to the one where its file is
@@ -395,22 +370,22 @@ TEST(OtherWriterScenario, AReadOnlyFlagSetDuringASaveLeavesNothingAsideAndStaysU
         titles.push_back("Mine 1");
         AddTask(p, titles.back());
         {
-            TActsAtMoments tool(prefix, {{"save-before-replace", [&] { return SetReadOnly(db, true); }}});
+            TActsAtMoments tool(prefix, {{"save-before-replace", [&] { return test::SetFileReadOnly(db, true); }}});
             Key(p, 'S', Ctrl);
             ASSERT_EQ(tool.Done(), std::vector<bool>{true});
         }
         EXPECT_TRUE(p.NoDialogFor(200));
         EXPECT_EQ(TitlesIn(db), titles);
-        EXPECT_TRUE(IsReadOnly(db)) << "the flag the tool set was dropped";
+        EXPECT_TRUE(test::FileIsReadOnly(db)) << "the flag the tool set was dropped";
         EXPECT_TRUE(onlyTheDatabase()) << Listed(FolderFileNames(p.PathOf("Data")));
-        ASSERT_TRUE(SetReadOnly(db, false));
+        ASSERT_TRUE(test::SetFileReadOnly(db, false));
         for (int save = 2; save <= 4; ++save) {
             titles.push_back("Mine " + std::to_string(save));
             AddTask(p, titles.back());
             Key(p, 'S', Ctrl);
             EXPECT_TRUE(p.NoDialogFor(200)) << "save " << save << ": " << BoxText(p);
             EXPECT_EQ(TitlesIn(db), titles);
-            EXPECT_FALSE(IsReadOnly(db));
+            EXPECT_FALSE(test::FileIsReadOnly(db));
             EXPECT_TRUE(onlyTheDatabase()) << Listed(FolderFileNames(p.PathOf("Data")));
             while (HWND box = p.WaitDialog(0)) {
                 Key(p, VK_RETURN);
@@ -477,7 +452,7 @@ TEST(OtherWriterScenario, AReadOnlyFlagSetDuringASaveLeavesNothingAsideAndStaysU
             std::vector<TActsAtMoments::TAct> acts;
             std::vector<bool> sets;
             const auto act = [&](size_t moment, bool readOnly) {
-                acts.push_back({SaveMoments[moment], [&db, readOnly] { return SetReadOnly(db, readOnly); }});
+                acts.push_back({SaveMoments[moment], [&db, readOnly] { return test::SetFileReadOnly(db, readOnly); }});
                 sets.push_back(readOnly);
             };
             // Set when the save begins, it is refused; cleared before the
@@ -486,7 +461,7 @@ TEST(OtherWriterScenario, AReadOnlyFlagSetDuringASaveLeavesNothingAsideAndStaysU
             if (flagged) {
                 const size_t when = pick(3);
                 if (when == 0) {
-                    ASSERT_TRUE(SetReadOnly(db, false));
+                    ASSERT_TRUE(test::SetFileReadOnly(db, false));
                     flagged = false;
                 } else if (when == 1) {
                     act(0, false);
@@ -524,15 +499,15 @@ TEST(OtherWriterScenario, AReadOnlyFlagSetDuringASaveLeavesNothingAsideAndStaysU
             if (!sets.empty()) {
                 flagged = sets.back();
                 if (!done.back()) {
-                    EXPECT_TRUE(SetReadOnly(db, flagged));
+                    EXPECT_TRUE(test::SetFileReadOnly(db, flagged));
                 }
             }
             if (!refused) saved = titles;
             EXPECT_EQ(TitlesIn(db), saved);
-            EXPECT_EQ(IsReadOnly(db), flagged) << "the flag the tool gave the file last";
+            EXPECT_EQ(test::FileIsReadOnly(db), flagged) << "the flag the tool gave the file last";
             EXPECT_TRUE(onlyTheDatabase()) << Listed(FolderFileNames(p.PathOf("Data")));
         }
-        SetReadOnly(db, false);
+        test::SetFileReadOnly(db, false);
         Key(p, 'S', Ctrl);
         EXPECT_TRUE(p.NoDialogFor(200)) << BoxText(p);
         EXPECT_EQ(TitlesIn(db), titles);

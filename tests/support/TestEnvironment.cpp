@@ -83,6 +83,24 @@ std::set<std::string> FileNamesIn(const std::string& folder) {
     return names;
 }
 
+bool SetFileReadOnly(const std::string& path, bool readOnly) {
+#ifdef _WIN32
+    return SetFileAttributesA(path.c_str(), readOnly ? FILE_ATTRIBUTE_READONLY : FILE_ATTRIBUTE_NORMAL) != 0;
+#else
+    return chmod(path.c_str(), readOnly ? 0444 : 0644) == 0;
+#endif
+}
+
+bool FileIsReadOnly(const std::string& path) {
+#ifdef _WIN32
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
+#else
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 && (st.st_mode & 0222) == 0;
+#endif
+}
+
 #ifdef _WIN32
 THeldFile::THeldFile(const std::string& path) {
     const HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,

@@ -330,11 +330,7 @@ public:
     void Reached(TFileMoment moment, const std::string& fileName) override {
         if (moment != FMoment) return;
         if (FAct == TAct::SetReadOnly) {
-#ifdef _WIN32
-            EXPECT_TRUE(SetFileAttributesA(fileName.c_str(), FILE_ATTRIBUTE_READONLY));
-#else
-            EXPECT_EQ(chmod(fileName.c_str(), 0444), 0);
-#endif
+            test::SetFileReadOnly(fileName, true);
             return;
         }
         for (const std::string& name : test::FileNamesIn(FFolder))
@@ -351,24 +347,6 @@ private:
     const TAct FAct;
     const std::string FFolder;
 };
-
-bool IsReadOnlyDatabase(const std::string& file) {
-#ifdef _WIN32
-    const DWORD attributes = GetFileAttributesA(file.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
-#else
-    struct stat st {};
-    return stat(file.c_str(), &st) == 0 && (st.st_mode & 0222) == 0;
-#endif
-}
-
-void ClearReadOnly(const std::string& file) {
-#ifdef _WIN32
-    SetFileAttributesA(file.c_str(), FILE_ATTRIBUTE_NORMAL);
-#else
-    chmod(file.c_str(), 0644);
-#endif
-}
 
 // A synchronising tool set the database read-only while a save ran: the
 // file the save moved aside stayed for good, and the flag was gone from
@@ -395,14 +373,14 @@ TEST(MainShell, ASaveKeepsAReadOnlyFlagSetMeanwhileAndLeavesNothingAside) {
     TSaveResult r = save(setting, "Mine 1");
     EXPECT_TRUE(r.Saved) << r.Message;
     EXPECT_EQ(r.LeftAside, "");
-    EXPECT_TRUE(IsReadOnlyDatabase(file));
+    EXPECT_TRUE(test::FileIsReadOnly(file));
     EXPECT_TRUE(gcl::ReadFileBytes(file) == data.GetFileText());
     EXPECT_EQ(test::FileNamesIn(app.Dir()), std::set<std::string>{"db.kpx"});
     TToolAt none(TFileMoment::LoadStarted, TToolAt::TAct::SetReadOnly, app.Dir());
     r = save(none, "Mine 2");
     EXPECT_FALSE(r.Saved);
     EXPECT_NE(r.Message.find(msg::SaveFailedHead), std::string::npos) << r.Message;
-    ClearReadOnly(file);
+    test::SetFileReadOnly(file, false);
 
     TToolAt holding(TFileMoment::SaveInPlace, TToolAt::TAct::HoldAside, app.Dir());
     r = save(holding, "Mine 3");

@@ -43,24 +43,6 @@ std::set<std::string> Entries(const std::string& folder, int attr = faAnyFile) {
     return names;
 }
 
-void SetReadOnly(const std::string& name, bool readOnly) {
-#ifdef _WIN32
-    SetFileAttributesA(name.c_str(), readOnly ? FILE_ATTRIBUTE_READONLY : FILE_ATTRIBUTE_NORMAL);
-#else
-    chmod(name.c_str(), readOnly ? 0444 : 0644);
-#endif
-}
-
-bool IsReadOnlyFile(const std::string& name) {
-#ifdef _WIN32
-    const DWORD attributes = GetFileAttributesA(name.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
-#else
-    struct stat st {};
-    return stat(name.c_str(), &st) == 0 && (st.st_mode & 0222) == 0;
-#endif
-}
-
 void LinkFile(const std::string& existing, const std::string& newName) {
 #ifdef _WIN32
     ASSERT_TRUE(CreateHardLinkA(newName.c_str(), existing.c_str(), nullptr));
@@ -273,9 +255,9 @@ TEST(FilesTest, WriteFileAtomicReplacesOrLeavesAlone) {
     EXPECT_EQ(Entries(dir.Path()), std::set<std::string>{"tasks.kpx"});    // no temporary left
 
     // A read-only target stays as it was.
-    SetReadOnly(target, true);
+    qelvo::test::SetFileReadOnly(target, true);
     EXPECT_FALSE(WriteFileAtomic(target, "lost", 4));
-    SetReadOnly(target, false);
+    qelvo::test::SetFileReadOnly(target, false);
     EXPECT_EQ(ReadFileBytes(target), "kept");
     EXPECT_EQ(Entries(dir.Path()), std::set<std::string>{"tasks.kpx"});
 
@@ -463,14 +445,14 @@ TEST(FilesTest, AtomicFileWriterInPieces) {
     EXPECT_TRUE(ReadFileBytes(target) == whole);
     EXPECT_EQ(Entries(dir.Path()), std::set<std::string>{"tasks.kpx"});
 
-    SetReadOnly(target, true);
+    qelvo::test::SetFileReadOnly(target, true);
     {
         TAtomicFileWriter file(target);
         EXPECT_FALSE(file.IsOpen());
         EXPECT_FALSE(file.Write("x", 1));
         EXPECT_FALSE(file.Commit());
     }
-    SetReadOnly(target, false);
+    qelvo::test::SetFileReadOnly(target, false);
     EXPECT_TRUE(ReadFileBytes(target) == whole);
     EXPECT_EQ(Entries(dir.Path()), std::set<std::string>{"tasks.kpx"});
 #ifdef _WIN32
@@ -689,9 +671,11 @@ TEST(FilesTest, AReadOnlyFlagSetDuringAGuardedCommitStaysWithTheFileAndNothingIs
         guard.IsExpected = [](const std::string& aside) { return ReadFileBytes(aside) == "old"; };
         guard.Reached = [&](TCommitStep at) {
             if (at != step) return;
-            if (step != TCommitStep::MovedAside) return SetReadOnly(target, true);
+            // (Moved aside, the file is reached by its aside name only.)
             for (const std::string& name : Entries(dir.Path()))
-                if (ExtractFileExt(name) == ".aside") SetReadOnly(dir.File(name), true);
+                if (step == TCommitStep::MovedAside ? ExtractFileExt(name) == ".aside" : name == "tasks.kpx") {
+                    EXPECT_TRUE(qelvo::test::SetFileReadOnly(dir.File(name), true));
+                }
         };
         std::string left = "none asked";
         guard.LeftAside = &left;
@@ -701,12 +685,12 @@ TEST(FilesTest, AReadOnlyFlagSetDuringAGuardedCommitStaysWithTheFileAndNothingIs
             EXPECT_TRUE(file.Commit(guard));
         }
         EXPECT_EQ(ReadFileBytes(target), "new");
-        EXPECT_TRUE(IsReadOnlyFile(target)) << "the flag was dropped";
+        EXPECT_TRUE(qelvo::test::FileIsReadOnly(target)) << "the flag was dropped";
         EXPECT_EQ(left, "");
         EXPECT_EQ(Entries(dir.Path()), std::set<std::string>{"tasks.kpx"});
         // Read-only, it is not replaced; cleared by its name, it is.
         EXPECT_FALSE(TAtomicFileWriter(target).IsOpen());
-        SetReadOnly(target, false);
+        qelvo::test::SetFileReadOnly(target, false);
     }
 }
 
@@ -756,20 +740,20 @@ TEST(FilesTest, AFileAsideHeldWhenTheCommitWouldRemoveItGoesLaterAndNoneIsKeptTw
     const std::string copy = dir.File("tasks (recovered).kpx");
     qelvo::test::WriteTestFile(linked, "an older version");
     LinkFile(linked, copy);
-    SetReadOnly(linked, true);
+    qelvo::test::SetFileReadOnly(linked, true);
     const std::string readOnly = detail::AsideTempName(target, 1, 930000001);
     qelvo::test::WriteTestFile(readOnly, "another older version");
-    SetReadOnly(readOnly, true);
+    qelvo::test::SetFileReadOnly(readOnly, true);
     const TAsideRecovery kept = RecoverCutShortSave(target, 0);
     const std::string copy2 = dir.File("tasks (recovered 2).kpx");
     EXPECT_EQ(std::set<std::string>(kept.Kept.begin(), kept.Kept.end()), (std::set<std::string>{copy, copy2}));
     EXPECT_EQ(Entries(dir.Path()), (std::set<std::string>{"tasks.kpx", "tasks (recovered).kpx", "tasks (recovered 2).kpx"}));
     EXPECT_EQ(ReadFileBytes(copy2), "another older version");
-    EXPECT_TRUE(IsReadOnlyFile(copy) && IsReadOnlyFile(copy2));
+    EXPECT_TRUE(qelvo::test::FileIsReadOnly(copy) && qelvo::test::FileIsReadOnly(copy2));
     EXPECT_EQ(TakeRecoveredCopies().size(), 2u);
     EXPECT_TRUE(RecoverCutShortSave(target, 0).Kept.empty());
-    SetReadOnly(copy, false);
-    SetReadOnly(copy2, false);
+    qelvo::test::SetFileReadOnly(copy, false);
+    qelvo::test::SetFileReadOnly(copy2, false);
 }
 
 // A move by a new link whose source's name could not be removed (another
@@ -788,16 +772,16 @@ TEST(FilesTest, AMoveThatCannotTakeAwayItsSourcesNameLeavesTheFileUnderItsOneNam
         EXPECT_EQ(detail::MoveNoReplace(mine, shared, true), detail::TMoveResult::Refused);
         EXPECT_EQ(Entries(dir.Path()), std::set<std::string>{"mine"});
     }
-    SetReadOnly(mine, true);
+    qelvo::test::SetFileReadOnly(mine, true);
     EXPECT_EQ(detail::MoveNoReplace(mine, shared, true), detail::TMoveResult::Moved);
     EXPECT_EQ(Entries(dir.Path()), std::set<std::string>{"shared"});
-    EXPECT_TRUE(IsReadOnlyFile(shared));
+    EXPECT_TRUE(qelvo::test::FileIsReadOnly(shared));
     LinkFile(shared, other);
     EXPECT_TRUE(detail::RemoveName(shared));
     EXPECT_EQ(Entries(dir.Path()), std::set<std::string>{"other"});
-    EXPECT_TRUE(IsReadOnlyFile(other));
+    EXPECT_TRUE(qelvo::test::FileIsReadOnly(other));
     EXPECT_TRUE(detail::RemoveName(shared)) << "a name that is not there is gone";
-    SetReadOnly(other, false);
+    qelvo::test::SetFileReadOnly(other, false);
 }
 
 #ifndef _WIN32
