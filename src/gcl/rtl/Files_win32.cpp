@@ -580,16 +580,16 @@ bool SetReadOnlyOfHandle(HANDLE h, DWORD attributes, bool readOnly) noexcept {
 // everything, so that no program opens the file sharing no removal while
 // it is (one that holds it so already refuses this open).
 HANDLE OpenForRemoval(const std::wstring& name) noexcept {
-    return CreateFileW(name.c_str(), DELETE | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES,
+    return CreateFileW(name.c_str(), DELETE | FILE_READ_ATTRIBUTES,
                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                        FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
 }
 
-// Marks the name H was opened by (OpenForRemoval) for removal when H
-// closes, also when the file is read-only: Windows 10 and later ignore the
-// flag when asked to; elsewhere it is taken off through H, the name
-// marked, and the flag put back for the file's other names.
-bool MarkForRemoval(HANDLE h) noexcept {
+// Marks the name H was opened by (OpenForRemoval on Name) for removal
+// when H closes, also when the file is read-only: Windows 10 and later
+// ignore the flag when asked to; elsewhere it is taken off through the
+// name, the name marked, and the flag put back for the file's other names.
+bool MarkForRemoval(HANDLE h, const std::wstring& name) noexcept {
     FILE_DISPOSITION_INFO disposition{TRUE};
     if (SetFileInformationByHandle(h, FileDispositionInfo, &disposition, sizeof disposition)) return true;
     const DWORD error = GetLastError();
@@ -611,23 +611,30 @@ bool MarkForRemoval(HANDLE h) noexcept {
     } status{};
     if (setInformation && setInformation(h, &status, &flags, sizeof flags, FileDispositionInformationEx) == 0)
         return true;
-    const DWORD attributes = basic.FileAttributes;
-    BY_HANDLE_FILE_INFORMATION info{};
-    const DWORD links = GetFileInformationByHandle(h, &info) ? info.nNumberOfLinks : 2;
-    if (!SetReadOnlyOfHandle(h, attributes, false)) {
+    const HANDLE flag = CreateFileW(name.c_str(), FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (flag == INVALID_HANDLE_VALUE) {
         SetLastError(error);
         return false;
     }
-    const bool marked = SetFileInformationByHandle(h, FileDispositionInfo, &disposition, sizeof disposition) != 0;
-    const DWORD markError = marked ? ERROR_SUCCESS : GetLastError();
-    if (!marked || links > 1) SetReadOnlyOfHandle(h, attributes, true);
-    SetLastError(markError);
+    BY_HANDLE_FILE_INFORMATION info{};
+    const DWORD links = GetFileInformationByHandle(h, &info) ? info.nNumberOfLinks : 2;
+    bool marked = false;
+    DWORD markError = error;
+    if (SetReadOnlyOfHandle(flag, basic.FileAttributes, false)) {
+        marked = SetFileInformationByHandle(h, FileDispositionInfo, &disposition, sizeof disposition) != 0;
+        if (!marked) markError = GetLastError();
+        if (!marked || links > 1) SetReadOnlyOfHandle(flag, basic.FileAttributes, true);
+    }
+    CloseHandle(flag);
+    SetLastError(marked ? ERROR_SUCCESS : markError);
     return marked;
 }
 
 // MarkForRemoval, then H closed; the system's error code kept.
-bool RemoveOpened(HANDLE h) noexcept {
-    const bool removed = MarkForRemoval(h);
+bool RemoveOpened(HANDLE h, const std::wstring& name) noexcept {
+    const bool removed = MarkForRemoval(h, name);
     const DWORD error = GetLastError();
     CloseHandle(h);
     SetLastError(error);
@@ -670,7 +677,8 @@ bool PutBackUnderOwnName(const std::string& fileName) noexcept {
             if (FileExists(target) || DirectoryExists(target) || FileIsHeld(aside)) continue;
             // (Opened for its removal first, so that no program holding
             // it leaves it under two names.)
-            const HANDLE removal = OpenForRemoval(UnlimitedPath(aside));
+            const std::wstring asideName = UnlimitedPath(aside);
+            const HANDLE removal = OpenForRemoval(asideName);
             if (removal == INVALID_HANDLE_VALUE) continue;
             if (!CreateHardLinkW(UnlimitedPath(target).c_str(), UnlimitedPath(aside).c_str(), nullptr)) {
                 CloseHandle(removal);
@@ -678,7 +686,7 @@ bool PutBackUnderOwnName(const std::string& fileName) noexcept {
             }
             if (!SameFile(fileName, target)) {
                 CloseHandle(removal);
-            } else if (RemoveOpened(removal)) {
+            } else if (RemoveOpened(removal, asideName)) {
                 return true;
             }
             RemoveName(target);
@@ -723,7 +731,7 @@ bool RemoveName(const std::string& path) noexcept {
         const std::wstring name = UnlimitedPath(path);
         if (name.empty()) return false;
         const HANDLE h = OpenForRemoval(name);
-        if (h != INVALID_HANDLE_VALUE) return RemoveOpened(h);
+        if (h != INVALID_HANDLE_VALUE) return RemoveOpened(h, name);
         const DWORD error = GetLastError();
         return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
     } catch (...) {
@@ -764,7 +772,8 @@ TMoveResult MoveNoReplace(const std::string& from, const std::string& to, bool i
             // program that holds the file, sharing no removal, refuses
             // the move before the file has a second name, and none can
             // start to hold it until the name is gone.
-            const HANDLE source = OpenForRemoval(UnlimitedPath(from));
+            const std::wstring sourceName = UnlimitedPath(from);
+            const HANDLE source = OpenForRemoval(sourceName);
             if (source == INVALID_HANDLE_VALUE) return MoveResultOf(GetLastError());
             // The link is refused by the file system itself when the name
             // has a file; a file system without links takes the rename
@@ -773,7 +782,7 @@ TMoveResult MoveNoReplace(const std::string& from, const std::string& to, bool i
             if (linked != TMoveResult::Moved) {
                 CloseHandle(source);
                 if (linked != TMoveResult::Unsupported) return linked;
-            } else if (RemoveOpened(source)) {
+            } else if (RemoveOpened(source, sourceName)) {
                 return TMoveResult::Moved;
             } else {
                 const DWORD error = GetLastError();
