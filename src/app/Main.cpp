@@ -626,6 +626,14 @@ bool TMainForm::SaveOpenDatabase(TSaveMode Mode) {
     FSaveFailing = false;
     SetCaption(result.Caption);
     ShowAutoSaveHold();
+    // Told once while saves leave their earlier versions aside (another
+    // program holds each for a while): the next save removes them.
+    if (result.LeftAside.empty()) {
+        FLeftAsideTold = false;
+    } else if (!FLeftAsideTold && Mode != TSaveMode::Quiet) {
+        FLeftAsideTold = true;
+        gcl::ShowMessageBox(LeftAsideMessage(fileName, result.LeftAside), msg::AppTitle, MB_OK | MB_ICONWARNING);
+    }
     return true;
 }
 
@@ -866,12 +874,16 @@ bool TMainForm::SaveCopyAs(TCopyTarget Target) {
     const gcl::TFileVersion agreed = gcl::FileVersionOf(fileName);
     gcl::TCommitGuard guard;
     guard.IsExpected = [&agreed](const std::string& aside) { return agreed.Exists && gcl::FileVersionOf(aside) == agreed; };
+    std::string leftAside;
+    guard.LeftAside = &leftAside;
     if (!Database->SaveToFile(
             fileName, [&written](std::string_view piece) { written += piece; }, guard)) {
         gcl::ShowMessageBox(std::string(msg::SaveFailedHead) + fileName + msg::SaveFailedTail, msg::AppTitle,
                             MB_OK | MB_ICONERROR);
         return false;
     }
+    if (!leftAside.empty())
+        gcl::ShowMessageBox(LeftAsideMessage(fileName, leftAside), msg::AppTitle, MB_OK | MB_ICONWARNING);
     if (openFile) {
         // A copy over the open file itself (the dialog asked before
         // replacing it) is that file's content now, and may replace a

@@ -10,6 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <functional>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,6 +22,7 @@
 #include "e2e/PreparedDatabase.h"
 #include "e2e/RepaintSupport.h"
 #include "e2e/TaskEntrySupport.h"
+#include "support/TestEnvironment.h"
 
 namespace qelvo::e2e {
 
@@ -145,6 +149,51 @@ TEST(OtherWriterScenario, TwoCopiesOnOneDatabaseNeverOverwriteEachOtherUnasked) 
 
 namespace {
 
+// Another program acting on the database at moments of a load or save, in the
+// order given, on a thread of the test: at each moment it runs the act,
+// then lets the program go on. A moment the save does not reach within
+// the bound is passed by, its act and those after it not run.
+class TActsAtMoments {
+public:
+    struct TAct {
+        std::string Moment;
+        std::function<bool()> Act;
+    };
+    TActsAtMoments(const std::string& prefix, std::vector<TAct> acts) : FActs(std::move(acts)) {
+        for (const TAct& act : FActs) {
+            FReached.push_back(CreateEventA(nullptr, FALSE, FALSE, (prefix + "-" + act.Moment + "-reached").c_str()));
+            FGo.push_back(CreateEventA(nullptr, TRUE, FALSE, (prefix + "-" + act.Moment + "-go").c_str()));
+        }
+        FThread = std::thread([this] {
+            for (size_t i = 0; i < FActs.size(); ++i) {
+                if (WaitForSingleObject(FReached[i], WaitBound) != WAIT_OBJECT_0) break;
+                FDone.push_back(FActs[i].Act());
+                SetEvent(FGo[i]);
+            }
+            for (HANDLE go : FGo) SetEvent(go);
+        });
+    }
+    ~TActsAtMoments() {
+        Done();
+        for (HANDLE h : FReached) CloseHandle(h);
+        for (HANDLE h : FGo) CloseHandle(h);
+    }
+    TActsAtMoments(const TActsAtMoments&) = delete;
+    TActsAtMoments& operator=(const TActsAtMoments&) = delete;
+
+    // Each act run, in order, with whether it did what it meant to.
+    const std::vector<bool>& Done() {
+        if (FThread.joinable()) FThread.join();
+        return FDone;
+    }
+
+private:
+    std::vector<TAct> FActs;
+    std::vector<HANDLE> FReached, FGo;
+    std::vector<bool> FDone;
+    std::thread FThread;
+};
+
 // Another writer, on a thread of the test: waits until the program has
 // reached a moment (Moment: "load-read" or "save-before-replace"), renames
 // its version (a database of the task Theirs) over Path, and lets the
@@ -153,38 +202,21 @@ class TOtherWriter {
 public:
     TOtherWriter(const std::string& prefix, const std::string& moment, const std::string& path,
                  const std::string& theirs)
-        : FReached(CreateEventA(nullptr, FALSE, FALSE, (prefix + "-" + moment + "-reached").c_str())),
-          // Stays set once set: a save that comes to the moment again
-          // (a second round of its commit) goes on at once.
-          FGo(CreateEventA(nullptr, TRUE, FALSE, (prefix + "-" + moment + "-go").c_str())) {
-        const std::string side = path + ".theirs";
-        WriteWorkDatabase(side, {theirs});
-        FThread = std::thread([this, side, path] {
-            if (WaitForSingleObject(FReached, WaitBound) == WAIT_OBJECT_0)
-                FActed = MoveFileExA(side.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
-            SetEvent(FGo);
-        });
-    }
-    ~TOtherWriter() {
-        Acted();
-        CloseHandle(FReached);
-        CloseHandle(FGo);
-    }
-    TOtherWriter(const TOtherWriter&) = delete;
-    TOtherWriter& operator=(const TOtherWriter&) = delete;
+        : FActs(prefix, {{moment, [side = Beside(path, theirs), path] {
+                              return MoveFileExA(side.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+                          }}}) {}
 
     // Whether the version was put in place (false when the program never
     // reached the moment within the bound).
-    bool Acted() {
-        if (FThread.joinable()) FThread.join();
-        return FActed;
-    }
+    bool Acted() { return FActs.Done() == std::vector<bool>{true}; }
 
 private:
-    HANDLE FReached;
-    HANDLE FGo;
-    std::thread FThread;
-    bool FActed = false;
+    // Their version written beside Path.
+    static std::string Beside(const std::string& path, const std::string& theirs) {
+        WriteWorkDatabase(path + ".theirs", {theirs});
+        return path + ".theirs";
+    }
+    TActsAtMoments FActs;
 };
 
 } // namespace
@@ -283,6 +315,206 @@ TEST(OtherWriterScenario, AnAutoSaveThatLeavesAFileAnotherProgramChangedSaysSo) 
     EXPECT_EQ(TitlesIn(p.DatabasePath()), TTitles{"Mine"});
     Key(p, 'Q', Ctrl);
     EXPECT_EQ(p.WaitExit(), 0);
+}
+
+namespace {
+
+// The names of the files in the folder, on one line.
+std::string Listed(const std::vector<std::string>& names) {
+    std::string text;
+    for (const std::string& name : names) text += (text.empty() ? "" : ", ") + name;
+    return text;
+}
+
+// What the message box that is up says ("" when none is).
+std::string BoxText(const TProgram& p) {
+    const HWND box = p.WaitDialog(0);
+    return box ? ChildTexts(box) : std::string();
+}
+
+// The moments of a save, in their order, up to the one where its file is
+// written.
+const std::vector<std::string> SaveMoments = {"save-started",      "save-temp-written", "save-closed",
+                                              "save-before-replace", "save-moved-aside", "save-replacing",
+                                              "save-in-place",     "save-written"};
+
+} // namespace
+
+// A synchronising tool set the database read-only while a save ran and
+// cleared the flag by the file's name later. The save had moved the old
+// file aside (a read-only file may be renamed) and could not delete it,
+// without a word; from then on every save linked that file to more
+// "(recovered N)" copies without removing it and showed the box about a
+// save cut short again, taller with each copy. Now the save removes the
+// file it moved aside, read-only or not, and the new file keeps the flag
+// the tool set until the tool clears it; nothing is left beside the
+// database and nothing is said. A file aside another program holds open
+// when the save would remove it is told of once and removed by the next
+// save. Then the flag comes and goes at random moments of 20 saves: each
+// time the folder holds the database alone, with the flag the tool gave
+// it last, and the tasks of every save that was not refused (a save
+// refused because the file was read-only when it began says so).
+TEST(OtherWriterScenario, AReadOnlyFlagSetDuringASaveLeavesNothingAsideAndStaysUntilCleared) {
+    TProgram p("other-writer-read-only");
+    const std::string db = p.DatabasePath();
+    WriteWorkDatabase(db, {"Ours"});
+    const std::string prefix = "qelvo-e2e-read-only-" + std::to_string(GetCurrentProcessId());
+    TEnvironmentScope moments("QELVO_FILE_MOMENTS", prefix);
+    p.Start();
+    HWND main = p.Main();
+    ASSERT_NE(main, nullptr);
+    TTitles titles = {"Ours"};
+    const auto onlyTheDatabase = [&] { return FolderFileNames(p.PathOf("Data")) == TTitles{"ActualData.kpx"}; };
+    {
+        SCOPED_TRACE("set before the old file goes aside, cleared after the save");
+        titles.push_back("Mine 1");
+        AddTask(p, titles.back());
+        {
+            TActsAtMoments tool(prefix, {{"save-before-replace", [&] { return test::SetFileReadOnly(db, true); }}});
+            Key(p, 'S', Ctrl);
+            ASSERT_EQ(tool.Done(), std::vector<bool>{true});
+        }
+        EXPECT_TRUE(p.NoDialogFor(200));
+        EXPECT_EQ(TitlesIn(db), titles);
+        EXPECT_TRUE(test::FileIsReadOnly(db)) << "the flag the tool set was dropped";
+        EXPECT_TRUE(onlyTheDatabase()) << Listed(FolderFileNames(p.PathOf("Data")));
+        ASSERT_TRUE(test::SetFileReadOnly(db, false));
+        for (int save = 2; save <= 4; ++save) {
+            titles.push_back("Mine " + std::to_string(save));
+            AddTask(p, titles.back());
+            Key(p, 'S', Ctrl);
+            EXPECT_TRUE(p.NoDialogFor(200)) << "save " << save << ": " << BoxText(p);
+            EXPECT_EQ(TitlesIn(db), titles);
+            EXPECT_FALSE(test::FileIsReadOnly(db));
+            EXPECT_TRUE(onlyTheDatabase()) << Listed(FolderFileNames(p.PathOf("Data")));
+            while (HWND box = p.WaitDialog(0)) {
+                Key(p, VK_RETURN);
+                WaitUntil([&] { return !IsWindow(box); });
+            }
+        }
+    }
+    {
+        SCOPED_TRACE("the file aside held open when the save would remove it");
+        // The tool holds each file aside it finds at the moment the new
+        // file is in place, sharing no removal, for two saves.
+        std::vector<HANDLE> held;
+        std::vector<std::string> heldNames;
+        const auto holdNewAside = [&] {
+            for (const std::string& name : FolderFileNames(p.PathOf("Data"))) {
+                if (name.size() < 6 || name.compare(name.size() - 6, 6, ".aside") != 0) continue;
+                if (std::find(heldNames.begin(), heldNames.end(), name) != heldNames.end()) continue;
+                const HANDLE h = CreateFileA(p.PathOf("Data\\" + name).c_str(), GENERIC_READ,
+                                             FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+                if (h == INVALID_HANDLE_VALUE) return false;
+                held.push_back(h);
+                heldNames.push_back(name);
+                return true;
+            }
+            return false;
+        };
+        for (int save = 5; save <= 6; ++save) {
+            titles.push_back("Mine " + std::to_string(save));
+            AddTask(p, titles.back());
+            {
+                TActsAtMoments tool(prefix, {{"save-in-place", holdNewAside}});
+                Key(p, 'S', Ctrl);
+                ASSERT_EQ(tool.Done(), std::vector<bool>{true});
+            }
+            // Said by the first save only.
+            if (save == 5)
+                ASSERT_TRUE(Answer(p, "could not be removed yet: another program holds it open", "OK"));
+            else
+                EXPECT_TRUE(p.NoDialogFor(200)) << BoxText(p);
+            EXPECT_EQ(TitlesIn(db), titles);
+            for (const std::string& name : heldNames) EXPECT_TRUE(FileExists(p.PathOf("Data\\" + name))) << name;
+        }
+        for (HANDLE h : held) CloseHandle(h);
+        // Let go: the next save removes both, and no copy is made of either.
+        titles.push_back("Mine 7");
+        AddTask(p, titles.back());
+        Key(p, 'S', Ctrl);
+        EXPECT_TRUE(p.NoDialogFor(200)) << BoxText(p);
+        EXPECT_EQ(TitlesIn(db), titles);
+        EXPECT_TRUE(onlyTheDatabase()) << Listed(FolderFileNames(p.PathOf("Data")));
+    }
+    {
+        const unsigned seed = unsigned(std::chrono::steady_clock::now().time_since_epoch().count());
+        SCOPED_TRACE("set and cleared at random moments, seed " + std::to_string(seed));
+        std::mt19937 random(seed);
+        const auto pick = [&random](size_t count) { return std::uniform_int_distribution<size_t>(0, count - 1)(random); };
+        TTitles saved = titles;
+        bool flagged = false;  // as the tool left it last
+        for (int round = 1; round <= 20; ++round) {
+            SCOPED_TRACE("round " + std::to_string(round));
+            titles.push_back("Round " + std::to_string(round));
+            AddTask(p, titles.back());
+            // The tool's acts in this save: the flag each sets, where.
+            std::vector<TActsAtMoments::TAct> acts;
+            std::vector<bool> sets;
+            const auto act = [&](size_t moment, bool readOnly) {
+                acts.push_back({SaveMoments[moment], [&db, readOnly] { return test::SetFileReadOnly(db, readOnly); }});
+                sets.push_back(readOnly);
+            };
+            // Set when the save begins, it is refused; cleared before the
+            // save or at its start, it is not.
+            size_t next = 0;
+            if (flagged) {
+                const size_t when = pick(3);
+                if (when == 0) {
+                    ASSERT_TRUE(test::SetFileReadOnly(db, false));
+                    flagged = false;
+                } else if (when == 1) {
+                    act(0, false);
+                    next = 1;
+                }
+            }
+            bool refused = flagged && acts.empty();
+            if (!refused) {
+                // Set at one moment of the save or none, then cleared at a
+                // later one, after it, or in a later round.
+                const size_t setAt = next + pick(SaveMoments.size() - next + 1);
+                if (setAt < SaveMoments.size()) {
+                    act(setAt, true);
+                    refused = setAt == 0;
+                    const size_t clearAt = setAt + 1 + pick(SaveMoments.size() - setAt + 1);
+                    if (!refused && clearAt < SaveMoments.size()) act(clearAt, false);
+                }
+            }
+            std::string planned;
+            for (size_t i = 0; i < acts.size(); ++i) planned += (sets[i] ? " set at " : " cleared at ") + acts[i].Moment;
+            SCOPED_TRACE("the tool" + (planned.empty() ? std::string(" does nothing") : planned));
+            std::vector<bool> done;
+            {
+                TActsAtMoments tool(prefix, acts);
+                Key(p, 'S', Ctrl);
+                done = tool.Done();
+            }
+            if (refused)
+                ASSERT_TRUE(Answer(p, "The database could not be saved to: ", "OK"));
+            else
+                EXPECT_TRUE(p.NoDialogFor(200)) << BoxText(p);
+            ASSERT_EQ(done.size(), acts.size()) << "the save never came to a moment";
+            // An act the name had no file for (the file was aside) the
+            // tool does again once the save is done.
+            if (!sets.empty()) {
+                flagged = sets.back();
+                if (!done.back()) {
+                    EXPECT_TRUE(test::SetFileReadOnly(db, flagged));
+                }
+            }
+            if (!refused) saved = titles;
+            EXPECT_EQ(TitlesIn(db), saved);
+            EXPECT_EQ(test::FileIsReadOnly(db), flagged) << "the flag the tool gave the file last";
+            EXPECT_TRUE(onlyTheDatabase()) << Listed(FolderFileNames(p.PathOf("Data")));
+        }
+        test::SetFileReadOnly(db, false);
+        Key(p, 'S', Ctrl);
+        EXPECT_TRUE(p.NoDialogFor(200)) << BoxText(p);
+        EXPECT_EQ(TitlesIn(db), titles);
+    }
+    Key(p, 'Q', Ctrl);
+    EXPECT_EQ(p.WaitExit(), 0);
+    EXPECT_TRUE(onlyTheDatabase()) << Listed(FolderFileNames(p.PathOf("Data")));
 }
 
 } // namespace qelvo::e2e

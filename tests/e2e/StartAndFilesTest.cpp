@@ -1307,6 +1307,40 @@ TEST(StartAndFilesScenario, ASaveCutShortOfAnyDatabaseComesBackAtOpenAndSaveAsAn
         EXPECT_EQ(SortedFileNames(p.PathOf("Elsewhere")),
                   (TTitles{"Kept.kpx", "Mine.kpx", "Synced (recovered).kpx", "Synced.kpx"}));
     }
+    {
+        // Each version had a paragraph of its own in one box, which grew
+        // past the screen and out of reach of its button.
+        SCOPED_TRACE("thirty versions aside, told of in a box that fits the screen, once");
+        const std::string many = p.PathOf("Elsewhere\\Many.kpx");
+        WriteWorkDatabase(many, {"Many, the file there"});
+        for (int i = 0; i < 30; ++i)
+            WriteWorkDatabase(many + ".4242-" + std::to_string(930000000 + i) + ".aside",
+                              {"Many, version " + std::to_string(i)});
+        FileMenuItem(p, OpenItem);
+        ASSERT_NE(FileDialog(p), nullptr);
+        ASSERT_TRUE(SaveDialogAnswer(p, many));
+        const HWND box = p.WaitDialog();
+        ASSERT_NE(box, nullptr);
+        const std::string said = ChildTexts(box);
+        EXPECT_NE(said.find("Saves of: " + many + " were cut short and left 30 other versions of it"), std::string::npos)
+            << said;
+        EXPECT_NE(said.find("and 27 more in " + p.PathOf("Elsewhere")), std::string::npos) << said;
+        const RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+        const RECT shown = RectOf(box);
+        EXPECT_TRUE(shown.top >= screen.top && shown.bottom <= screen.bottom &&
+                    shown.bottom - shown.top <= screen.bottom / 2)
+            << shown.top << ".." << shown.bottom << " of " << screen.bottom;
+        ASSERT_TRUE(Answer(p, "Many (recovered).kpx", "OK"));
+        EXPECT_TRUE(WaitUntil([&] { return TextOf(main).find("Many.kpx") != std::string::npos; })) << TextOf(main);
+        EXPECT_EQ(SortedFileNames(p.PathOf("Elsewhere")).size(), 4u + 1u + 30u);
+        // Opened again: nothing more to keep, nothing said.
+        FileMenuItem(p, OpenItem);
+        ASSERT_NE(FileDialog(p), nullptr);
+        ASSERT_TRUE(SaveDialogAnswer(p, many));
+        EXPECT_TRUE(p.NoDialogFor(200));
+        EXPECT_EQ(SortedFileNames(p.PathOf("Elsewhere")).size(), 4u + 1u + 30u);
+        EXPECT_EQ(TitlesIn(p.PathOf("Elsewhere\\Many (recovered 30).kpx")).size(), 1u);
+    }
     Key(p, 'Q', Ctrl);
     EXPECT_EQ(p.WaitExit(), 0);
 }

@@ -1,3 +1,7 @@
+#ifdef _WIN32
+#include "gcl/rtl/WinApi.h"
+#endif
+
 #include "support/TestEnvironment.h"
 
 #include <cstdlib>
@@ -10,6 +14,12 @@
 #include "gcl/rtl/Files.h"
 
 #include <gtest/gtest.h>
+
+#ifndef _WIN32
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace qelvo::test {
 
@@ -72,5 +82,71 @@ std::set<std::string> FileNamesIn(const std::string& folder) {
     }
     return names;
 }
+
+bool SetFileReadOnly(const std::string& path, bool readOnly) {
+#ifdef _WIN32
+    return SetFileAttributesW(gcl::detail::UnlimitedPath(path).c_str(),
+                              readOnly ? FILE_ATTRIBUTE_READONLY : FILE_ATTRIBUTE_NORMAL) != 0;
+#else
+    return chmod(path.c_str(), readOnly ? 0444 : 0644) == 0;
+#endif
+}
+
+bool FileIsReadOnly(const std::string& path) {
+#ifdef _WIN32
+    const DWORD attributes = GetFileAttributesW(gcl::detail::UnlimitedPath(path).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
+#else
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 && (st.st_mode & 0222) == 0;
+#endif
+}
+
+#ifdef _WIN32
+THeldFile::THeldFile(const std::string& path) {
+    const HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                 0, nullptr);
+    FHeld = h != INVALID_HANDLE_VALUE;
+    if (FHeld) FHandle = h;
+}
+
+THeldFile::~THeldFile() {
+    if (FHeld) CloseHandle(FHandle);
+}
+#else
+namespace {
+// The name held, and the removal the moves made before.
+struct THeld {
+    std::string Path;
+    int (*Unlink)(const char*) = nullptr;
+};
+THeld Holding;
+
+int RefuseHeldUnlink(const char* path) {
+    if (Holding.Path == path) {
+        errno = EBUSY;
+        return -1;
+    }
+    return Holding.Unlink(path);
+}
+} // namespace
+
+THeldFile::THeldFile(const std::string& path) {
+    struct stat st {};
+    if (Holding.Unlink || stat(path.c_str(), &st) != 0) {
+        ADD_FAILURE() << "cannot hold " << path;
+        return;
+    }
+    Holding = {path, gcl::detail::PosixMoveCalls.Unlink};
+    gcl::detail::PosixMoveCalls.Unlink = &RefuseHeldUnlink;
+    FHeld = true;
+}
+
+THeldFile::~THeldFile() {
+    if (!FHeld) return;
+    gcl::detail::PosixMoveCalls.Unlink = Holding.Unlink;
+    Holding = {};
+}
+#endif
 
 } // namespace qelvo::test

@@ -36,4 +36,29 @@ void WriteTestFile(const std::string& path, const std::string& bytes);
 // separator).
 std::set<std::string> FileNamesIn(const std::string& folder);
 
+// Sets or clears a file's read-only flag (natively: its write permissions;
+// false when that failed), and whether it has it.
+bool SetFileReadOnly(const std::string& path, bool readOnly);
+bool FileIsReadOnly(const std::string& path);
+
+// The file at Path held for the scope as another program may hold it:
+// its name cannot be removed. On Windows it is open, sharing no removal
+// (which refuses the removal of its other names too); natively, where no
+// holder refuses a removal, every removal of the name Path by the file
+// functions (gcl::detail::RemoveName) is refused.
+class THeldFile {
+public:
+    explicit THeldFile(const std::string& path);
+    ~THeldFile();
+    THeldFile(const THeldFile&) = delete;
+    THeldFile& operator=(const THeldFile&) = delete;
+    bool Held() const { return FHeld; }
+
+private:
+    bool FHeld = false;
+#ifdef _WIN32
+    void* FHandle = nullptr;
+#endif
+};
+
 } // namespace qelvo::test

@@ -33,6 +33,31 @@ inline constexpr const char* RecoveredHead = "A save of: ";
 inline constexpr const char* RecoveredMiddle =
     " was cut short and left another version of it. That version is kept as: ";
 inline constexpr const char* RecoveredTail = "\r\nOpen it with File > Open to see its tasks; Qelvo leaves it there.";
+// Earlier versions of one database that saves cut short left, kept
+// beside it (RecoveredManyHead + database + RecoveredManyMiddle + their
+// count + RecoveredManyCount, a line for each of the first names, then
+// for the rest RecoveredMoreHead + their count + RecoveredMoreMiddle +
+// the folder, and RecoveredManyTail).
+inline constexpr const char* RecoveredManyHead = "Saves of: ";
+inline constexpr const char* RecoveredManyMiddle = " were cut short and left ";
+inline constexpr const char* RecoveredManyCount = " other versions of it, kept beside it as:";
+inline constexpr const char* RecoveredMoreHead = "and ";
+inline constexpr const char* RecoveredMoreMiddle = " more in ";
+inline constexpr const char* RecoveredManyTail =
+    "\r\nOpen them with File > Open to see their tasks; Qelvo leaves them there.";
+// After the databases named, the number of the others whose versions
+// were kept too.
+inline constexpr const char* RecoveredOtherDatabases =
+    "Saves of %d more databases were cut short too; their other versions are kept beside them as \"(recovered)\" "
+    "files.";
+// A save that could not remove the earlier version it set aside, which
+// another program holds open (LeftAsideHead + database + LeftAsideMiddle
+// + that file + LeftAsideTail).
+inline constexpr const char* LeftAsideHead = "The database was saved to: ";
+inline constexpr const char* LeftAsideMiddle = "\r\nThe earlier version it set aside, ";
+inline constexpr const char* LeftAsideTail =
+    ", could not be removed yet: another program holds it open. Qelvo removes it at a save after that program "
+    "lets it go; nothing was lost.";
 // Save as onto a name a save cut short had left without its file: that
 // file is back under the name.
 inline constexpr const char* RecoveredTargetTail =

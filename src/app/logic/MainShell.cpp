@@ -235,12 +235,38 @@ std::string HeldDatabaseMessage(const std::string& fileName) {
 }
 
 std::string RecoveredCopiesNote() {
-    std::string note;
-    for (const gcl::TRecoveredCopy& copy : gcl::TakeRecoveredCopies()) {
-        if (!note.empty()) note += "\r\n\r\n";
-        note += msg::RecoveredHead + copy.FileName + msg::RecoveredMiddle + copy.Copy + msg::RecoveredTail;
+    // The copies by database, in the order they were kept.
+    std::vector<std::pair<std::string, std::vector<std::string>>> kept;
+    for (gcl::TRecoveredCopy& copy : gcl::TakeRecoveredCopies()) {
+        auto group = std::find_if(kept.begin(), kept.end(), [&copy](const auto& g) { return g.first == copy.FileName; });
+        if (group == kept.end()) group = kept.insert(kept.end(), {copy.FileName, {}});
+        group->second.push_back(std::move(copy.Copy));
     }
+    std::string note;
+    for (size_t i = 0; i < kept.size() && i < RecoveredDatabasesListed; ++i) {
+        const auto& [database, copies] = kept[i];
+        if (!note.empty()) note += "\r\n\r\n";
+        if (copies.size() == 1) {
+            note += msg::RecoveredHead + database + msg::RecoveredMiddle + copies.front() + msg::RecoveredTail;
+            continue;
+        }
+        note += msg::RecoveredManyHead + database + msg::RecoveredManyMiddle + std::to_string(copies.size()) +
+                msg::RecoveredManyCount;
+        // One more name takes the line "and 1 more" would.
+        const size_t named = copies.size() <= RecoveredNamesListed + 1 ? copies.size() : RecoveredNamesListed;
+        for (size_t c = 0; c < named; ++c) note += "\r\n" + gcl::ExtractFileName(copies[c]);
+        if (named < copies.size())
+            note += "\r\n" + (msg::RecoveredMoreHead + std::to_string(copies.size() - named)) +
+                    msg::RecoveredMoreMiddle + gcl::ExtractFileDir(copies[named]);
+        note += msg::RecoveredManyTail;
+    }
+    if (kept.size() > RecoveredDatabasesListed)
+        note += "\r\n\r\n" + gcl::Format(msg::RecoveredOtherDatabases, {int(kept.size() - RecoveredDatabasesListed)});
     return note;
+}
+
+std::string LeftAsideMessage(const std::string& fileName, const std::string& aside) {
+    return msg::LeftAsideHead + fileName + msg::LeftAsideMiddle + aside + msg::LeftAsideTail;
 }
 
 std::string TooLargeMessage(const std::string& fileName) {
@@ -406,6 +432,7 @@ TSaveResult SaveDatabase(TuData& data, const std::string& fileName, double now, 
         if (step == gcl::TCommitStep::InPlace) FileMoments->Reached(TFileMoment::SaveInPlace, fileName);
     };
     guard.FoundAnother = &foundAnother;
+    guard.LeftAside = &result.LeftAside;
     bool saved = data.SaveToFile(
         fileName,
         [&](std::string_view piece) {

@@ -127,8 +127,16 @@ gcl::TAsideRecovery RecoverDatabaseFile(const std::string& fileName, TFileMoment
 // What a save that holds its file moved aside makes a load or save say.
 std::string HeldDatabaseMessage(const std::string& fileName);
 // The note of the earlier versions kept beside their databases since it
-// was last asked (gcl::TakeRecoveredCopies), "" when there are none.
+// was last asked (gcl::TakeRecoveredCopies), "" when there are none. It
+// fits a screen however many there are: a database's versions are named
+// up to RecoveredNamesListed (the rest counted, with their folder), and
+// RecoveredDatabasesListed databases (the others counted).
 std::string RecoveredCopiesNote();
+inline constexpr size_t RecoveredNamesListed = 3;
+inline constexpr size_t RecoveredDatabasesListed = 2;
+// What a save says of the earlier version it set aside and could not
+// remove (gcl::TCommitGuard::LeftAside).
+std::string LeftAsideMessage(const std::string& fileName, const std::string& aside);
 // What a start or an open says of a database file that is not there.
 std::string MissingDatabaseMessage(const std::string& fileName);
 // What an open or a save says of a name that leads to no plain file (a
@@ -219,6 +227,9 @@ struct TSaveResult {
     // too, and that is a failure that Message explains.
     bool Conflict = false;
     bool Held = false;
+    // Saved, but the earlier version the save set aside is still there
+    // (another program holds it open): its name, for LeftAsideMessage.
+    std::string LeftAside;
 };
 // With Expected, the save replaces FileName only when ChangedOnDisk
 // (Expected, FileName) is false; the check reads the file while the new

@@ -320,6 +320,58 @@ private:
     std::string FPath;
 };
 
+// The files this process's commits moved aside, found superseded and
+// could not remove (another program held them open), each with the
+// temporary name that still links to the new file under the name ("" when
+// none does), which shows another process that it is superseded: the
+// next recovery removes them, and none takes them for a copy to keep.
+struct TLeftAside {
+    std::string Aside;
+    std::string Temp;
+};
+std::mutex LeftAsideLock;
+std::vector<TLeftAside> LeftAside;
+
+bool IsLeftAside(const std::string& path) {
+    std::lock_guard<std::mutex> lock(LeftAsideLock);
+    for (const TLeftAside& left : LeftAside)
+#ifdef _WIN32
+        if (SameText(left.Aside, path)) return true;
+#else
+        if (left.Aside == path) return true;
+#endif
+    return false;
+}
+
+// Whether a recovery passes the file aside by: a commit of this process
+// has it aside now, or left it superseded.
+bool NoRecoveryTouches(const std::string& path) { return IsOwnAside(path) || IsLeftAside(path); }
+
+void NoteLeftAside(const std::string& aside, const std::string& temp) {
+    std::lock_guard<std::mutex> lock(LeftAsideLock);
+    LeftAside.push_back({aside, temp});
+}
+
+// Removes the files this process's commits left aside, with their
+// temporary names, where nobody holds them any more.
+void RemoveLeftAside() {
+    std::vector<TLeftAside> left;
+    {
+        std::lock_guard<std::mutex> lock(LeftAsideLock);
+        left.swap(LeftAside);
+    }
+    std::vector<TLeftAside> still;
+    for (TLeftAside& file : left) {
+        if (detail::RemoveName(file.Aside)) {
+            if (!file.Temp.empty()) detail::RemoveName(file.Temp);
+        } else {
+            still.push_back(std::move(file));
+        }
+    }
+    std::lock_guard<std::mutex> lock(LeftAsideLock);
+    LeftAside.insert(LeftAside.end(), std::make_move_iterator(still.begin()), std::make_move_iterator(still.end()));
+}
+
 std::mutex RecoveredLock;
 std::vector<TRecoveredCopy> Recovered;
 
@@ -356,23 +408,44 @@ std::string ReadFileBytes(const std::string& fileName) {
     return data;
 }
 
-std::string RecoveredCopyName(const std::string& fileName) {
+namespace {
+
+// "Name (recovered).ext" for N 1, "Name (recovered N).ext" after it.
+std::string RecoveredCopyNameNumbered(const std::string& fileName, int n) {
     const std::string ext = ExtractFileExt(fileName);
     const std::string stem = fileName.substr(0, fileName.size() - ext.size());
-    for (int n = 1;; ++n) {
-        std::string candidate = stem + (n == 1 ? std::string(" (recovered)") : " (recovered " + std::to_string(n) + ")") + ext;
-        if (!FileExists(candidate) && !DirectoryExists(candidate)) return candidate;
-    }
+    return stem + (n == 1 ? std::string(" (recovered)") : " (recovered " + std::to_string(n) + ")") + ext;
+}
+
+bool NamesNothing(const std::string& name) { return !FileExists(name) && !DirectoryExists(name); }
+
+} // namespace
+
+std::string RecoveredCopyName(const std::string& fileName) {
+    for (int n = 1;; ++n)
+        if (std::string candidate = RecoveredCopyNameNumbered(fileName, n); NamesNothing(candidate)) return candidate;
 }
 
 namespace {
 
 // Moves the file Aside to the recovered copy's name beside FileName and
 // notes it for TakeRecoveredCopies; the copy's name, or "" when the move
-// failed (the file then stays aside, for the next load or save).
+// failed (the file then stays aside, for the next load or save). A copy's
+// name that reaches the file already (a move that could not take its
+// source's name away) is its copy: only the aside name goes.
 std::string KeepAsRecoveredCopy(const std::string& aside, const std::string& fileName) {
-    const std::string copy = RecoveredCopyName(fileName);
-    if (detail::MoveNoReplace(aside, copy, true) != detail::TMoveResult::Moved) return std::string();
+    std::string copy;
+    for (int n = 1;; ++n) {
+        copy = RecoveredCopyNameNumbered(fileName, n);
+        if (NamesNothing(copy)) {
+            if (detail::MoveNoReplace(aside, copy, true) != detail::TMoveResult::Moved) return std::string();
+            break;
+        }
+        if (SameFile(copy, aside)) {
+            if (!detail::RemoveName(aside)) return std::string();
+            break;
+        }
+    }
     std::lock_guard<std::mutex> lock(RecoveredLock);
     Recovered.push_back({fileName, copy});
     return copy;
@@ -389,7 +462,7 @@ bool HasFileMovedAside(const std::string& fileName) noexcept {
     try {
         if (ExtractFileName(fileName).empty()) return false;
         for (const TTempFile& a : TempFilesOf(fileName, AsideSuffix))
-            if (!IsOwnAside(a.Path)) return true;
+            if (!NoRecoveryTouches(a.Path)) return true;
         return false;
     } catch (...) {
         return false;
@@ -406,16 +479,17 @@ TAsideRecovery RecoverCutShortSave(const std::string& fileName, int waitMs) noex
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
             return true;
         };
+        RemoveLeftAside();
         for (;;) {
             std::vector<TTempFile> aside;
             for (TTempFile& a : TempFilesOf(fileName, AsideSuffix))
-                if (!IsOwnAside(a.Path)) aside.push_back(std::move(a));
+                if (!NoRecoveryTouches(a.Path)) aside.push_back(std::move(a));
             // A file reached by its short name goes aside under its own.
             const bool named = FileExists(fileName);
             if (named)
                 if (const std::string own = detail::FilesOwnName(fileName); own != fileName)
                     for (TTempFile& a : TempFilesOf(own, AsideSuffix))
-                        if (!IsOwnAside(a.Path)) aside.push_back(std::move(a));
+                        if (!NoRecoveryTouches(a.Path)) aside.push_back(std::move(a));
             if (aside.empty()) {
                 if (!named && !DirectoryExists(fileName) && detail::PutBackUnderOwnName(fileName)) {
                     result.PutBack = true;
@@ -463,7 +537,7 @@ TAsideRecovery RecoverCutShortSave(const std::string& fileName, int waitMs) noex
                 for (const TTempFile& t : temps)
                     if (!superseded && t.Parts.Pid == a.Parts.Pid && SameFile(t.Path, fileName)) superseded = true;
                 if (superseded) {
-                    DeleteFile(a.Path);
+                    detail::RemoveName(a.Path);
                     continue;
                 }
                 // A running save lets go of its file aside for a moment
@@ -489,7 +563,7 @@ int RemoveStaleTempFiles(const std::string& fileName) noexcept {
         const TAsideRecovery recovery = RecoverCutShortSave(fileName);
         int removed = recovery.PutBack ? 1 : 0;
         for (const TTempFile& t : TempFilesOf(fileName, TempSuffix))
-            if (!detail::TempFileWriterMayRun(t.Path, t.Parts.Pid) && DeleteFile(t.Path)) ++removed;
+            if (!detail::TempFileWriterMayRun(t.Path, t.Parts.Pid) && detail::RemoveName(t.Path)) ++removed;
         return removed;
     } catch (...) {
         return 0;
@@ -517,10 +591,13 @@ public:
         if (FHeld != -1) detail::ReleaseFile(FHeld);
         FHeld = -1;
     }
-    void Remove() {
+    // False when another program holds the file, sharing no removal (it
+    // stays, and this no longer names it).
+    bool Remove() {
         Release();
-        if (!FPath.empty()) DeleteFile(FPath);
+        const bool removed = FPath.empty() || detail::RemoveName(FPath);
         FPath.clear();
+        return removed;
     }
 
 private:
@@ -563,14 +640,26 @@ bool TAtomicFileWriter::PutInPlaceGuarded(const TCommitGuard& guard) {
     // one, which would make a new file beside it; its file moved aside is
     // named after its own name too (PutBackUnderOwnName finds it).
     const std::string own = detail::FilesOwnName(FFileName);
+    // A file moved aside that is superseded goes; one that another program
+    // holds open, sharing no removal, stays for the next load or save to
+    // remove (with Proof, the temporary name that links to the file that
+    // superseded it, for another process's recovery), and is told of.
+    const auto removeSuperseded = [&guard](TAsideFile& file, const std::string& proof) {
+        const std::string path = file.Path();
+        if (file.Remove()) return true;
+        NoteLeftAside(path, proof);
+        if (guard.LeftAside) *guard.LeftAside = path;
+        return false;
+    };
+    if (guard.LeftAside) guard.LeftAside->clear();
     // Another program's file found aside goes back; should yet another
     // file have taken the name meanwhile, it is kept beside it unless
     // that one holds its very bytes.
-    const auto putBack = [this, &own](TAsideFile& aside) {
+    const auto putBack = [this, &own, &removeSuperseded](TAsideFile& aside) {
         aside.Release();
         if (detail::MoveNoReplaceRetried(aside.Path(), own, true) != TMoveResult::TargetExists) return;
         if (SameFileBytes(aside.Path(), FFileName)) {
-            aside.Remove();
+            removeSuperseded(aside, std::string());
             return;
         }
         KeepAsRecoveredCopy(aside.Path(), FFileName);
@@ -605,7 +694,7 @@ bool TAtomicFileWriter::PutInPlaceGuarded(const TCommitGuard& guard) {
             ownNames.push_back(std::make_unique<TOwnAsideName>(asideName));
             moved = detail::MoveNoReplaceRetried(own, asideName, false);
         }
-        replaced.Remove();
+        removeSuperseded(replaced, std::string());
         // No file there: writing it again replaces nobody's work, unless
         // another save of the name was cut short or still runs (its file
         // moved aside is there): then nothing is written.
@@ -625,6 +714,11 @@ bool TAtomicFileWriter::PutInPlaceGuarded(const TCommitGuard& guard) {
             return false;
         }
         reached(TCommitStep::Checked);
+        // A read-only flag another program set on the file while the save
+        // ran (a read-only file may be renamed, so it went aside with it)
+        // stays with the file under the name: the new file takes it
+        // before it takes the name, and the one aside goes all the same.
+        if (hadOld) detail::CopyReadOnlyFlag(asideName, FTemp);
         // Refused when a file has the name again: one put there since the
         // old one went aside, which is looked at as the old one was (a
         // tool may have put the same bytes back), a few times over. The
@@ -638,8 +732,10 @@ bool TAtomicFileWriter::PutInPlaceGuarded(const TCommitGuard& guard) {
         if (put == TMoveResult::Moved) {
             if (!linked) FTemp.clear();
             reached(TCommitStep::InPlace);
-            aside.Remove();
-            RemoveTemp();
+            if (removeSuperseded(aside, FTemp))
+                RemoveTemp();
+            else
+                FTemp.clear();
             detail::SyncFolderOf(FFileName);
             return true;
         }
@@ -651,7 +747,7 @@ bool TAtomicFileWriter::PutInPlaceGuarded(const TCommitGuard& guard) {
         if (put != TMoveResult::TargetExists) {
             if (hadOld) putBack(aside);
         } else {
-            aside.Remove();
+            removeSuperseded(aside, std::string());
             foundAnother();
         }
         RemoveTemp();

@@ -187,6 +187,11 @@ struct TCommitGuard {
     // Set (when given) to whether the commit failed because another file
     // than the expected one had the name, or took it meanwhile.
     bool* FoundAnother = nullptr;
+    // Set (when given) to the file the commit moved aside and could not
+    // remove (another program holds it open, sharing no removal), "" when
+    // it left none. Superseded, it is no copy to keep: the next load or
+    // save of the name removes it (RecoverCutShortSave).
+    std::string* LeftAside = nullptr;
 };
 
 // WriteFileAtomic for content written in pieces: Write appends to the
@@ -251,9 +256,12 @@ private:
 // ("<name>.<pid>-<n>.aside") is the user's data until shown otherwise:
 // it is removed only when the file under the name holds its very bytes
 // (or is the new file of the commit that moved it: a temporary file of
-// that process still links to it); otherwise it takes the name again
+// that process still links to it, or this process's commit left it
+// superseded, TCommitGuard::LeftAside); otherwise it takes the name again
 // when the name has no file, or is kept beside it under a name of its
-// own (RecoveredCopyName) when another file has the name.
+// own (RecoveredCopyName) when another file has the name, once: a file
+// aside that a copy's name already reaches (a move whose source could not
+// be removed, by an older build) only loses its aside name.
 struct TAsideRecovery {
     // The name has no file and a file moved aside of it is still held
     // after the wait (a save still runs, or another program holds it
@@ -267,7 +275,8 @@ struct TAsideRecovery {
 inline constexpr int AsideWaitMs = 3000;
 TAsideRecovery RecoverCutShortSave(const std::string& fileName, int waitMs = AsideWaitMs) noexcept;
 // Whether a file moved aside by a save of FileName is there (a name
-// missing while one is, is a save cut short or still running).
+// missing while one is, is a save cut short or still running; one this
+// process's commit left superseded does not count).
 bool HasFileMovedAside(const std::string& fileName) noexcept;
 // "Name (recovered).ext", "Name (recovered 2).ext", ...: the first of
 // these that names no file.
@@ -355,6 +364,10 @@ std::string AsideTempName(const std::string& fileName, unsigned long pid, std::u
 // Where the file system has neither links nor a rename that refuses to
 // replace (natively: FAT through FUSE), the move looks for To first and
 // then renames: another file put there in between would be replaced.
+// A move by a new link whose source name cannot be removed then (another
+// program holds the file, sharing no removal) takes the new link away
+// again and fails (Refused): the file never stays under both names
+// (Failed when even that is refused).
 enum class TMoveResult { Moved, TargetExists, SourceMissing, Refused, Failed, Unsupported };
 TMoveResult MoveNoReplace(const std::string& from, const std::string& to, bool intoSharedName) noexcept;
 // A new link To for the file From (From stays), refused when To exists;
@@ -374,9 +387,20 @@ bool NoReplaceMovesWork(const std::string& ownFile, const std::string& probe) no
 struct TPosixMoveCalls {
     int (*Link)(const char* from, const char* to);
     int (*RenameNoReplace)(const char* from, const char* to);
+    // Every removal of a name by the moves and commits (RemoveName).
+    int (*Unlink)(const char* path);
 };
 extern TPosixMoveCalls PosixMoveCalls;
 #endif
+// Removes the name Path of a file, also when the file is read-only
+// (Windows refuses DeleteFileW then): its other names, and the flag
+// through them, stay. True when the name is gone (or was not there);
+// false when it stays (another program holds the file, sharing no
+// removal), with the system's error code.
+bool RemoveName(const std::string& path) noexcept;
+// Gives the file To the read-only flag the file From has now (natively
+// From's permissions). False when either cannot be asked or set.
+bool CopyReadOnlyFlag(const std::string& from, const std::string& to) noexcept;
 // Whether process Pid runs now (true when the system does not say).
 bool ProcessRuns(unsigned long pid) noexcept;
 // MoveNoReplace, tried again for a moment while another program holds

@@ -325,7 +325,7 @@ bool TAtomicFileWriter::Replace() noexcept {
 
 void TAtomicFileWriter::RemoveTemp() noexcept {
     const int saved = errno;
-    if (!FTemp.empty()) unlink(FTemp.c_str());
+    if (!FTemp.empty()) detail::RemoveName(FTemp);
     FTemp.clear();
     errno = saved;
 }
@@ -513,6 +513,7 @@ int SystemLink(const char* from, const char* to) { return link(from, to); }
 int SystemRenameNoReplace(const char* from, const char* to) {
     return renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
 }
+int SystemUnlink(const char* path) { return unlink(path); }
 
 // The errors of a file system that has no links.
 bool NoLinks(int error) noexcept {
@@ -523,7 +524,17 @@ bool NoRefusingRename(int error) noexcept { return error == EINVAL || error == E
 
 } // namespace
 
-TPosixMoveCalls PosixMoveCalls{&SystemLink, &SystemRenameNoReplace};
+TPosixMoveCalls PosixMoveCalls{&SystemLink, &SystemRenameNoReplace, &SystemUnlink};
+
+// (A file's mode never keeps a name from going here: the folder's does.)
+bool RemoveName(const std::string& path) noexcept {
+    return PosixMoveCalls.Unlink(path.c_str()) == 0 || errno == ENOENT;
+}
+
+bool CopyReadOnlyFlag(const std::string& from, const std::string& to) noexcept {
+    struct stat st {};
+    return stat(from.c_str(), &st) == 0 && chmod(to.c_str(), st.st_mode & 07777) == 0;
+}
 
 bool ProcessRuns(unsigned long pid) noexcept {
     // Ids this system never gives a process (kill would reach a group).
@@ -556,7 +567,12 @@ TMoveResult MoveNoReplace(const std::string& from, const std::string& to, bool i
     // caller's own, removed after it).
     if (intoSharedName) {
         const TMoveResult linked = LinkNoReplace(from, to);
-        if (linked == TMoveResult::Moved) unlink(from.c_str());
+        if (linked == TMoveResult::Moved && !RemoveName(from)) {
+            const int error = errno;
+            const TMoveResult undone = RemoveName(to) ? TMoveResult::Refused : TMoveResult::Failed;
+            errno = error;
+            return undone;
+        }
         if (linked != TMoveResult::Unsupported) return linked;
     }
     if (PosixMoveCalls.RenameNoReplace(from.c_str(), to.c_str()) == 0) return TMoveResult::Moved;

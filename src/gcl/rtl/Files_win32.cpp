@@ -414,7 +414,7 @@ bool TAtomicFileWriter::Replace() noexcept {
 
 void TAtomicFileWriter::RemoveTemp() noexcept {
     const DWORD saved = GetLastError();
-    if (!FTemp.empty()) ::DeleteFileW(UnlimitedPath(FTemp).c_str());
+    if (!FTemp.empty()) detail::RemoveName(FTemp);
     FTemp.clear();
     SetLastError(saved);
 }
@@ -583,6 +583,92 @@ std::string FilesOwnName(const std::string& fileName) noexcept {
     }
 }
 
+namespace {
+
+// Attributes with the read-only flag set or cleared, as SetFileAttributesW
+// takes them (FILE_ATTRIBUTE_NORMAL only alone, never 0).
+DWORD WithReadOnly(DWORD attributes, bool readOnly) noexcept {
+    attributes &= ~DWORD(FILE_ATTRIBUTE_NORMAL | FILE_ATTRIBUTE_READONLY);
+    if (readOnly) attributes |= FILE_ATTRIBUTE_READONLY;
+    return attributes ? attributes : FILE_ATTRIBUTE_NORMAL;
+}
+
+// Sets the read-only flag of the file open as H (opened with
+// FILE_WRITE_ATTRIBUTES) to ReadOnly, its other attributes as Attributes
+// says; its times stay.
+bool SetReadOnlyOfHandle(HANDLE h, DWORD attributes, bool readOnly) noexcept {
+    FILE_BASIC_INFO basic{};
+    basic.FileAttributes = WithReadOnly(attributes, readOnly);
+    return SetFileInformationByHandle(h, FileBasicInfo, &basic, sizeof basic) != 0;
+}
+
+// A name of a file opened for its removal: DELETE access, sharing
+// everything, so that no program opens the file sharing no removal while
+// it is (one that holds it so already refuses this open).
+HANDLE OpenForRemoval(const std::wstring& name) noexcept {
+    return CreateFileW(name.c_str(), DELETE | FILE_READ_ATTRIBUTES,
+                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                       FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+}
+
+// Marks the name H was opened by (OpenForRemoval on Name) for removal
+// when H closes, also when the file is read-only: Windows 10 and later
+// ignore the flag when asked to; elsewhere it is taken off through the
+// name, the name marked, and the flag put back for the file's other names.
+bool MarkForRemoval(HANDLE h, const std::wstring& name) noexcept {
+    FILE_DISPOSITION_INFO disposition{TRUE};
+    if (SetFileInformationByHandle(h, FileDispositionInfo, &disposition, sizeof disposition)) return true;
+    const DWORD error = GetLastError();
+    FILE_BASIC_INFO basic{};
+    if (error != ERROR_ACCESS_DENIED || !GetFileInformationByHandleEx(h, FileBasicInfo, &basic, sizeof basic) ||
+        !(basic.FileAttributes & FILE_ATTRIBUTE_READONLY)) {
+        SetLastError(error);
+        return false;
+    }
+    using TNtSetInformationFile = LONG(NTAPI*)(HANDLE, void*, void*, ULONG, int);
+    static const auto setInformation = reinterpret_cast<TNtSetInformationFile>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("ntdll.dll"), "NtSetInformationFile")));
+    constexpr int FileDispositionInformationEx = 64;
+    constexpr ULONG DispositionDelete = 0x1, DispositionIgnoreReadOnly = 0x10;
+    ULONG flags = DispositionDelete | DispositionIgnoreReadOnly;
+    struct {
+        void* Pointer;
+        ULONG_PTR Information;
+    } status{};
+    if (setInformation && setInformation(h, &status, &flags, sizeof flags, FileDispositionInformationEx) == 0)
+        return true;
+    const HANDLE flag = CreateFileW(name.c_str(), FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (flag == INVALID_HANDLE_VALUE) {
+        SetLastError(error);
+        return false;
+    }
+    BY_HANDLE_FILE_INFORMATION info{};
+    const DWORD links = GetFileInformationByHandle(h, &info) ? info.nNumberOfLinks : 2;
+    bool marked = false;
+    DWORD markError = error;
+    if (SetReadOnlyOfHandle(flag, basic.FileAttributes, false)) {
+        marked = SetFileInformationByHandle(h, FileDispositionInfo, &disposition, sizeof disposition) != 0;
+        if (!marked) markError = GetLastError();
+        if (!marked || links > 1) SetReadOnlyOfHandle(flag, basic.FileAttributes, true);
+    }
+    CloseHandle(flag);
+    SetLastError(marked ? ERROR_SUCCESS : markError);
+    return marked;
+}
+
+// MarkForRemoval, then H closed; the system's error code kept.
+bool RemoveOpened(HANDLE h, const std::wstring& name) noexcept {
+    const bool removed = MarkForRemoval(h, name);
+    const DWORD error = GetLastError();
+    CloseHandle(h);
+    SetLastError(error);
+    return removed;
+}
+
+} // namespace
+
 bool PutBackUnderOwnName(const std::string& fileName) noexcept {
     try {
         const std::wstring folder = WidePathOf(ExtractFilePath(fileName));
@@ -615,12 +701,21 @@ bool PutBackUnderOwnName(const std::string& fileName) noexcept {
             if (FitsCodePage(own)) continue;
             const std::string target = WidePathText(folder + own), aside = WidePathText(folder + name);
             if (FileExists(target) || DirectoryExists(target) || FileIsHeld(aside)) continue;
-            if (!CreateHardLinkW(UnlimitedPath(target).c_str(), UnlimitedPath(aside).c_str(), nullptr)) continue;
-            if (SameFile(fileName, target)) {
-                ::DeleteFileW(UnlimitedPath(aside).c_str());
+            // (Opened for its removal first, so that no program holding
+            // it leaves it under two names.)
+            const std::wstring asideName = UnlimitedPath(aside);
+            const HANDLE removal = OpenForRemoval(asideName);
+            if (removal == INVALID_HANDLE_VALUE) continue;
+            if (!CreateHardLinkW(UnlimitedPath(target).c_str(), UnlimitedPath(aside).c_str(), nullptr)) {
+                CloseHandle(removal);
+                continue;
+            }
+            if (!SameFile(fileName, target)) {
+                CloseHandle(removal);
+            } else if (RemoveOpened(removal, asideName)) {
                 return true;
             }
-            ::DeleteFileW(UnlimitedPath(target).c_str());
+            RemoveName(target);
         }
         return false;
     } catch (...) {
@@ -657,6 +752,33 @@ TMoveResult LinkNoReplace(const std::string& from, const std::string& to) noexce
     }
 }
 
+bool RemoveName(const std::string& path) noexcept {
+    try {
+        const std::wstring name = UnlimitedPath(path);
+        if (name.empty()) return false;
+        const HANDLE h = OpenForRemoval(name);
+        if (h != INVALID_HANDLE_VALUE) return RemoveOpened(h, name);
+        const DWORD error = GetLastError();
+        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool CopyReadOnlyFlag(const std::string& from, const std::string& to) noexcept {
+    try {
+        const DWORD source = GetFileAttributesW(UnlimitedPath(from).c_str());
+        const std::wstring target = UnlimitedPath(to);
+        const DWORD attributes = GetFileAttributesW(target.c_str());
+        if (source == INVALID_FILE_ATTRIBUTES || attributes == INVALID_FILE_ATTRIBUTES) return false;
+        const bool readOnly = (source & FILE_ATTRIBUTE_READONLY) != 0;
+        return readOnly == ((attributes & FILE_ATTRIBUTE_READONLY) != 0) ||
+               SetFileAttributesW(target.c_str(), WithReadOnly(attributes, readOnly));
+    } catch (...) {
+        return false;
+    }
+}
+
 // Windows refuses a move over an existing file in one step wherever it
 // is not asked to replace.
 bool NoReplaceMovesWork(const std::string&, const std::string&) noexcept { return true; }
@@ -672,17 +794,28 @@ bool ProcessRuns(unsigned long pid) noexcept {
 TMoveResult MoveNoReplace(const std::string& from, const std::string& to, bool intoSharedName) noexcept {
     try {
         if (intoSharedName) {
+            // The source's name is opened for its removal first: a
+            // program that holds the file, sharing no removal, refuses
+            // the move before the file has a second name, and none can
+            // start to hold it until the name is gone.
+            const std::wstring sourceName = UnlimitedPath(from);
+            const HANDLE source = OpenForRemoval(sourceName);
+            if (source == INVALID_HANDLE_VALUE) return MoveResultOf(GetLastError());
             // The link is refused by the file system itself when the name
             // has a file; a file system without links takes the rename
             // below, which Windows refuses in one step too.
             const TMoveResult linked = LinkNoReplace(from, to);
-            if (linked == TMoveResult::Moved) {
-                // (Held by another program, the name stays until the next
-                // save or load removes it: it is the same file.)
-                ::DeleteFileW(UnlimitedPath(from).c_str());
+            if (linked != TMoveResult::Moved) {
+                CloseHandle(source);
+                if (linked != TMoveResult::Unsupported) return linked;
+            } else if (RemoveOpened(source, sourceName)) {
                 return TMoveResult::Moved;
+            } else {
+                const DWORD error = GetLastError();
+                const TMoveResult undone = RemoveName(to) ? TMoveResult::Refused : TMoveResult::Failed;
+                SetLastError(error);
+                return undone;
             }
-            if (linked != TMoveResult::Unsupported) return linked;
         }
         if (MoveFileExW(UnlimitedPath(from).c_str(), UnlimitedPath(to).c_str(), MOVEFILE_WRITE_THROUGH))
             return TMoveResult::Moved;

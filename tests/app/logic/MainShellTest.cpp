@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "AppLogicTest.h"
+#include "app/logic/AppMessages.h"
 #include "app/logic/MainShell.h"
 #include "data/uDataMan.h"
 #include "gcl/rtl/Files.h"
 
+#include <memory>
 #include <set>
 #include <thread>
 
@@ -315,6 +317,135 @@ TEST(MainShell, ASaveSeesAnotherWriterUpToTheReplace) {
         EXPECT_TRUE(gcl::ReadFileBytes(file) == data.GetFileText());
         EXPECT_EQ(test::FileNamesIn(app.Dir()), std::set<std::string>{"db.kpx"});
     }
+}
+
+// Another program at the database at one moment of a save: a
+// synchronising tool that sets it read-only, or one that holds the file
+// the save moved aside open, sharing no removal (uploading it), until
+// the test lets go.
+class TToolAt final : public IFileMoments {
+public:
+    enum class TAct { SetReadOnly, HoldAside };
+    TToolAt(TFileMoment moment, TAct act, const std::string& folder) : FMoment(moment), FAct(act), FFolder(folder) {}
+    void Reached(TFileMoment moment, const std::string& fileName) override {
+        if (moment != FMoment) return;
+        if (FAct == TAct::SetReadOnly) {
+            test::SetFileReadOnly(fileName, true);
+            return;
+        }
+        for (const std::string& name : test::FileNamesIn(FFolder))
+            if (gcl::ExtractFileExt(name) == ".aside") {
+                Aside = FFolder + name;
+                Held = std::make_unique<test::THeldFile>(Aside);
+            }
+    }
+    std::string Aside;
+    std::unique_ptr<test::THeldFile> Held;
+
+private:
+    const TFileMoment FMoment;
+    const TAct FAct;
+    const std::string FFolder;
+};
+
+// A synchronising tool set the database read-only while a save ran: the
+// file the save moved aside stayed for good, and the flag was gone from
+// the new file. The save now removes the file aside and keeps the flag,
+// and the next save is refused as for any read-only file until the flag
+// is cleared. A file aside another program holds open when the save
+// would remove it is reported by that save (the message names it) and
+// removed by the next one; none of it is a version to keep.
+TEST(MainShell, ASaveKeepsAReadOnlyFlagSetMeanwhileAndLeavesNothingAside) {
+    test::TProgramFolder app;
+    TuData data;
+    const std::string file = app.File("db.kpx");
+    TFileStamp stamp = SaveManyTasks(data, file);
+    gcl::TakeRecoveredCopies();
+    const auto save = [&](TToolAt& tool, const std::string& title) {
+        test::AddTask(data, title);
+        data.Modified = true;
+        gcl::ServiceOverride<IFileMoments> use(FileMoments, tool);
+        const TSaveResult r = SaveDatabase(data, file, At(9, 1, 0), &stamp);
+        if (r.Saved) stamp = r.Stamp;
+        return r;
+    };
+    TToolAt setting(TFileMoment::SaveBeforeReplace, TToolAt::TAct::SetReadOnly, app.Dir());
+    TSaveResult r = save(setting, "Mine 1");
+    EXPECT_TRUE(r.Saved) << r.Message;
+    EXPECT_EQ(r.LeftAside, "");
+    EXPECT_TRUE(test::FileIsReadOnly(file));
+    EXPECT_TRUE(gcl::ReadFileBytes(file) == data.GetFileText());
+    EXPECT_EQ(test::FileNamesIn(app.Dir()), std::set<std::string>{"db.kpx"});
+    TToolAt none(TFileMoment::LoadStarted, TToolAt::TAct::SetReadOnly, app.Dir());
+    r = save(none, "Mine 2");
+    EXPECT_FALSE(r.Saved);
+    EXPECT_NE(r.Message.find(msg::SaveFailedHead), std::string::npos) << r.Message;
+    test::SetFileReadOnly(file, false);
+
+    TToolAt holding(TFileMoment::SaveInPlace, TToolAt::TAct::HoldAside, app.Dir());
+    r = save(holding, "Mine 3");
+    EXPECT_TRUE(r.Saved) << r.Message;
+    ASSERT_TRUE(holding.Held && holding.Held->Held());
+    EXPECT_EQ(r.LeftAside, holding.Aside);
+    EXPECT_EQ(LeftAsideMessage(file, r.LeftAside),
+              "The database was saved to: " + file + "\r\nThe earlier version it set aside, " + holding.Aside +
+                  ", could not be removed yet: another program holds it open. Qelvo removes it at a save after that "
+                  "program lets it go; nothing was lost.");
+    EXPECT_TRUE(gcl::FileExists(holding.Aside));
+    EXPECT_FALSE(gcl::HasFileMovedAside(file));
+    holding.Held.reset();
+    r = save(none, "Mine 4");
+    EXPECT_TRUE(r.Saved) << r.Message;
+    EXPECT_EQ(r.LeftAside, "");
+    EXPECT_TRUE(gcl::ReadFileBytes(file) == data.GetFileText());
+    EXPECT_EQ(test::FileNamesIn(app.Dir()), std::set<std::string>{"db.kpx"});
+    EXPECT_EQ(RecoveredCopiesNote(), "");
+}
+
+// Each version kept had a paragraph of its own in one box: thirty made it
+// taller than the screen, with its button out of reach. The note names
+// a few versions of a database and counts the rest with their folder,
+// and names two databases and counts the others.
+TEST(MainShell, TheNoteOfKeptVersionsNamesAFewAndCountsTheRest) {
+    test::TProgramFolder app;
+    gcl::TakeRecoveredCopies();
+    const auto keep = [&app](const std::string& name, int versions) {
+        const std::string file = app.File(name);
+        test::WriteTestFile(file, "the file there");
+        for (int i = 0; i < versions; ++i)
+            test::WriteTestFile(gcl::detail::AsideTempName(file, 1, 930000000 + i), "version " + std::to_string(i));
+        EXPECT_EQ(gcl::RecoverCutShortSave(file, 0).Kept.size(), size_t(versions));
+        return file;
+    };
+    const std::string tail = "\r\nOpen them with File > Open to see their tasks; Qelvo leaves them there.";
+    const std::string one = keep("one.kpx", 1);
+    EXPECT_EQ(RecoveredCopiesNote(), "A save of: " + one +
+                                         " was cut short and left another version of it. That version is kept as: " +
+                                         app.File("one (recovered).kpx") +
+                                         "\r\nOpen it with File > Open to see its tasks; Qelvo leaves it there.");
+    const std::string four = keep("four.kpx", 4);
+    EXPECT_EQ(RecoveredCopiesNote(), "Saves of: " + four +
+                                         " were cut short and left 4 other versions of it, kept beside it as:"
+                                         "\r\nfour (recovered).kpx\r\nfour (recovered 2).kpx"
+                                         "\r\nfour (recovered 3).kpx\r\nfour (recovered 4).kpx" +
+                                         tail);
+    const std::string thirty = keep("thirty.kpx", 30);
+    EXPECT_EQ(RecoveredCopiesNote(), "Saves of: " + thirty +
+                                         " were cut short and left 30 other versions of it, kept beside it as:"
+                                         "\r\nthirty (recovered).kpx\r\nthirty (recovered 2).kpx"
+                                         "\r\nthirty (recovered 3).kpx\r\nand 27 more in " +
+                                         gcl::ExcludeTrailingPathDelimiter(app.Dir()) + tail);
+    EXPECT_EQ(RecoveredCopiesNote(), "") << "told twice";
+    const std::string a = keep("a.kpx", 2), b = keep("b.kpx", 1);
+    const std::string c = keep("c.kpx", 1), d = keep("d.kpx", 5);
+    const std::string note = RecoveredCopiesNote();
+    EXPECT_EQ(note.rfind("Saves of: " + a, 0), 0u) << note;
+    EXPECT_NE(note.find("\r\n\r\nA save of: " + b), std::string::npos) << note;
+    EXPECT_EQ(note.find(c), std::string::npos) << note;
+    EXPECT_EQ(note.find(d), std::string::npos) << note;
+    const std::string others = "\r\n\r\nSaves of 2 more databases were cut short too; their other versions are "
+                               "kept beside them as \"(recovered)\" files.";
+    EXPECT_EQ(note.substr(note.size() - std::min(note.size(), others.size())), others) << note;
 }
 
 // A load's stamp is of the bytes the load read (of a file in UTF-16 too,

@@ -15,6 +15,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <set>
 #include <string>
 #include <thread>
@@ -42,11 +43,11 @@ std::set<std::string> Entries(const std::string& folder, int attr = faAnyFile) {
     return names;
 }
 
-void SetReadOnly(const std::string& name, bool readOnly) {
+void LinkFile(const std::string& existing, const std::string& newName) {
 #ifdef _WIN32
-    SetFileAttributesW(detail::UnlimitedPath(name).c_str(), readOnly ? FILE_ATTRIBUTE_READONLY : FILE_ATTRIBUTE_NORMAL);
+    ASSERT_TRUE(CreateHardLinkA(newName.c_str(), existing.c_str(), nullptr));
 #else
-    chmod(name.c_str(), readOnly ? 0444 : 0644);
+    ASSERT_EQ(link(existing.c_str(), newName.c_str()), 0);
 #endif
 }
 
@@ -254,9 +255,9 @@ TEST(FilesTest, WriteFileAtomicReplacesOrLeavesAlone) {
     EXPECT_EQ(Entries(dir.Path()), std::set<std::string>{"tasks.kpx"});    // no temporary left
 
     // A read-only target stays as it was.
-    SetReadOnly(target, true);
+    qelvo::test::SetFileReadOnly(target, true);
     EXPECT_FALSE(WriteFileAtomic(target, "lost", 4));
-    SetReadOnly(target, false);
+    qelvo::test::SetFileReadOnly(target, false);
     EXPECT_EQ(ReadFileBytes(target), "kept");
     EXPECT_EQ(Entries(dir.Path()), std::set<std::string>{"tasks.kpx"});
 
@@ -307,9 +308,9 @@ TEST(FilesTest, AFailedWriteTellsWhy) {
         SCOPED_TRACE(folder.size());
         const std::string kept = folder + "kept.html";
         ASSERT_TRUE(WriteFileAtomic(kept, "mine", 4));
-        SetReadOnly(kept, true);
+        qelvo::test::SetFileReadOnly(kept, true);
         EXPECT_EQ(failureOf(kept), TWriteFailure::ReadOnly);
-        SetReadOnly(kept, false);
+        qelvo::test::SetFileReadOnly(kept, false);
         EXPECT_EQ(ReadFileBytes(kept), "mine");
 
         EXPECT_EQ(failureOf(folder + "gone" + PathDelim + "tasks.jmw"), TWriteFailure::FolderMissing);
@@ -510,14 +511,14 @@ TEST(FilesTest, AtomicFileWriterInPieces) {
     EXPECT_TRUE(ReadFileBytes(target) == whole);
     EXPECT_EQ(Entries(dir.Path()), std::set<std::string>{"tasks.kpx"});
 
-    SetReadOnly(target, true);
+    qelvo::test::SetFileReadOnly(target, true);
     {
         TAtomicFileWriter file(target);
         EXPECT_FALSE(file.IsOpen());
         EXPECT_FALSE(file.Write("x", 1));
         EXPECT_FALSE(file.Commit());
     }
-    SetReadOnly(target, false);
+    qelvo::test::SetFileReadOnly(target, false);
     EXPECT_TRUE(ReadFileBytes(target) == whole);
     EXPECT_EQ(Entries(dir.Path()), std::set<std::string>{"tasks.kpx"});
 #ifdef _WIN32
@@ -716,6 +717,137 @@ TEST(FilesTest, AGuardedCommitLeavesANameWhoseSaveWasCutShort) {
     EXPECT_FALSE(FileExists(target));
     EXPECT_EQ(Entries(dir.Path()), std::set<std::string>{ExtractFileName(aside)});
     EXPECT_TRUE(HasFileMovedAside(target));
+}
+
+// Another program set the file read-only while a commit ran (a
+// synchronising tool does, and clears the flag by the name later). A
+// read-only file may be renamed, so it went aside, and its removal was
+// refused without a word: it stayed for good. The commit now removes it
+// all the same, and the flag stays with the file under the name from the
+// moment the new file has it. Set on the file aside (through a handle
+// opened before) or on the new file, it stays too, and the commit's
+// temporary name goes. Nothing is left beside the name.
+TEST(FilesTest, AReadOnlyFlagSetDuringAGuardedCommitStaysWithTheFileAndNothingIsLeftAside) {
+    qelvo::test::TempDir dir;
+    const std::string target = dir.File("tasks.kpx");
+    for (const TCommitStep step : {TCommitStep::Closed, TCommitStep::MovedAside, TCommitStep::InPlace}) {
+        SCOPED_TRACE(static_cast<int>(step));
+        ASSERT_TRUE(WriteFileAtomic(target, "old", 3));
+        TCommitGuard guard;
+        guard.IsExpected = [](const std::string& aside) { return ReadFileBytes(aside) == "old"; };
+        guard.Reached = [&](TCommitStep at) {
+            if (at != step) return;
+            // (Moved aside, the file is reached by its aside name only.)
+            for (const std::string& name : Entries(dir.Path()))
+                if (step == TCommitStep::MovedAside ? ExtractFileExt(name) == ".aside" : name == "tasks.kpx") {
+                    EXPECT_TRUE(qelvo::test::SetFileReadOnly(dir.File(name), true));
+                }
+        };
+        std::string left = "none asked";
+        guard.LeftAside = &left;
+        {
+            TAtomicFileWriter file(target);
+            ASSERT_TRUE(file.Write("new", 3));
+            EXPECT_TRUE(file.Commit(guard));
+        }
+        EXPECT_EQ(ReadFileBytes(target), "new");
+        EXPECT_TRUE(qelvo::test::FileIsReadOnly(target)) << "the flag was dropped";
+        EXPECT_EQ(left, "");
+        EXPECT_EQ(Entries(dir.Path()), std::set<std::string>{"tasks.kpx"});
+        // Read-only, it is not replaced; cleared by its name, it is.
+        EXPECT_FALSE(TAtomicFileWriter(target).IsOpen());
+        qelvo::test::SetFileReadOnly(target, false);
+    }
+}
+
+// A file aside that another program holds open when the commit would
+// remove it (a synchronising tool uploading it) stays: the commit says
+// which (LeftAside), and no recovery takes it for a version to keep or a
+// save cut short; the first one after the program let go removes it, and
+// the temporary name that showed it superseded. Every other file aside
+// is kept as a copy once: one that a copy's name already reaches (a move
+// that kept both names, by an older build) loses its aside name only,
+// and a read-only one keeps its flag.
+TEST(FilesTest, AFileAsideHeldWhenTheCommitWouldRemoveItGoesLaterAndNoneIsKeptTwice) {
+    qelvo::test::TempDir dir;
+    const std::string target = dir.File("tasks.kpx");
+    ASSERT_TRUE(WriteFileAtomic(target, "old", 3));
+    TakeRecoveredCopies();
+    std::unique_ptr<qelvo::test::THeldFile> held;
+    std::string aside, left;
+    TCommitGuard guard;
+    guard.IsExpected = [&aside](const std::string& file) {
+        aside = file;
+        return ReadFileBytes(file) == "old";
+    };
+    guard.Reached = [&](TCommitStep at) {
+        if (at == TCommitStep::InPlace) held = std::make_unique<qelvo::test::THeldFile>(aside);
+    };
+    guard.LeftAside = &left;
+    {
+        TAtomicFileWriter file(target);
+        ASSERT_TRUE(file.Write("new", 3));
+        EXPECT_TRUE(file.Commit(guard));
+    }
+    ASSERT_TRUE(held && held->Held());
+    EXPECT_EQ(left, aside);
+    EXPECT_EQ(ReadFileBytes(target), "new");
+    EXPECT_TRUE(FileExists(aside));
+    EXPECT_EQ(Entries(dir.Path()).size(), 3u) << "the file aside and the name that shows it superseded";
+    EXPECT_FALSE(HasFileMovedAside(target));
+    EXPECT_TRUE(RecoverCutShortSave(target, 0).Kept.empty());
+    EXPECT_TRUE(FileExists(aside));
+    held.reset();
+    EXPECT_TRUE(RecoverCutShortSave(target, 0).Kept.empty());
+    EXPECT_EQ(Entries(dir.Path()), std::set<std::string>{"tasks.kpx"});
+    EXPECT_TRUE(TakeRecoveredCopies().empty());
+
+    const std::string linked = detail::AsideTempName(target, 1, 930000000);
+    const std::string copy = dir.File("tasks (recovered).kpx");
+    qelvo::test::WriteTestFile(linked, "an older version");
+    LinkFile(linked, copy);
+    qelvo::test::SetFileReadOnly(linked, true);
+    const std::string readOnly = detail::AsideTempName(target, 1, 930000001);
+    qelvo::test::WriteTestFile(readOnly, "another older version");
+    qelvo::test::SetFileReadOnly(readOnly, true);
+    const TAsideRecovery kept = RecoverCutShortSave(target, 0);
+    const std::string copy2 = dir.File("tasks (recovered 2).kpx");
+    EXPECT_EQ(std::set<std::string>(kept.Kept.begin(), kept.Kept.end()), (std::set<std::string>{copy, copy2}));
+    EXPECT_EQ(Entries(dir.Path()), (std::set<std::string>{"tasks.kpx", "tasks (recovered).kpx", "tasks (recovered 2).kpx"}));
+    EXPECT_EQ(ReadFileBytes(copy2), "another older version");
+    EXPECT_TRUE(qelvo::test::FileIsReadOnly(copy) && qelvo::test::FileIsReadOnly(copy2));
+    EXPECT_EQ(TakeRecoveredCopies().size(), 2u);
+    EXPECT_TRUE(RecoverCutShortSave(target, 0).Kept.empty());
+    qelvo::test::SetFileReadOnly(copy, false);
+    qelvo::test::SetFileReadOnly(copy2, false);
+}
+
+// A move by a new link whose source's name could not be removed (another
+// program held the file) left the file under both names and said it had
+// moved it, and each later recovery linked it to one more copy. Such a
+// move now fails with the file under its one name. A read-only file
+// moves, flag and all, and the removal of one name of it leaves the flag
+// with its other names.
+TEST(FilesTest, AMoveThatCannotTakeAwayItsSourcesNameLeavesTheFileUnderItsOneName) {
+    qelvo::test::TempDir dir;
+    const std::string mine = dir.File("mine"), shared = dir.File("shared"), other = dir.File("other");
+    qelvo::test::WriteTestFile(mine, "mine");
+    {
+        qelvo::test::THeldFile held(mine);
+        ASSERT_TRUE(held.Held());
+        EXPECT_EQ(detail::MoveNoReplace(mine, shared, true), detail::TMoveResult::Refused);
+        EXPECT_EQ(Entries(dir.Path()), std::set<std::string>{"mine"});
+    }
+    qelvo::test::SetFileReadOnly(mine, true);
+    EXPECT_EQ(detail::MoveNoReplace(mine, shared, true), detail::TMoveResult::Moved);
+    EXPECT_EQ(Entries(dir.Path()), std::set<std::string>{"shared"});
+    EXPECT_TRUE(qelvo::test::FileIsReadOnly(shared));
+    LinkFile(shared, other);
+    EXPECT_TRUE(detail::RemoveName(shared));
+    EXPECT_EQ(Entries(dir.Path()), std::set<std::string>{"other"});
+    EXPECT_TRUE(qelvo::test::FileIsReadOnly(other));
+    EXPECT_TRUE(detail::RemoveName(shared)) << "a name that is not there is gone";
+    qelvo::test::SetFileReadOnly(other, false);
 }
 
 #ifndef _WIN32
