@@ -7,6 +7,7 @@
 #include "data/uDataMan.h"
 #include "gcl/rtl/Files.h"
 
+#include <memory>
 #include <set>
 #include <thread>
 
@@ -316,6 +317,165 @@ TEST(MainShell, ASaveSeesAnotherWriterUpToTheReplace) {
         EXPECT_EQ(test::FileNamesIn(app.Dir()), std::set<std::string>{"db.kpx"});
     }
 }
+
+// Another program's handle on the database, open for writing (its
+// sharing lets others read, write, rename and remove the file): its
+// version written over the file in place, from the start; the file's
+// last-write time put back as it was when KeepTime, as tools that
+// restore times do.
+class TInPlaceWriter {
+public:
+    explicit TInPlaceWriter(const std::string& file) {
+#ifdef _WIN32
+        FHandle = CreateFileA(file.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, 0, nullptr);
+        EXPECT_NE(FHandle, INVALID_HANDLE_VALUE);
+#else
+        FHandle = open(file.c_str(), O_WRONLY);
+        EXPECT_NE(FHandle, -1);
+#endif
+    }
+    ~TInPlaceWriter() { Close(); }
+    TInPlaceWriter(const TInPlaceWriter&) = delete;
+    TInPlaceWriter& operator=(const TInPlaceWriter&) = delete;
+    bool Write(const std::string& bytes, bool keepTime) {
+#ifdef _WIN32
+        FILETIME lastWrite{};
+        DWORD written = 0;
+        return GetFileTime(FHandle, nullptr, nullptr, &lastWrite) && SetFilePointer(FHandle, 0, nullptr, FILE_BEGIN) == 0 &&
+               WriteFile(FHandle, bytes.data(), DWORD(bytes.size()), &written, nullptr) && written == bytes.size() &&
+               (!keepTime || SetFileTime(FHandle, nullptr, nullptr, &lastWrite));
+#else
+        struct stat st {};
+        if (fstat(FHandle, &st) != 0) return false;
+        if (pwrite(FHandle, bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size())) return false;
+        const struct timespec times[2] = {{0, UTIME_OMIT}, st.st_mtim};
+        return !keepTime || futimens(FHandle, times) == 0;
+#endif
+    }
+    void Close() {
+#ifdef _WIN32
+        if (FHandle != INVALID_HANDLE_VALUE) CloseHandle(FHandle);
+        FHandle = INVALID_HANDLE_VALUE;
+#else
+        if (FHandle != -1) close(FHandle);
+        FHandle = -1;
+#endif
+    }
+
+private:
+#ifdef _WIN32
+    HANDLE FHandle = INVALID_HANDLE_VALUE;
+#else
+    int FHandle = -1;
+#endif
+};
+
+// A writer of the database in place at one moment of a save, through a
+// handle opened then (Early: before the save, and kept open after the
+// write when Keep).
+class TInPlaceWriterAt final : public IFileMoments {
+public:
+    TInPlaceWriterAt(TFileMoment moment, const std::string& file, std::string theirs, bool keepTime, bool early,
+                     bool keep)
+        : FMoment(moment), FFile(file), FTheirs(std::move(theirs)), FKeepTime(keepTime), FKeep(keep) {
+        if (early) FWriter = std::make_unique<TInPlaceWriter>(file);
+    }
+    void Reached(TFileMoment moment, const std::string&) override {
+        if (moment != FMoment || Acted) return;
+        Acted = true;
+        if (!FWriter) FWriter = std::make_unique<TInPlaceWriter>(FFile);
+        EXPECT_TRUE(FWriter->Write(FTheirs, FKeepTime));
+        if (!FKeep) FWriter->Close();
+    }
+    bool Acted = false;
+
+private:
+    const TFileMoment FMoment;
+    const std::string FFile;
+    const std::string FTheirs;
+    const bool FKeepTime;
+    const bool FKeep;
+    std::unique_ptr<TInPlaceWriter> FWriter;
+};
+
+// Another writer's change written over the database in place between
+// the save's check and its move aside: bytes of the same size, and the
+// file's last-write time put back, so that the file moved aside has the
+// very file, size and time the check read. Seen all the same, and their
+// file stays; so it is with the time as their write left it, and with a
+// writer that opened the file before the save and writes through that
+// handle once the file is aside.
+TEST(MainShell, ASaveSeesAChangeWrittenInPlaceWhateverItsTime) {
+    struct TCase {
+        TFileMoment Moment;
+        bool KeepTime, Early;
+    };
+    for (const TCase c : {TCase{TFileMoment::SaveBeforeReplace, true, false},
+                          TCase{TFileMoment::SaveBeforeReplace, false, false},
+                          TCase{TFileMoment::SaveMovedAside, true, true}}) {
+        SCOPED_TRACE(std::string(FileMomentName(c.Moment)) + (c.KeepTime ? ", time put back" : "") +
+                     (c.Early ? ", opened before the save" : ""));
+        test::TProgramFolder app;
+        TuData data;
+        const std::string file = app.File("db.kpx");
+        const TFileStamp mine = SaveManyTasks(data, file);
+        std::string theirs = gcl::ReadFileBytes(file);
+        theirs[theirs.size() / 2] ^= 1;
+        const gcl::TFileVersion read = gcl::FileVersionOf(file);
+        test::AddTask(data, "Mine");
+        data.Modified = true;
+        TSaveResult r;
+        {
+            TInPlaceWriterAt other(c.Moment, file, theirs, c.KeepTime, c.Early, false);
+            gcl::ServiceOverride<IFileMoments> use(FileMoments, other);
+            r = SaveDatabase(data, file, At(9, 1, 0), &mine);
+            EXPECT_TRUE(other.Acted);
+        }
+        EXPECT_FALSE(r.Saved);
+        EXPECT_TRUE(r.Conflict);
+        EXPECT_EQ("", r.Message);
+        EXPECT_TRUE(data.Modified);
+        EXPECT_TRUE(gcl::ReadFileBytes(file) == theirs);
+        if (c.KeepTime) {
+            EXPECT_EQ(gcl::FileVersionOf(file), read) << "their change shows in the version";
+        }
+        EXPECT_EQ(test::FileNamesIn(app.Dir()), std::set<std::string>{"db.kpx"});
+    }
+}
+
+#ifdef _WIN32
+// A writer that still holds the file open for writing once it is aside
+// may write yet, after any read of it: the save cannot know the bytes it
+// would replace, and leaves the file, saying it is held; once let go,
+// the next save asks about the change.
+TEST(MainShell, ASaveLeavesAFileAnotherProgramHoldsOpenForWriting) {
+    test::TProgramFolder app;
+    TuData data;
+    const std::string file = app.File("db.kpx");
+    const TFileStamp mine = SaveManyTasks(data, file);
+    std::string theirs = gcl::ReadFileBytes(file);
+    theirs[theirs.size() / 2] ^= 1;
+    test::AddTask(data, "Mine");
+    data.Modified = true;
+    TSaveResult r;
+    {
+        TInPlaceWriterAt other(TFileMoment::SaveMovedAside, file, theirs, true, true, true);
+        gcl::ServiceOverride<IFileMoments> use(FileMoments, other);
+        r = SaveDatabase(data, file, At(9, 1, 0), &mine);
+        EXPECT_TRUE(other.Acted);
+    }
+    EXPECT_FALSE(r.Saved);
+    EXPECT_FALSE(r.Conflict);
+    EXPECT_NE(r.Message.find("another program may be holding it open"), std::string::npos) << r.Message;
+    EXPECT_TRUE(gcl::ReadFileBytes(file) == theirs);
+    EXPECT_EQ(test::FileNamesIn(app.Dir()), std::set<std::string>{"db.kpx"});
+    r = SaveDatabase(data, file, At(9, 2, 0), &mine);
+    EXPECT_FALSE(r.Saved);
+    EXPECT_TRUE(r.Conflict);
+    EXPECT_TRUE(gcl::ReadFileBytes(file) == theirs);
+}
+#endif
 
 // A load's stamp is of the bytes the load read (of a file in UTF-16 too,
 // which the load takes in the code page): another version put in place
