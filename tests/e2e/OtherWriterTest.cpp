@@ -228,7 +228,8 @@ public:
     // written).
     bool Wrote() {
         if (FTool.hProcess) {
-            if (WaitForSingleObject(FTool.hProcess, 2 * WaitBound) != WAIT_OBJECT_0) TerminateProcess(FTool.hProcess, 3);
+            if (WaitForSingleObject(FTool.hProcess, 2 * WaitBound) != WAIT_OBJECT_0)
+                TerminateProcess(FTool.hProcess, 3);
             DWORD code = 3;
             GetExitCodeProcess(FTool.hProcess, &code);
             FWrote = code == 0;
@@ -249,7 +250,7 @@ private:
 
 } // namespace
 
-TEST(OtherWriterScenario, AVersionRenamedOverTheDatabaseWhileItIsLoadedOrSavedIsNeverReplacedUnasked) {
+TEST(OtherWriterScenario, AnotherVersionRenamedOverOrWrittenIntoTheDatabaseWhileItIsLoadedOrSavedIsNeverReplacedUnasked) {
     TProgram p("other-writer");
     const std::string db = p.DatabasePath();
     WriteWorkDatabase(db, {"Ours"});

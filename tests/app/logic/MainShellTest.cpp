@@ -342,7 +342,8 @@ public:
 #ifdef _WIN32
         FILETIME lastWrite{};
         DWORD written = 0;
-        return GetFileTime(FHandle, nullptr, nullptr, &lastWrite) && SetFilePointer(FHandle, 0, nullptr, FILE_BEGIN) == 0 &&
+        return GetFileTime(FHandle, nullptr, nullptr, &lastWrite) &&
+               SetFilePointer(FHandle, 0, nullptr, FILE_BEGIN) == 0 &&
                WriteFile(FHandle, bytes.data(), DWORD(bytes.size()), &written, nullptr) && written == bytes.size() &&
                (!keepTime || SetFileTime(FHandle, nullptr, nullptr, &lastWrite));
 #else
