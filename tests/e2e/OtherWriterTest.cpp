@@ -250,7 +250,7 @@ private:
 
 } // namespace
 
-TEST(OtherWriterScenario, AnotherVersionRenamedOverOrWrittenIntoTheDatabaseWhileItIsLoadedOrSavedIsNeverReplacedUnasked) {
+TEST(OtherWriterScenario, AVersionRenamedOverOrWrittenIntoTheDatabaseDuringALoadOrSaveIsNeverReplacedUnasked) {
     TProgram p("other-writer");
     const std::string db = p.DatabasePath();
     WriteWorkDatabase(db, {"Ours"});
