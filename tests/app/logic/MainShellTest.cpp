@@ -10,6 +10,7 @@
 #include <memory>
 #include <set>
 #include <thread>
+#include <vector>
 
 #ifdef _WIN32
 #include "gcl/rtl/WinApi.h"
@@ -406,17 +407,24 @@ private:
 // very file, size and time the check read. Seen all the same, and their
 // file stays; so it is with the time as their write left it, and with a
 // writer that opened the file before the save and writes through that
-// handle once the file is aside.
+// handle once the file is aside. One that still holds the file open for
+// writing then (Windows) may write yet, after any read of it: the save
+// cannot know the bytes it would replace, and leaves the file, saying it
+// is held; once let go, the next save asks about the change.
 TEST(MainShell, ASaveSeesAChangeWrittenInPlaceWhateverItsTime) {
     struct TCase {
         TFileMoment Moment;
-        bool KeepTime, Early;
+        bool KeepTime, Early, Keep;
     };
-    for (const TCase c : {TCase{TFileMoment::SaveBeforeReplace, true, false},
-                          TCase{TFileMoment::SaveBeforeReplace, false, false},
-                          TCase{TFileMoment::SaveMovedAside, true, true}}) {
+    std::vector<TCase> cases = {{TFileMoment::SaveBeforeReplace, true, false, false},
+                                {TFileMoment::SaveBeforeReplace, false, false, false},
+                                {TFileMoment::SaveMovedAside, true, true, false}};
+#ifdef _WIN32
+    cases.push_back({TFileMoment::SaveMovedAside, true, true, true});
+#endif
+    for (const TCase& c : cases) {
         SCOPED_TRACE(std::string(FileMomentName(c.Moment)) + (c.KeepTime ? ", time put back" : "") +
-                     (c.Early ? ", opened before the save" : ""));
+                     (c.Early ? ", opened before the save" : "") + (c.Keep ? ", kept open" : ""));
         test::TProgramFolder app;
         TuData data;
         const std::string file = app.File("db.kpx");
@@ -428,55 +436,29 @@ TEST(MainShell, ASaveSeesAChangeWrittenInPlaceWhateverItsTime) {
         data.Modified = true;
         TSaveResult r;
         {
-            TInPlaceWriterAt other(c.Moment, file, theirs, c.KeepTime, c.Early, false);
+            TInPlaceWriterAt other(c.Moment, file, theirs, c.KeepTime, c.Early, c.Keep);
             gcl::ServiceOverride<IFileMoments> use(FileMoments, other);
             r = SaveDatabase(data, file, At(9, 1, 0), &mine);
             EXPECT_TRUE(other.Acted);
         }
         EXPECT_FALSE(r.Saved);
-        EXPECT_TRUE(r.Conflict);
-        EXPECT_EQ("", r.Message);
         EXPECT_TRUE(data.Modified);
         EXPECT_TRUE(gcl::ReadFileBytes(file) == theirs);
         if (c.KeepTime) {
             EXPECT_EQ(gcl::FileVersionOf(file), read) << "their change shows in the version";
         }
         EXPECT_EQ(test::FileNamesIn(app.Dir()), std::set<std::string>{"db.kpx"});
+        if (c.Keep) {
+            EXPECT_FALSE(r.Conflict);
+            EXPECT_NE(r.Message.find("another program may be holding it open"), std::string::npos) << r.Message;
+            r = SaveDatabase(data, file, At(9, 2, 0), &mine);
+            EXPECT_FALSE(r.Saved);
+            EXPECT_TRUE(gcl::ReadFileBytes(file) == theirs);
+        }
+        EXPECT_TRUE(r.Conflict);
+        EXPECT_EQ("", r.Message);
     }
 }
-
-#ifdef _WIN32
-// A writer that still holds the file open for writing once it is aside
-// may write yet, after any read of it: the save cannot know the bytes it
-// would replace, and leaves the file, saying it is held; once let go,
-// the next save asks about the change.
-TEST(MainShell, ASaveLeavesAFileAnotherProgramHoldsOpenForWriting) {
-    test::TProgramFolder app;
-    TuData data;
-    const std::string file = app.File("db.kpx");
-    const TFileStamp mine = SaveManyTasks(data, file);
-    std::string theirs = gcl::ReadFileBytes(file);
-    theirs[theirs.size() / 2] ^= 1;
-    test::AddTask(data, "Mine");
-    data.Modified = true;
-    TSaveResult r;
-    {
-        TInPlaceWriterAt other(TFileMoment::SaveMovedAside, file, theirs, true, true, true);
-        gcl::ServiceOverride<IFileMoments> use(FileMoments, other);
-        r = SaveDatabase(data, file, At(9, 1, 0), &mine);
-        EXPECT_TRUE(other.Acted);
-    }
-    EXPECT_FALSE(r.Saved);
-    EXPECT_FALSE(r.Conflict);
-    EXPECT_NE(r.Message.find("another program may be holding it open"), std::string::npos) << r.Message;
-    EXPECT_TRUE(gcl::ReadFileBytes(file) == theirs);
-    EXPECT_EQ(test::FileNamesIn(app.Dir()), std::set<std::string>{"db.kpx"});
-    r = SaveDatabase(data, file, At(9, 2, 0), &mine);
-    EXPECT_FALSE(r.Saved);
-    EXPECT_TRUE(r.Conflict);
-    EXPECT_TRUE(gcl::ReadFileBytes(file) == theirs);
-}
-#endif
 
 // A load's stamp is of the bytes the load read (of a file in UTF-16 too,
 // which the load takes in the code page): another version put in place
