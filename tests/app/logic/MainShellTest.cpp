@@ -611,6 +611,28 @@ TEST(MainShell, AFileHeldOpenByAnotherProgramIsNotTakenForAChangedOne) {
 #endif
 
 #ifdef _WIN32
+// A program that reads the database all through a save (a synchronising
+// tool uploading it, sharing reading and deletion with the others) is no
+// writer: the file's second read, which shuts writers out, still opens,
+// and the save goes through.
+TEST(MainShell, ASaveGoesThroughWhileAnotherProgramReadsTheFile) {
+    test::TProgramFolder app;
+    TuData data;
+    const std::string file = app.File("db.kpx");
+    const TFileStamp mine = SaveManyTasks(data, file);
+    HANDLE reading = CreateFileA(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                                 OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(reading, INVALID_HANDLE_VALUE);
+    test::AddTask(data, "Mine");
+    data.Modified = true;
+    const TSaveResult r = SaveDatabase(data, file, At(9, 1, 0), &mine);
+    CloseHandle(reading);
+    EXPECT_TRUE(r.Saved) << r.Message;
+    EXPECT_FALSE(r.Conflict);
+    EXPECT_TRUE(gcl::ReadFileBytes(file) == data.GetFileText());
+    EXPECT_EQ(test::FileNamesIn(app.Dir()), std::set<std::string>{"db.kpx"});
+}
+
 // Another program's rename over the database holds the file for a moment
 // (Windows' rename opens it, and one tried again while refused does so
 // again and again): a check that meets it looks again, and tells of the
