@@ -1,7 +1,8 @@
 // Saving the task database in the 32-bit program, run under Wine: the
 // program's whole save (the check that no other writer changed the file,
-// building the text, writing it safely) and each of its steps, against
-// one plain write of the same bytes to a new file.
+// building the text, writing it safely, the file moved aside read again)
+// and each of its steps, against one plain write of the same bytes to a
+// new file.
 //   save_bench FILE.kpx [RUNS]        (bench/save-win32.sh runs it)
 #include "gcl/rtl/WinApi.h"
 
@@ -62,6 +63,11 @@ int main(int argc, char** argv) {
     const double check = MedianMs(runs, [&] {
         if (qelvo::ChangedOnDisk(stamp, target)) std::fprintf(stderr, "check: changed?\n");
     });
+    // The commit's second read, of the file moved aside, with writers shut out.
+    const double again = MedianMs(runs, [&] {
+        if (qelvo::SettledDiskStateOf(stamp, target, nullptr, true) != qelvo::TDiskState::Unchanged)
+            std::fprintf(stderr, "read again: changed?\n");
+    });
     const double build = MedianMs(runs, [&] { volatile size_t n = data.GetFileText().size(); (void)n; });
     const double hash = MedianMs(runs, [&] { stamp = qelvo::StampBytes(bytes); });
     const double save = MedianMs(runs, [&] { data.SaveToFile(target); });
@@ -78,6 +84,7 @@ int main(int argc, char** argv) {
     auto row = [&](const char* name, double ms) { std::printf("  %-36s %7.2f ms %6.2f x floor\n", name, ms, ms / floor); };
     row("the program's save (checked save)", whole);
     row("  stamp check before the save", check);
+    row("  file aside read again", again);
     row("  save (build and safe write)", save);
     row("    building the text", build);
     row("    safe write (temp, flush, rename)", atomic);

@@ -3,10 +3,10 @@
 // not called corrupted, and "keep mine" offers another name.
 //
 // Another program that renames its own version over the file while this
-// one loads or saves it: the program lets a scenario act at the moments
-// where such a change is hardest to see (QELVO_FILE_MOMENTS), right after
-// the start has read the file and right before a save's new file replaces
-// the old one.
+// one loads or saves it, or writes it in place: the program lets a
+// scenario act at the moments where such a change is hardest to see
+// (QELVO_FILE_MOMENTS), right after the start has read the file and
+// right before a save's new file replaces the old one.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -219,9 +219,70 @@ private:
     TActsAtMoments FActs;
 };
 
+// Another program that writes its version over the file in place (the
+// tests' own Windows tool, "wintool rewrite") once the program has
+// reached a moment (Moment: "save-before-replace", between the save's
+// check and its move aside), putting the file's last-write time back as
+// it was when KeepTime (as tools that restore times do; on FAT a write
+// within the same two seconds looks the same).
+class TInPlaceWriter {
+public:
+    TInPlaceWriter(const std::string& prefix, const std::string& moment, const std::string& path,
+                   const std::string& theirs, bool keepTime)
+        : FReached(CreateEventA(nullptr, FALSE, FALSE, (prefix + "-" + moment + "-reached").c_str())),
+          FGo(CreateEventA(nullptr, TRUE, FALSE, (prefix + "-" + moment + "-go").c_str())), FSide(path + ".theirs") {
+        WriteFile(FSide, theirs);
+        char self[MAX_PATH] = {};
+        GetModuleFileNameA(nullptr, self, MAX_PATH);
+        std::string tool = self;
+        tool = tool.substr(0, tool.find_last_of('\\') + 1) + "wintool.exe";
+        std::string command = "\"" + tool + "\" rewrite \"" + path + "\" \"" + FSide + "\" " + prefix + "-" + moment +
+                              " " + std::to_string(WaitBound) + (keepTime ? " keeptime" : "");
+        STARTUPINFOA si{};
+        si.cb = sizeof si;
+        if (CreateProcessA(tool.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &FTool)) {
+            CloseHandle(FTool.hThread);
+        } else {
+            ADD_FAILURE() << "cannot start " << tool << " (error " << GetLastError() << ")";
+            FTool.hProcess = nullptr;
+        }
+    }
+    ~TInPlaceWriter() {
+        Wrote();
+        CloseHandle(FReached);
+        CloseHandle(FGo);
+    }
+    TInPlaceWriter(const TInPlaceWriter&) = delete;
+    TInPlaceWriter& operator=(const TInPlaceWriter&) = delete;
+
+    // Whether the tool wrote its version (false when the program never
+    // reached the moment within the bound, or the file could not be
+    // written).
+    bool Wrote() {
+        if (FTool.hProcess) {
+            if (WaitForSingleObject(FTool.hProcess, 2 * WaitBound) != WAIT_OBJECT_0)
+                TerminateProcess(FTool.hProcess, 3);
+            DWORD code = 3;
+            GetExitCodeProcess(FTool.hProcess, &code);
+            FWrote = code == 0;
+            CloseHandle(FTool.hProcess);
+            FTool.hProcess = nullptr;
+            DeleteFileA(FSide.c_str());
+        }
+        return FWrote;
+    }
+
+private:
+    HANDLE FReached;
+    HANDLE FGo;
+    const std::string FSide;  // their version, beside the file
+    PROCESS_INFORMATION FTool{};
+    bool FWrote = false;
+};
+
 } // namespace
 
-TEST(OtherWriterScenario, AVersionRenamedOverTheDatabaseWhileItIsLoadedOrSavedIsNeverReplacedUnasked) {
+TEST(OtherWriterScenario, AVersionRenamedOverOrWrittenIntoTheDatabaseDuringALoadOrSaveIsNeverReplacedUnasked) {
     TProgram p("other-writer");
     const std::string db = p.DatabasePath();
     WriteWorkDatabase(db, {"Ours"});
@@ -268,6 +329,38 @@ TEST(OtherWriterScenario, AVersionRenamedOverTheDatabaseWhileItIsLoadedOrSavedIs
         EXPECT_EQ(TitlesIn(db), TTitles{theirs});
         EXPECT_EQ(FolderFileNames(p.PathOf("Data")), TTitles{"ActualData.kpx"}) << "a save's leftovers stayed";
         if (moment == std::string("save-before-replace")) break;
+        Key(p, 'S', Ctrl);
+        ASSERT_TRUE(Answer(p, changed, "&Yes"));
+        EXPECT_TRUE(WaitUntil([&] { return TitlesIn(db) == mine; }));
+    }
+    Key(p, 'S', Ctrl);
+    ASSERT_TRUE(Answer(p, changed, "&Yes"));
+    EXPECT_TRUE(WaitUntil([&] { return TitlesIn(db) == mine; }));
+
+    // Another program writes its change over the file in place between
+    // the save's check and its move aside, bytes of the same size, and
+    // puts the file's last-write time back: the same file, size and time
+    // as the check read, which the save took for the file it read and
+    // replaced, their change gone without a question. Asked now, Cancel
+    // keeps theirs; Yes saves. The same with the time as their write left
+    // it.
+    for (const bool keepTime : {true, false}) {
+        SCOPED_TRACE(keepTime ? "their time put back" : "their time as written");
+        mine.push_back(keepTime ? "Mine at the rewrite, time put back" : "Mine at the rewrite");
+        AddTask(p, mine.back());
+        std::string theirs = ReadFile(db);
+        const size_t at = theirs.find("Ours");
+        ASSERT_NE(at, std::string::npos);
+        theirs.replace(at, 4, "Also");
+        {
+            TInPlaceWriter other(prefix, "save-before-replace", db, theirs, keepTime);
+            Key(p, 'S', Ctrl);
+            ASSERT_TRUE(other.Wrote()) << "the save never reached the moment, or the file could not be written";
+        }
+        ASSERT_TRUE(Answer(p, changed, "Cancel")) << "their change was not asked about: " << TextOf(main);
+        EXPECT_TRUE(ReadFile(db) == theirs) << "their change was written over";
+        EXPECT_EQ(FolderFileNames(p.PathOf("Data")), TTitles{"ActualData.kpx"}) << "a save's leftovers stayed";
+        if (!keepTime) break;
         Key(p, 'S', Ctrl);
         ASSERT_TRUE(Answer(p, changed, "&Yes"));
         EXPECT_TRUE(WaitUntil([&] { return TitlesIn(db) == mine; }));

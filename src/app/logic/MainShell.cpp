@@ -399,11 +399,16 @@ TSaveResult SaveDatabase(TuData& data, const std::string& fileName, double now, 
         return state;
     };
     // The file is never replaced in one step: the commit moves the file
-    // there aside and asks whether it is the one the check found as this
-    // run left it; only then the new file takes the name, by a rename
-    // that a file put there meanwhile refuses. The version tells without
-    // a read; only a version that moved has its bytes compared again (a
-    // tool may have written the same bytes back).
+    // there aside and asks whether it holds the bytes the check found as
+    // this run left them; only then the new file takes the name, by a
+    // rename that a file put there meanwhile refuses. Its version (the
+    // same file, size and last-write time) proves nothing: another
+    // program may have written it in place since the check, within the
+    // time's resolution or setting the time back. So its bytes are read
+    // again, through an open that shuts every other writer out while it
+    // reads, and that is refused while another program still has the
+    // file open for writing (it may write yet: no proof). A tool that
+    // wrote the same bytes back replaced nobody's work.
     bool foundAnother = false;
     // A file that holds the very bytes written (an exit with nothing
     // changed) may stay as it is: its time does not move, and a tool that
@@ -422,8 +427,7 @@ TSaveResult SaveDatabase(TuData& data, const std::string& fileName, double now, 
     };
     if (expected)
         guard.IsExpected = [&](const std::string& aside) {
-            if (gcl::FileVersionOf(aside) == seen) return true;
-            state = SettledDiskStateOf(*expected, aside);
+            state = SettledDiskStateOf(*expected, aside, nullptr, true);
             return state == TDiskState::Unchanged;
         };
     guard.Reached = [&fileName](gcl::TCommitStep step) {
@@ -480,13 +484,17 @@ namespace {
 // Unreadable (when given) tells a file that could not be opened; Seen
 // (when given) receives the version of the file opened, taken before its
 // bytes are read, so that a write during the read shows as a change of it.
+// With WritersShutOut, the file is opened denying writing (Windows): no
+// other program may write it while it is read, and the open is refused
+// (Unreadable) while one has it open for writing.
 TFileStamp ReadStamp(const std::string& fileName, std::int64_t sizeWanted, bool* unreadable = nullptr,
-                     gcl::TFileVersion* seen = nullptr) {
+                     gcl::TFileVersion* seen = nullptr, bool writersShutOut = false) {
     if (!gcl::FileExists(fileName)) return TFileStamp{};
     try {
         std::unique_ptr<gcl::TFileStream> opened;
         try {
-            opened = std::make_unique<gcl::TFileStream>(fileName, gcl::fmOpenRead | gcl::fmShareDenyNone);
+            opened = std::make_unique<gcl::TFileStream>(
+                fileName, gcl::fmOpenRead | (writersShutOut ? gcl::fmShareDenyWrite : gcl::fmShareDenyNone));
         } catch (const gcl::Exception&) {
             if (unreadable) *unreadable = true;
             return TFileStamp{};
@@ -519,7 +527,8 @@ TFileStamp StampFile(const std::string& fileName) {
     return ReadStamp(fileName, -1);
 }
 
-TDiskState DiskStateOf(const TFileStamp& stamp, const std::string& fileName, gcl::TFileVersion* seen) {
+TDiskState DiskStateOf(const TFileStamp& stamp, const std::string& fileName, gcl::TFileVersion* seen,
+                       bool writersShutOut) {
     if (seen) *seen = gcl::TFileVersion{};
     switch (gcl::PathKindOf(fileName)) {
     // A name without its file while a save of it has the file aside: no
@@ -539,8 +548,8 @@ TDiskState DiskStateOf(const TFileStamp& stamp, const std::string& fileName, gcl
     // back, as copying and synchronising tools do; so then the bytes are
     // compared.
     bool unreadable = false;
-    const TFileStamp now =
-        ReadStamp(fileName, stamp.Exists ? static_cast<std::int64_t>(stamp.Size) : -1, &unreadable, seen);
+    const TFileStamp now = ReadStamp(fileName, stamp.Exists ? static_cast<std::int64_t>(stamp.Size) : -1,
+                                     &unreadable, seen, writersShutOut);
     if (unreadable) return TDiskState::Unreadable;
     // A file that exists but was not read whole (it grew or shrank under
     // the reading) is not taken for unchanged.
@@ -548,11 +557,12 @@ TDiskState DiskStateOf(const TFileStamp& stamp, const std::string& fileName, gcl
     return now == stamp ? TDiskState::Unchanged : TDiskState::Changed;
 }
 
-TDiskState SettledDiskStateOf(const TFileStamp& stamp, const std::string& fileName, gcl::TFileVersion* seen) {
-    TDiskState state = DiskStateOf(stamp, fileName, seen);
+TDiskState SettledDiskStateOf(const TFileStamp& stamp, const std::string& fileName, gcl::TFileVersion* seen,
+                              bool writersShutOut) {
+    TDiskState state = DiskStateOf(stamp, fileName, seen, writersShutOut);
     for (int look = 0; state == TDiskState::Unreadable && look < UnreadableLooks; ++look) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        state = DiskStateOf(stamp, fileName, seen);
+        state = DiskStateOf(stamp, fileName, seen, writersShutOut);
     }
     return state;
 }

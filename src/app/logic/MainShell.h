@@ -278,14 +278,18 @@ TFileStamp StampBytes(std::string_view bytes);
 // it open, sharing it with no one; a device, or what the system does not
 // tell of): no proof that it is unchanged, and no sign of a change.
 // Seen, when given, receives the version of the file that was read (none
-// for a missing one), taken before its bytes were read.
+// for a missing one), taken before its bytes were read. With
+// WritersShutOut the bytes are read denying writing (Windows): nothing
+// is written meanwhile, and a file another program has open for writing
+// is Unreadable (it may yet write).
 enum class TDiskState { Unchanged, Changed, Unreadable };
-TDiskState DiskStateOf(const TFileStamp& stamp, const std::string& fileName, gcl::TFileVersion* seen = nullptr);
+TDiskState DiskStateOf(const TFileStamp& stamp, const std::string& fileName, gcl::TFileVersion* seen = nullptr,
+                       bool writersShutOut = false);
 // DiskStateOf, looked at again for a moment while the file cannot be
 // read: another program's rename holds it for milliseconds, and what it
 // put there is a change to tell of, not a file held open.
 TDiskState SettledDiskStateOf(const TFileStamp& stamp, const std::string& fileName,
-                              gcl::TFileVersion* seen = nullptr);
+                              gcl::TFileVersion* seen = nullptr, bool writersShutOut = false);
 inline constexpr int UnreadableLooks = 100;  // every 10 ms: a second
 // True when FileName may hold something other than Stamp recorded
 // (DiskStateOf is not Unchanged).

@@ -11,6 +11,7 @@
 #include <memory>
 #include <set>
 #include <thread>
+#include <vector>
 
 #ifdef _WIN32
 #include "gcl/rtl/WinApi.h"
@@ -448,6 +449,147 @@ TEST(MainShell, TheNoteOfKeptVersionsNamesAFewAndCountsTheRest) {
     EXPECT_EQ(note.substr(note.size() - std::min(note.size(), others.size())), others) << note;
 }
 
+// Another program's handle on the database, open for writing (its
+// sharing lets others read, write, rename and remove the file): its
+// version written over the file in place, from the start; the file's
+// last-write time put back as it was when KeepTime, as tools that
+// restore times do.
+class TInPlaceWriter {
+public:
+    explicit TInPlaceWriter(const std::string& file) {
+#ifdef _WIN32
+        FHandle = CreateFileA(file.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, 0, nullptr);
+        EXPECT_NE(FHandle, INVALID_HANDLE_VALUE);
+#else
+        FHandle = open(file.c_str(), O_WRONLY);
+        EXPECT_NE(FHandle, -1);
+#endif
+    }
+    ~TInPlaceWriter() { Close(); }
+    TInPlaceWriter(const TInPlaceWriter&) = delete;
+    TInPlaceWriter& operator=(const TInPlaceWriter&) = delete;
+    bool Write(const std::string& bytes, bool keepTime) {
+#ifdef _WIN32
+        FILETIME lastWrite{};
+        DWORD written = 0;
+        return GetFileTime(FHandle, nullptr, nullptr, &lastWrite) &&
+               SetFilePointer(FHandle, 0, nullptr, FILE_BEGIN) == 0 &&
+               WriteFile(FHandle, bytes.data(), DWORD(bytes.size()), &written, nullptr) && written == bytes.size() &&
+               (!keepTime || SetFileTime(FHandle, nullptr, nullptr, &lastWrite));
+#else
+        struct stat st {};
+        if (fstat(FHandle, &st) != 0) return false;
+        if (pwrite(FHandle, bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size())) return false;
+        const struct timespec times[2] = {{0, UTIME_OMIT}, st.st_mtim};
+        return !keepTime || futimens(FHandle, times) == 0;
+#endif
+    }
+    void Close() {
+#ifdef _WIN32
+        if (FHandle != INVALID_HANDLE_VALUE) CloseHandle(FHandle);
+        FHandle = INVALID_HANDLE_VALUE;
+#else
+        if (FHandle != -1) close(FHandle);
+        FHandle = -1;
+#endif
+    }
+
+private:
+#ifdef _WIN32
+    HANDLE FHandle = INVALID_HANDLE_VALUE;
+#else
+    int FHandle = -1;
+#endif
+};
+
+// A writer of the database in place at one moment of a save, through a
+// handle opened then (Early: before the save, and kept open after the
+// write when Keep).
+class TInPlaceWriterAt final : public IFileMoments {
+public:
+    TInPlaceWriterAt(TFileMoment moment, const std::string& file, std::string theirs, bool keepTime, bool early,
+                     bool keep)
+        : FMoment(moment), FFile(file), FTheirs(std::move(theirs)), FKeepTime(keepTime), FKeep(keep) {
+        if (early) FWriter = std::make_unique<TInPlaceWriter>(file);
+    }
+    void Reached(TFileMoment moment, const std::string&) override {
+        if (moment != FMoment || Acted) return;
+        Acted = true;
+        if (!FWriter) FWriter = std::make_unique<TInPlaceWriter>(FFile);
+        EXPECT_TRUE(FWriter->Write(FTheirs, FKeepTime));
+        if (!FKeep) FWriter->Close();
+    }
+    bool Acted = false;
+
+private:
+    const TFileMoment FMoment;
+    const std::string FFile;
+    const std::string FTheirs;
+    const bool FKeepTime;
+    const bool FKeep;
+    std::unique_ptr<TInPlaceWriter> FWriter;
+};
+
+// Another writer's change written over the database in place between
+// the save's check and its move aside: bytes of the same size, and the
+// file's last-write time put back, so that the file moved aside has the
+// very file, size and time the check read. Seen all the same, and their
+// file stays; so it is with the time as their write left it, and with a
+// writer that opened the file before the save and writes through that
+// handle once the file is aside. One that still holds the file open for
+// writing then (Windows) may write yet, after any read of it: the save
+// cannot know the bytes it would replace, and leaves the file, saying it
+// is held; once let go, the next save asks about the change.
+TEST(MainShell, ASaveSeesAChangeWrittenInPlaceWhateverItsTime) {
+    struct TCase {
+        TFileMoment Moment;
+        bool KeepTime, Early, Keep;
+    };
+    std::vector<TCase> cases = {{TFileMoment::SaveBeforeReplace, true, false, false},
+                                {TFileMoment::SaveBeforeReplace, false, false, false},
+                                {TFileMoment::SaveMovedAside, true, true, false}};
+#ifdef _WIN32
+    cases.push_back({TFileMoment::SaveMovedAside, true, true, true});
+#endif
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::string(FileMomentName(c.Moment)) + (c.KeepTime ? ", time put back" : "") +
+                     (c.Early ? ", opened before the save" : "") + (c.Keep ? ", kept open" : ""));
+        test::TProgramFolder app;
+        TuData data;
+        const std::string file = app.File("db.kpx");
+        const TFileStamp mine = SaveManyTasks(data, file);
+        std::string theirs = gcl::ReadFileBytes(file);
+        theirs[theirs.size() / 2] ^= 1;
+        const gcl::TFileVersion read = gcl::FileVersionOf(file);
+        test::AddTask(data, "Mine");
+        data.Modified = true;
+        TSaveResult r;
+        {
+            TInPlaceWriterAt other(c.Moment, file, theirs, c.KeepTime, c.Early, c.Keep);
+            gcl::ServiceOverride<IFileMoments> use(FileMoments, other);
+            r = SaveDatabase(data, file, At(9, 1, 0), &mine);
+            EXPECT_TRUE(other.Acted);
+        }
+        EXPECT_FALSE(r.Saved);
+        EXPECT_TRUE(data.Modified);
+        EXPECT_TRUE(gcl::ReadFileBytes(file) == theirs);
+        if (c.KeepTime) {
+            EXPECT_EQ(gcl::FileVersionOf(file), read) << "their change shows in the version";
+        }
+        EXPECT_EQ(test::FileNamesIn(app.Dir()), std::set<std::string>{"db.kpx"});
+        if (c.Keep) {
+            EXPECT_FALSE(r.Conflict);
+            EXPECT_NE(r.Message.find("another program may be holding it open"), std::string::npos) << r.Message;
+            r = SaveDatabase(data, file, At(9, 2, 0), &mine);
+            EXPECT_FALSE(r.Saved);
+            EXPECT_TRUE(gcl::ReadFileBytes(file) == theirs);
+        }
+        EXPECT_TRUE(r.Conflict);
+        EXPECT_EQ("", r.Message);
+    }
+}
+
 // A load's stamp is of the bytes the load read (of a file in UTF-16 too,
 // which the load takes in the code page): another version put in place
 // right after the read is a change that the next save sees.
@@ -599,6 +741,28 @@ TEST(MainShell, AFileHeldOpenByAnotherProgramIsNotTakenForAChangedOne) {
 #endif
 
 #ifdef _WIN32
+// A program that reads the database all through a save (a synchronising
+// tool uploading it, sharing reading and deletion with the others) is no
+// writer: the file's second read, which shuts writers out, still opens,
+// and the save goes through.
+TEST(MainShell, ASaveGoesThroughWhileAnotherProgramReadsTheFile) {
+    test::TProgramFolder app;
+    TuData data;
+    const std::string file = app.File("db.kpx");
+    const TFileStamp mine = SaveManyTasks(data, file);
+    HANDLE reading = CreateFileA(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                                 OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(reading, INVALID_HANDLE_VALUE);
+    test::AddTask(data, "Mine");
+    data.Modified = true;
+    const TSaveResult r = SaveDatabase(data, file, At(9, 1, 0), &mine);
+    CloseHandle(reading);
+    EXPECT_TRUE(r.Saved) << r.Message;
+    EXPECT_FALSE(r.Conflict);
+    EXPECT_TRUE(gcl::ReadFileBytes(file) == data.GetFileText());
+    EXPECT_EQ(test::FileNamesIn(app.Dir()), std::set<std::string>{"db.kpx"});
+}
+
 // Another program's rename over the database holds the file for a moment
 // (Windows' rename opens it, and one tried again while refused does so
 // again and again): a check that meets it looks again, and tells of the
