@@ -10,6 +10,10 @@
 #include <thread>
 #include <vector>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "app/logic/AppMessages.h"
 #include "app/logic/LayoutSettings.h"
 #include "data/uDataMan.h"
@@ -154,10 +158,14 @@ std::string MissingDefaultDatabaseQuestion(const std::string& defaultDatabase, c
 
 namespace {
 
-// The hash of a file stamp, fed the bytes in pieces of any size: two
-// independent 32-bit lanes over 8-byte blocks (each lane mixes its word
-// as MurmurHash3 does), so a 10 MB file takes a few milliseconds even on
-// a 32-bit processor.
+// The hash of a file stamp, fed the bytes in pieces of any size. The bytes
+// go in 64-byte stripes into eight 64-bit lanes: each lane adds the
+// product of the two halves of its word (mixed with a key and with a value
+// that moves on every stripe, so that stripes swapped stamp differently)
+// and its neighbour's word as it is (so that no change is lost in a
+// product that happens to be zero); every 16 stripes each lane is
+// scrambled. With SSE2 a stripe is four vectors of two lanes, so a 10 MB
+// file is hashed in about a millisecond even by a 32-bit processor.
 class TStampHasher {
 public:
     void Add(const char* p, size_t n) noexcept {
@@ -169,52 +177,104 @@ public:
             p += take;
             n -= take;
             if (FCarried < sizeof FCarry) return;
-            Block(FCarry);
+            Stripes(FCarry, 1);
             FCarried = 0;
         }
-        for (; n >= 8; p += 8, n -= 8) Block(p);
+        Stripes(p, n / StripeBytes);
+        p += n / StripeBytes * StripeBytes;
+        n %= StripeBytes;
         std::memcpy(FCarry, p, n);
         FCarried = n;
     }
 
     TFileStamp Result() const noexcept {
-        std::uint32_t a = FA, b = FB;
+        TStampHasher last = *this;
         if (FCarried) {
-            char last[8] = {};
-            std::memcpy(last, FCarry, FCarried);
-            a ^= Mix(Load(last));
-            b ^= Mix(Load(last + 4));
+            char padded[StripeBytes] = {};
+            std::memcpy(padded, FCarry, FCarried);
+            last.Stripes(padded, 1);
         }
-        const auto size = static_cast<std::uint32_t>(FSize) ^ static_cast<std::uint32_t>(FSize >> 32);
-        a = Final(a ^ size);
-        b = Final(b ^ size ^ a);
-        return TFileStamp{true, FSize, (std::uint64_t(a) << 32) | b};
+        std::uint64_t h = Mix(FSize ^ 0x27d4eb2f165667c5ull);
+        for (const std::uint64_t lane : last.FLanes) h = Mix(h + lane);
+        return TFileStamp{true, FSize, h};
     }
 
 private:
-    static std::uint32_t Rotl(std::uint32_t x, int r) noexcept { return (x << r) | (x >> (32 - r)); }
-    static std::uint32_t Load(const char* p) noexcept {
-        std::uint32_t v;
-        std::memcpy(&v, p, 4);
-        return v;
-    }
-    static std::uint32_t Mix(std::uint32_t k) noexcept { return Rotl(k * 0xcc9e2d51u, 15) * 0x1b873593u; }
-    static std::uint32_t Final(std::uint32_t h) noexcept {
-        h ^= h >> 16;
-        h *= 0x85ebca6bu;
-        h ^= h >> 13;
-        h *= 0xc2b2ae35u;
-        return h ^ (h >> 16);
-    }
-    void Block(const char* p) noexcept {
-        FA = Rotl(FA ^ Mix(Load(p)), 13) * 5 + 0xe6546b64u;
-        FB = Rotl(FB ^ Mix(Load(p + 4)), 17) * 5 + 0x561ccd1bu;
+    static constexpr size_t StripeBytes = 64;
+    static constexpr unsigned ScrambledEvery = 16;  // stripes
+    static constexpr std::uint64_t Step = 0x9e3779b97f4a7c15ull;
+    static constexpr std::uint32_t Scrambler = 0x9e3779b1u;
+    alignas(16) static constexpr std::uint64_t Keys[8] = {
+        0xbe4ba423396cfeb8ull, 0x1cad21f72c81017cull, 0xdb979083e96dd4deull, 0x1f67b3b7a4a44072ull,
+        0x78e5c0cc4ee679cbull, 0x2172ffcc7dd05a82ull, 0x8e2443f7744608b8ull, 0x4c263a81e69035e0ull};
+    alignas(16) static constexpr std::uint64_t Scrambles[8] = {
+        0xcb00c391bb52283cull, 0xa32e531b8b65d088ull, 0x4ef90da297486471ull, 0xd8acdea946ef1938ull,
+        0x3f349ce33f76faa8ull, 0x1d4f0bc7c7bbdcf9ull, 0x3159b4cd4be0518aull, 0x647378d9c97e9fc8ull};
+
+    static std::uint64_t Mix(std::uint64_t x) noexcept {
+        x ^= x >> 30;
+        x *= 0xbf58476d1ce4e5b9ull;
+        x ^= x >> 27;
+        x *= 0x94d049bb133111ebull;
+        return x ^ (x >> 31);
     }
 
-    std::uint32_t FA = 0x9747b28cu;
-    std::uint32_t FB = 0x3c6ef372u;
+#ifdef __SSE2__
+    void Stripes(const char* p, size_t count) noexcept {
+        __m128i lanes[4];
+        for (int v = 0; v < 4; ++v) lanes[v] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(FLanes + 2 * v));
+        __m128i moving = _mm_set1_epi64x(static_cast<long long>(FMoving));
+        const __m128i step = _mm_set1_epi64x(static_cast<long long>(Step));
+        const __m128i scrambler = _mm_set1_epi32(static_cast<int>(Scrambler));
+        unsigned stripe = FStripe;
+        for (; count; --count, p += StripeBytes) {
+            for (int v = 0; v < 4; ++v) {
+                const __m128i word = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * v));
+                const __m128i key = _mm_load_si128(reinterpret_cast<const __m128i*>(Keys + 2 * v));
+                const __m128i keyed = _mm_xor_si128(word, _mm_xor_si128(key, moving));
+                const __m128i product = _mm_mul_epu32(keyed, _mm_shuffle_epi32(keyed, _MM_SHUFFLE(3, 3, 1, 1)));
+                lanes[v] = _mm_add_epi64(lanes[v], _mm_add_epi64(product, _mm_shuffle_epi32(word, _MM_SHUFFLE(1, 0, 3, 2))));
+            }
+            moving = _mm_add_epi64(moving, step);
+            if (++stripe < ScrambledEvery) continue;
+            stripe = 0;
+            for (int v = 0; v < 4; ++v) {
+                const __m128i s = _mm_load_si128(reinterpret_cast<const __m128i*>(Scrambles + 2 * v));
+                const __m128i x = _mm_xor_si128(_mm_xor_si128(lanes[v], _mm_srli_epi64(lanes[v], 47)), s);
+                const __m128i low = _mm_mul_epu32(x, scrambler);
+                const __m128i high = _mm_mul_epu32(_mm_srli_epi64(x, 32), scrambler);
+                lanes[v] = _mm_add_epi64(low, _mm_slli_epi64(high, 32));
+            }
+        }
+        for (int v = 0; v < 4; ++v) _mm_storeu_si128(reinterpret_cast<__m128i*>(FLanes + 2 * v), lanes[v]);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(&FMoving), moving);
+        FStripe = stripe;
+    }
+#else
+    void Stripes(const char* p, size_t count) noexcept {
+        for (; count; --count, p += StripeBytes) {
+            std::uint64_t words[8];
+            std::memcpy(words, p, StripeBytes);
+            for (int l = 0; l < 8; ++l) {
+                const std::uint64_t keyed = words[l] ^ Keys[l] ^ FMoving;
+                FLanes[l] += (keyed & 0xffffffffu) * (keyed >> 32) + words[l ^ 1];
+            }
+            FMoving += Step;
+            if (++FStripe < ScrambledEvery) continue;
+            FStripe = 0;
+            for (int l = 0; l < 8; ++l) {
+                const std::uint64_t x = FLanes[l] ^ (FLanes[l] >> 47) ^ Scrambles[l];
+                FLanes[l] = x * Scrambler;
+            }
+        }
+    }
+#endif
+
+    std::uint64_t FLanes[8] = {};
+    std::uint64_t FMoving = 0x165667b19e3779f9ull;
+    unsigned FStripe = 0;
     std::uint64_t FSize = 0;
-    char FCarry[8] = {};
+    char FCarry[StripeBytes] = {};
     size_t FCarried = 0;
 };
 

@@ -8,6 +8,7 @@
 #include "data/uDataMan.h"
 #include "gcl/rtl/Files.h"
 
+#include <algorithm>
 #include <memory>
 #include <set>
 #include <thread>
@@ -825,6 +826,12 @@ TEST(MainShell, ABigFileIsStampedWhole) {
     // added at the end, stamp differently too.
     EXPECT_NE(StampBytes("12345678abc"), StampBytes("12345678abd"));
     EXPECT_NE(StampBytes("12345678abc"), StampBytes(std::string("12345678abc\0", 12)));
+    // The same pieces in another order (tasks moved) stamp differently.
+    for (size_t from : {size_t(64), size_t(4096), size_t(500'096)}) {
+        std::string moved = bytes;
+        std::swap_ranges(moved.begin(), moved.begin() + 64, moved.begin() + from);
+        EXPECT_NE(StampBytes(moved), StampBytes(bytes)) << from;
+    }
     ASSERT_TRUE(gcl::WriteFileAtomic(file, bytes.data(), bytes.size()));
     EXPECT_FALSE(ChangedOnDisk(read, file));
 }
