@@ -291,14 +291,19 @@ bool MovedAsideLater(const TTempFile& a, const TTempFile& b) {
 std::mutex OwnAsideLock;
 std::vector<std::string> OwnAside;
 
+// Whether two names of files aside are one: letter case aside on Windows.
+bool SameAsideName(const std::string& a, const std::string& b) {
+#ifdef _WIN32
+    return SameText(a, b);
+#else
+    return a == b;
+#endif
+}
+
 bool IsOwnAside(const std::string& path) {
     std::lock_guard<std::mutex> lock(OwnAsideLock);
     for (const std::string& own : OwnAside)
-#ifdef _WIN32
-        if (SameText(own, path)) return true;
-#else
-        if (own == path) return true;
-#endif
+        if (SameAsideName(own, path)) return true;
     return false;
 }
 
@@ -335,11 +340,7 @@ std::vector<TLeftAside> LeftAside;
 bool IsLeftAside(const std::string& path) {
     std::lock_guard<std::mutex> lock(LeftAsideLock);
     for (const TLeftAside& left : LeftAside)
-#ifdef _WIN32
-        if (SameText(left.Aside, path)) return true;
-#else
-        if (left.Aside == path) return true;
-#endif
+        if (SameAsideName(left.Aside, path)) return true;
     return false;
 }
 
