@@ -610,11 +610,12 @@ bool TMainForm::SaveOpenDatabase(TSaveMode Mode) {
         // every interval (keys typed meanwhile went to the box).
         const bool told = FSaveFailing;
         FSaveFailing = true;
+        FNotWrittenNote = NotWrittenNote(result.Failure);
         ShowAutoSaveHold();
         if (Mode == TSaveMode::Auto && told) return false;
         if (Mode == TSaveMode::Exit) {
             BringWindowBack();
-            const std::string text = msg::SaveFailedHead + fileName + msg::ExitSaveFailedTail;
+            const std::string text = SaveFailedMessage(fileName, result.Error, msg::ExitSaveFailedTail);
             return gcl::ShowMessageBox(text, msg::AppTitle, MB_YESNO | MB_ICONERROR) == IDYES &&
                    SaveCopyAs(TCopyTarget::Elsewhere);
         }
@@ -650,7 +651,7 @@ void TMainForm::ShowAutoSaveHold() {
         AutoSaveHoldOf(Options, Database->FileName, FSaveGuard.Blocks(Database->FileName), FChangedElsewhere,
                        FSaveFailing);
     const std::string caption = GetCaption();
-    const std::string shown = CaptionWithHold(caption, hold);
+    const std::string shown = CaptionWithHold(caption, hold, FNotWrittenNote.empty() ? msg::NotWrittenNote : FNotWrittenNote);
     if (shown != caption) SetCaption(shown);
 }
 
@@ -876,10 +877,11 @@ bool TMainForm::SaveCopyAs(TCopyTarget Target) {
     guard.IsExpected = [&agreed](const std::string& aside) { return agreed.Exists && gcl::FileVersionOf(aside) == agreed; };
     std::string leftAside;
     guard.LeftAside = &leftAside;
+    unsigned long error = 0;
+    guard.Error = &error;
     if (!Database->SaveToFile(
             fileName, [&written](std::string_view piece) { written += piece; }, guard)) {
-        gcl::ShowMessageBox(std::string(msg::SaveFailedHead) + fileName + msg::SaveFailedTail, msg::AppTitle,
-                            MB_OK | MB_ICONERROR);
+        gcl::ShowMessageBox(SaveFailedMessage(fileName, error), msg::AppTitle, MB_OK | MB_ICONERROR);
         return false;
     }
     if (!leftAside.empty())

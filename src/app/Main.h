@@ -998,6 +998,8 @@ private:
     // A save of the open file failed and said why, and none has reached
     // it since: the auto-save's failures are told in the caption only.
     bool FSaveFailing = false;
+    // The caption's note while it fails, naming why (NotWrittenNote).
+    std::string FNotWrittenNote;
     // A save of the open file could not remove the earlier version it set
     // aside and said so, and every save since left one too.
     bool FLeftAsideTold = false;

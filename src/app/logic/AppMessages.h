@@ -162,9 +162,14 @@ inline constexpr const char* UnreadDueTail =
 // Settings the user saved (Options, "Set as default database") that could
 // not be written: SettingsNotSavedHead + the file + SettingsNotSavedTail.
 inline constexpr const char* SettingsNotSavedHead = "The settings could not be saved to: ";
+// Why, on a line of its own after the head and the file (WriteFailureReason;
+// for a folder that takes no file, SettingsFolderHead + the folder +
+// SettingsFolderMiddle before it), then SettingsNotSavedTail.
+inline constexpr const char* SettingsFolderHead = "Qelvo keeps its settings in its own folder: ";
+inline constexpr const char* SettingsFolderMiddle = ", where no file can be written now.\r\n";
+inline constexpr const char* SettingsNotSavedUnknown = "The file may be read-only or held open by another program.";
 inline constexpr const char* SettingsNotSavedTail =
-    "\r\nThe file may be read-only or held open by another program. The settings apply until Qelvo is closed; "
-    "the next start uses the ones saved before.";
+    "\r\nThe settings apply until Qelvo is closed; the next start uses the ones saved before.";
 inline constexpr const char* RunEntryNotSaved =
     "Whether Qelvo opens with Windows could not be changed: the registry value could not be written.";
 
@@ -211,8 +216,12 @@ inline constexpr const char* WriteFailedReadOnly =
     "The file is read-only. Clear its read-only mark in its properties, or choose another name.";
 inline constexpr const char* WriteFailedInUse =
     "Another program is using the file. Close it there and try again, or choose another name.";
+inline constexpr const char* WriteFailedReadOnlyDrive =
+    "The drive or folder takes no changes: it is read-only (a write-protected stick or card, a share you may "
+    "only read). Make it writable, or choose another place.";
 inline constexpr const char* WriteFailedFolderMissing =
-    "The folder it would go in does not exist. Choose a folder that exists.";
+    "The drive or folder it would go in is not there (a stick or disk taken out, a share that cannot be "
+    "reached). Put it back, or choose a folder that exists.";
 inline constexpr const char* WriteFailedNotAFile =
     "The name is not a file's: it names a device (such as CON, NUL, COM1 or LPT1, with or without an "
     "extension), a folder or a pipe. Choose another name.";
@@ -247,6 +256,16 @@ inline constexpr const char* ChangedElsewhereNote = "  [Not saved: changed by an
 // The last save of the open file failed and said why: the auto-save goes
 // on trying, and its failures say so here rather than in a box each time.
 inline constexpr const char* NotWrittenNote = "  [Not saved: the file cannot be written, Ctrl+S tells why]";
+// The same note when the reason is known: NotWrittenHead + why + NotWrittenTail.
+inline constexpr const char* NotWrittenHead = "  [Not saved: ";
+inline constexpr const char* NotWrittenTail = ", Ctrl+S tells more]";
+inline constexpr const char* NotWrittenReadOnly = "the file is read-only";
+inline constexpr const char* NotWrittenReadOnlyDrive = "the drive or folder is read-only";
+inline constexpr const char* NotWrittenInUse = "another program holds the file";
+inline constexpr const char* NotWrittenFolderMissing = "the drive or folder is not there";
+inline constexpr const char* NotWrittenNotAFile = "the name is no file's";
+inline constexpr const char* NotWrittenDiskFull = "the disk is full";
+inline constexpr const char* NotWrittenNoAccess = "you may not write there";
 
 // A default database that does not exist: at start (default, then the
 // file opened instead), and in Options' Ok (default, then the file a

@@ -16,6 +16,7 @@
 
 #include "app/logic/AppMessages.h"
 #include "app/logic/LayoutSettings.h"
+#include "app/logic/WriteFailure.h"
 #include "data/uDataMan.h"
 #include "gcl/rtl/DateTime.h"
 #include "gcl/rtl/Files.h"
@@ -127,21 +128,27 @@ TAutoSaveHold AutoSaveHoldOf(const TOptions& options, const std::string& openFil
     return TAutoSaveHold::None;
 }
 
-std::string CaptionWithHold(const std::string& caption, TAutoSaveHold hold) {
+std::string CaptionWithHold(const std::string& caption, TAutoSaveHold hold, const std::string& notWritten) {
     std::string text = caption;
+    bool found = false;
     for (const char* note : {msg::NotDefaultNote, msg::UnreadNote, msg::ChangedElsewhereNote, msg::NotWrittenNote}) {
         const std::string_view n(note);
         if (text.size() >= n.size() && text.compare(text.size() - n.size(), n.size(), n) == 0) {
             text.erase(text.size() - n.size());
+            found = true;
             break;
         }
     }
+    // A note that names why the file cannot be written.
+    if (const size_t at = text.rfind(msg::NotWrittenHead);
+        !found && at != std::string::npos && !text.empty() && text.back() == ']')
+        text.erase(at);
     switch (hold) {
     case TAutoSaveHold::None: break;
     case TAutoSaveHold::NotDefault: text += msg::NotDefaultNote; break;
     case TAutoSaveHold::Unread: text += msg::UnreadNote; break;
     case TAutoSaveHold::ChangedElsewhere: text += msg::ChangedElsewhereNote; break;
-    case TAutoSaveHold::NotWritten: text += msg::NotWrittenNote; break;
+    case TAutoSaveHold::NotWritten: text += notWritten; break;
     }
     return text;
 }
@@ -497,6 +504,7 @@ TSaveResult SaveDatabase(TuData& data, const std::string& fileName, double now, 
     };
     guard.FoundAnother = &foundAnother;
     guard.LeftAside = &result.LeftAside;
+    guard.Error = &result.Error;
     bool saved = data.SaveToFile(
         fileName,
         [&](std::string_view piece) {
@@ -525,10 +533,37 @@ TSaveResult SaveDatabase(TuData& data, const std::string& fileName, double now, 
         result.Stamp = written.Result();
         result.Caption = LastSaveCaption(fileName, now);
     } else if (!result.Conflict) {
-        result.Message = std::string(msg::SaveFailedHead) + fileName +
-                         (state == TDiskState::Unreadable ? msg::SaveFileInUse : "") + msg::SaveFailedTail;
+        if (state == TDiskState::Unreadable) {
+            result.Message = std::string(msg::SaveFailedHead) + fileName + msg::SaveFileInUse + msg::SaveFailedTail;
+        } else {
+            result.Failure = gcl::WriteFailureOf(fileName, result.Error);
+            result.Message = SaveFailedMessage(fileName, result.Error);
+        }
     }
     return result;
+}
+
+std::string SaveFailedMessage(const std::string& fileName, unsigned long code, const std::string& tail) {
+    std::string text = msg::SaveFailedHead + fileName;
+    // A commit another writer's file refused is told as a change, not here.
+    if (code != 0 && code != gcl::detail::CancelledError())
+        text += "\r\n" + WriteFailureReason(gcl::WriteFailureOf(fileName, code), code);
+    return text + tail;
+}
+
+std::string NotWrittenNote(gcl::TWriteFailure failure) {
+    const char* why = nullptr;
+    switch (failure) {
+    case gcl::TWriteFailure::ReadOnly: why = msg::NotWrittenReadOnly; break;
+    case gcl::TWriteFailure::ReadOnlyDrive: why = msg::NotWrittenReadOnlyDrive; break;
+    case gcl::TWriteFailure::InUse: why = msg::NotWrittenInUse; break;
+    case gcl::TWriteFailure::FolderMissing: why = msg::NotWrittenFolderMissing; break;
+    case gcl::TWriteFailure::NotAFile: why = msg::NotWrittenNotAFile; break;
+    case gcl::TWriteFailure::DiskFull: why = msg::NotWrittenDiskFull; break;
+    case gcl::TWriteFailure::NoAccess: why = msg::NotWrittenNoAccess; break;
+    case gcl::TWriteFailure::Other: return msg::NotWrittenNote;
+    }
+    return msg::NotWrittenHead + std::string(why) + msg::NotWrittenTail;
 }
 
 TFileStamp StampBytes(std::string_view bytes) {

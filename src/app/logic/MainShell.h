@@ -8,7 +8,9 @@
 #include <string>
 #include <string_view>
 
+#include "app/logic/AppMessages.h"
 #include "app/logic/Options.h"
+#include "gcl/rtl/Files.h"
 #include "gcl/rtl/Services.h"
 
 namespace gcl {
@@ -200,7 +202,9 @@ TAutoSaveHold AutoSaveHoldOf(const TOptions& options, const std::string& openFil
                              bool changedElsewhere, bool notWritten = false);
 // Caption with the note of Hold at its end (none for None), in place of a
 // note it showed before.
-std::string CaptionWithHold(const std::string& caption, TAutoSaveHold hold);
+// NotWritten is the note a NotWritten hold shows (NotWrittenNote).
+std::string CaptionWithHold(const std::string& caption, TAutoSaveHold hold,
+                            const std::string& notWritten = msg::NotWrittenNote);
 
 // A start whose default database does not exist: what it says, naming
 // the file it opened instead.
@@ -227,6 +231,11 @@ struct TSaveResult {
     // too, and that is a failure that Message explains.
     bool Conflict = false;
     bool Held = false;
+    // Not saved, and why: the system's error code the save's own write or
+    // commit got where its call failed (0 when none told), and what
+    // gcl::WriteFailureOf makes of it.
+    unsigned long Error = 0;
+    gcl::TWriteFailure Failure = gcl::TWriteFailure::Other;
     // Saved, but the earlier version the save set aside is still there
     // (another program holds it open): its name, for LeftAsideMessage.
     std::string LeftAside;
@@ -242,6 +251,15 @@ struct TSaveResult {
 // (the exit's with nothing changed, the auto-save's) move no file's time.
 TSaveResult SaveDatabase(TuData& data, const std::string& fileName, double now,
                          const TFileStamp* expected = nullptr, bool keepSameFile = false);
+
+// The box of a save of FileName that failed with the system's error Code
+// (TSaveResult::Error): the name, why on a line of its own (the words of
+// WriteFailureReason; nothing more when no code told), then Tail.
+std::string SaveFailedMessage(const std::string& fileName, unsigned long code,
+                              const std::string& tail = msg::SaveFailedTail);
+// The caption's note while saves of the open file fail for Failure
+// (msg::NotWrittenNote when nothing in particular is known).
+std::string NotWrittenNote(gcl::TWriteFailure failure);
 
 // After a failed start-up load the open path holds a file the program
 // could not read; writing the (empty) database over it needs the user's

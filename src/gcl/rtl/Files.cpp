@@ -615,6 +615,14 @@ bool TAtomicFileWriter::Commit(const std::function<bool()>& mayReplace) {
 }
 
 bool TAtomicFileWriter::Commit(const TCommitGuard& guard) {
+    const bool done = CommitSteps(guard);
+    // The code the failing step left (the first failure's, when a write
+    // failed before).
+    if (!done) Fail(detail::LastSystemError());
+    return done;
+}
+
+bool TAtomicFileWriter::CommitSteps(const TCommitGuard& guard) {
     if (guard.FoundAnother) *guard.FoundAnother = false;
     if (!Close()) return false;
     if (guard.MayReplace && !guard.MayReplace()) {
@@ -746,6 +754,8 @@ bool TAtomicFileWriter::PutInPlaceGuarded(const TCommitGuard& guard) {
             continue;
         }
         if (put != TMoveResult::TargetExists) {
+            // The reason is the failed move's, not the putting back's.
+            Fail(detail::LastSystemError());
             if (hadOld) putBack(aside);
         } else {
             removeSuperseded(aside, std::string());
@@ -778,7 +788,8 @@ TWriteFailure WriteFailureOf(const std::string& fileName, unsigned long code) {
     const TPathKind kind = PathKindOf(fileName);
     if (kind == TPathKind::Device || kind == TPathKind::Folder) return TWriteFailure::NotAFile;
     const TWriteFailure byCode = detail::WriteFailureOfCode(code);
-    if (byCode == TWriteFailure::InUse || byCode == TWriteFailure::DiskFull) return byCode;
+    if (byCode == TWriteFailure::InUse || byCode == TWriteFailure::DiskFull || byCode == TWriteFailure::ReadOnlyDrive)
+        return byCode;
     if (kind == TPathKind::File) {
         if (detail::IsReadOnlyFile(fileName)) return TWriteFailure::ReadOnly;
         if (detail::FileIsHeld(fileName)) return TWriteFailure::InUse;

@@ -124,9 +124,10 @@ std::string ShortEnoughPath(const std::string& path);
 // Why a file could not be written, as a user can act on it.
 enum class TWriteFailure {
     Other,          // none of these: the system's own text tells
-    ReadOnly,       // the file, or its disk, is read-only
+    ReadOnly,       // the file is read-only
+    ReadOnlyDrive,  // the drive, share or folder takes no writes (write-protected, mounted read-only)
     InUse,          // another program holds the file open or locked
-    FolderMissing,  // the folder the file would go in is not there
+    FolderMissing,  // the drive or folder the file would go in is not there (taken out, not reached)
     NotAFile,       // the name leads to a device, a pipe or a folder
     DiskFull,
     NoAccess,       // the user may not write there
@@ -187,6 +188,11 @@ struct TCommitGuard {
     // Set (when given) to whether the commit failed because another file
     // than the expected one had the name, or took it meanwhile.
     bool* FoundAnother = nullptr;
+    // Set (when given) by a write that used this guard to the system's
+    // error code of its failure, read where the failing call returned (on
+    // whichever thread made it): 0 when it did not fail, or failed with no
+    // code (it ran out of memory, or the commit was refused).
+    unsigned long* Error = nullptr;
     // Set (when given) to the file the commit moved aside and could not
     // remove (another program holds it open, sharing no removal), "" when
     // it left none. Superseded, it is no copy to keep: the next load or
@@ -227,6 +233,13 @@ public:
     bool Commit(const TCommitGuard& guard);
     // Removes the temporary file; FileName stays as it was.
     void Abort() noexcept;
+    // The system's error code of the first failure (the temporary file not
+    // made, a write, the flush or a step of the commit), read right after
+    // the call that failed; 0 before any failure or for one with no code.
+    unsigned long Error() const noexcept {
+        const unsigned long code = FError;
+        return code == ~0ul ? 0 : code;
+    }
 
 private:
     static constexpr intptr_t NoHandle = -1;
@@ -240,6 +253,8 @@ private:
     bool Replace() noexcept;
     // The guarded commit's steps after MayReplace.
     bool PutInPlaceGuarded(const TCommitGuard& guard);
+    // Commit's steps; a failure leaves its code as the system's last error.
+    bool CommitSteps(const TCommitGuard& guard);
     // Removes the temporary file (closed), keeping the system's error code.
     void RemoveTemp() noexcept;
     std::string FFileName;
@@ -406,8 +421,10 @@ bool ProcessRuns(unsigned long pid) noexcept;
 // MoveNoReplace, tried again for a moment while another program holds
 // either file (Refused): a rename holds a file for milliseconds.
 TMoveResult MoveNoReplaceRetried(const std::string& from, const std::string& to, bool intoSharedName) noexcept;
-// Sets the system's error code to that of an operation cancelled.
+// Sets the system's error code to that of an operation cancelled, and
+// that code (a commit refused: the caller's check or another file found).
 void SetCancelledError() noexcept;
+unsigned long CancelledError() noexcept;
 // Holds the file at Path against another process's move or removal of
 // it while a commit has it aside (Windows: open, sharing no deletion,
 // which refuses a rename or removal, though not a new link; natively: an

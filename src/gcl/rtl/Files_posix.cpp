@@ -258,12 +258,14 @@ TAtomicFileWriter::TAtomicFileWriter(const std::string& fileName) : FFileName(fi
     struct stat old {};
     FHadOld = stat(fileName.c_str(), &old) == 0;
     if (FHadOld && S_ISDIR(old.st_mode)) {
+        Fail(EISDIR);
         errno = EISDIR;
         return;
     }
     // A read-only target is never replaced, even where the folder would
     // allow the rename (and whoever runs the program, root included).
     if (FHadOld && ((old.st_mode & 0222) == 0 || access(fileName.c_str(), W_OK) != 0)) {
+        Fail(EACCES);
         errno = EACCES;
         return;
     }
@@ -272,9 +274,15 @@ TAtomicFileWriter::TAtomicFileWriter(const std::string& fileName) : FFileName(fi
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
         FTemp = detail::AtomicTempName(fileName, static_cast<unsigned long>(getpid()), TempCounter++);
         fd = open(FTemp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) return;
+        if (fd < 0 && errno != EEXIST) break;
     }
-    if (fd >= 0) FHandle = fd;
+    if (fd >= 0) {
+        FHandle = fd;
+    } else {
+        const int code = errno;
+        Fail(static_cast<unsigned long>(code));
+        errno = code;
+    }
 }
 
 TAtomicFileWriter::~TAtomicFileWriter() {
@@ -431,9 +439,11 @@ TWriteFailure WriteFailureOfCode(unsigned long code) noexcept {
     case EWOULDBLOCK: return TWriteFailure::InUse;
     case ENOSPC:
     case EDQUOT: return TWriteFailure::DiskFull;
-    case EROFS: return TWriteFailure::ReadOnly;
+    case EROFS: return TWriteFailure::ReadOnlyDrive;
     case ENOENT:
-    case ENOTDIR: return TWriteFailure::FolderMissing;
+    case ENOTDIR:
+    case ENODEV:
+    case ENXIO: return TWriteFailure::FolderMissing;
     case EISDIR: return TWriteFailure::NotAFile;
     case EACCES:
     case EPERM: return TWriteFailure::NoAccess;
@@ -448,6 +458,7 @@ bool IsReadOnlyFile(const std::string& fileName) noexcept {
 }
 
 void SetCancelledError() noexcept { errno = ECANCELED; }
+unsigned long CancelledError() noexcept { return ECANCELED; }
 
 std::intptr_t HoldFile(const std::string& path) noexcept {
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);

@@ -339,6 +339,7 @@ TAtomicFileWriter::TAtomicFileWriter(const std::string& fileName) : FFileName(fi
     // dot is the device's), and the bytes would go to it.
     if (IsDeviceName(fileName)) {
         SetLastError(ERROR_INVALID_NAME);
+        Fail(ERROR_INVALID_NAME);
         return;
     }
     DWORD oldAttr = GetFileAttributesW(UnlimitedPath(fileName).c_str());
@@ -347,6 +348,7 @@ TAtomicFileWriter::TAtomicFileWriter(const std::string& fileName) : FFileName(fi
     if (oldAttr != INVALID_FILE_ATTRIBUTES &&
         (oldAttr & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE))) {
         SetLastError(ERROR_ACCESS_DENIED);
+        Fail(ERROR_ACCESS_DENIED);
         return;
     }
     HANDLE h = INVALID_HANDLE_VALUE;
@@ -355,9 +357,15 @@ TAtomicFileWriter::TAtomicFileWriter(const std::string& fileName) : FFileName(fi
         h = CreateFileW(UnlimitedPath(FTemp).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
                         nullptr);
         if (h == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS)
-            return;
+            break;
     }
-    if (h != INVALID_HANDLE_VALUE) FHandle = reinterpret_cast<intptr_t>(h);
+    if (h != INVALID_HANDLE_VALUE) {
+        FHandle = reinterpret_cast<intptr_t>(h);
+    } else {
+        const DWORD code = GetLastError();
+        Fail(code);
+        SetLastError(code);
+    }
 }
 
 TAtomicFileWriter::~TAtomicFileWriter() {
@@ -490,8 +498,12 @@ TWriteFailure WriteFailureOfCode(unsigned long code) noexcept {
     case ERROR_USER_MAPPED_FILE: return TWriteFailure::InUse;
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL: return TWriteFailure::DiskFull;
-    case ERROR_WRITE_PROTECT: return TWriteFailure::ReadOnly;
+    case ERROR_WRITE_PROTECT: return TWriteFailure::ReadOnlyDrive;
     case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_NOT_READY:
+    case ERROR_DEV_NOT_EXIST:
+    case ERROR_NETNAME_DELETED:
     case ERROR_BAD_NETPATH:
     case ERROR_BAD_NET_NAME: return TWriteFailure::FolderMissing;
     case ERROR_ACCESS_DENIED: return TWriteFailure::NoAccess;
@@ -510,6 +522,7 @@ bool IsReadOnlyFile(const std::string& fileName) noexcept {
 }
 
 void SetCancelledError() noexcept { SetLastError(ERROR_CANCELLED); }
+unsigned long CancelledError() noexcept { return ERROR_CANCELLED; }
 
 std::intptr_t HoldFile(const std::string& path) noexcept {
     try {
