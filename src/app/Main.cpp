@@ -440,6 +440,7 @@ void TMainForm::FormCreate(gcl::TObject*) {
     }
     StartupMark("FormCreate: layout and theme");
     Database->FileName = StartupDatabaseFileName();
+    FStandIn = IsStandInDatabase(Options.DefaultDatabase, Database->FileName);
     TrayTimer->SetEnabled(true);
     // Whatever is there unless the system says nothing is (and no save of
     // it was cut short): a file the load could not read is never replaced
@@ -506,6 +507,7 @@ bool TMainForm::LoadDatabase(TuData& Data, const std::string& FileName) {
         FSaveGuard.Clear();
         FChangedElsewhere = false;
         FSaveFailing = false;
+        FStandIn = false;
         FDiskStamp = result.Stamp;
         FSearchNarrowing.Forget();
         FFilterAnswer.Forget();
@@ -574,6 +576,23 @@ bool TMainForm::SaveOpenDatabase(TSaveMode Mode) {
     CommitNote(Mode == TSaveMode::Auto);
     StoreSideTree(Mode != TSaveMode::Auto);
     const std::string fileName = Database->FileName;
+    if (FStandIn && Mode != TSaveMode::Command) {
+        // Nothing typed: the stand-in stays unwritten (the default
+        // database may be back at the next start). Tasks typed go where the
+        // user says at an exit; the auto-save leaves a file that is not the
+        // default; a session's end, which cannot ask, keeps them here.
+        if (!Database->Modified) return true;
+        if (Mode == TSaveMode::Auto) return false;
+        if (Mode == TSaveMode::Exit) {
+            BringWindowBack();
+            const std::string text = msg::DefaultMissingHead + Options.DefaultDatabase + msg::StandInExitMiddle +
+                                     fileName + msg::ExitSaveFailedTail;
+            return gcl::ShowMessageBox(text, msg::AppTitle, MB_YESNO | MB_ICONWARNING) == IDYES &&
+                   SaveCopyAs(TCopyTarget::Elsewhere);
+        }
+    }
+    // (The stand-in's folder is made only for a save of it.)
+    if (FStandIn) gcl::ForceDirectories(gcl::ExtractFileDir(fileName));
     const bool blocked = FSaveGuard.NeedsConfirmation(fileName);
     // Saved over a file another writer changed only when the user says
     // so; the check runs alongside the save, which then leaves the file.
@@ -625,6 +644,7 @@ bool TMainForm::SaveOpenDatabase(TSaveMode Mode) {
     FDiskStamp = result.Stamp;
     FChangedElsewhere = false;
     FSaveFailing = false;
+    FStandIn = false;
     SetCaption(result.Caption);
     ShowAutoSaveHold();
     // Told once while saves leave their earlier versions aside (another
@@ -892,6 +912,7 @@ bool TMainForm::SaveCopyAs(TCopyTarget Target) {
         // file that could not be read.
         FSaveGuard.Clear();
         FSaveFailing = false;
+        FStandIn = false;
         FDiskStamp = StampBytes(written);
     } else if (Target != TCopyTarget::Elsewhere) {
         // The open file, which later saves write, still lacks the changes:

@@ -18,6 +18,7 @@
 #include "e2e/ClockSupport.h"
 #include "e2e/E2eDriver.h"
 #include "e2e/ExitsSupport.h"
+#include "e2e/MountSupport.h"
 #include "e2e/PreparedDatabase.h"
 #include "e2e/RepaintSupport.h"
 #include "e2e/TaskEntrySupport.h"
@@ -417,6 +418,48 @@ TEST(SavingAndExitsScenario, TheDatabasesFolderRenamedUnderTheProgramCostsNoTask
     EXPECT_EQ(TitlesIn(p.PathOf("Moved\\ActualData.kpx")), TTitles{"Old"});
 }
 
+// A database on a stick or a share whose saves fail: every box said only
+// "could not be saved", and the caption promised that Ctrl+S told why.
+// Each failure now names its reason, as the system gave it to the save's
+// own write: the disk full, the drive made read-only (Save as there too),
+// the stick pulled out (the exit's box, which then keeps the tasks
+// elsewhere). The caption names the reason while the auto-save waits.
+TEST(SavingAndExitsScenario, ASaveThatFailsOnAStickSaysWhyEachTime) {
+    TMountedDrive drive("why", TDriveKind::Tmpfs);
+    QELVO_NEEDS_DRIVE(drive);
+    TProgram p("fail-says-why");
+    const std::string db = drive.PathOf("Tasks\\todo.kpx");
+    WriteWorkDatabase(db, {"Old"});
+    WriteFile(p.SettingsPath(), "[Options]\r\nDefault Database Tasks=" + db + "\r\nAutoSave=1\r\nAutoSave Interval=30\r\n");
+    p.Start();
+    HWND main = p.Main();
+    ASSERT_NE(main, nullptr);
+    AddTask(p, "Kept through every failure");
+    const auto captionSays = [&](const char* why) {
+        return WaitUntil([&] { return TextOf(main).find(msg::NotWrittenHead + std::string(why)) != std::string::npos; });
+    };
+    drive.Fill();
+    Key(p, 'S', Ctrl);
+    ASSERT_TRUE(Answer(p, std::string(msg::SaveFailedHead) + db + "\r\n" + msg::WriteFailedDiskFull, "OK"));
+    EXPECT_TRUE(captionSays(msg::NotWrittenDiskFull)) << TextOf(main);
+    drive.Unfill();
+    // (Wine tells a drive mounted read-only as Windows tells a share one
+    // may only read: access denied.)
+    ASSERT_TRUE(drive.SetReadOnly(true));
+    Key(p, 'S', Ctrl);
+    ASSERT_TRUE(Answer(p, msg::WriteFailedNoAccess, "OK"));
+    EXPECT_TRUE(captionSays(msg::NotWrittenNoAccess)) << TextOf(main);
+    FileMenuItem(p, 4);    // Save as..., beside it on the same drive
+    ASSERT_TRUE(SaveDialogAnswer(p, drive.PathOf("Tasks\\copy.kpx")));
+    ASSERT_TRUE(Answer(p, msg::WriteFailedNoAccess, "OK"));
+    drive.Pull();
+    Key(p, 'Q', Ctrl);
+    ASSERT_TRUE(Answer(p, std::string(msg::WriteFailedFolderMissing) + msg::ExitSaveFailedTail, "&Yes"));
+    ASSERT_TRUE(SaveDialogAnswer(p, p.PathOf("Kept.kpx")));
+    EXPECT_EQ(p.WaitExit(), 0);
+    EXPECT_EQ(TitlesIn(p.PathOf("Kept.kpx")), (TTitles{"Old", "Kept through every failure"}));
+}
+
 // A copy written with "Save as..." took the changes' unsaved mark away,
 // though the open file, which later saves keep writing, did not have
 // them: opening another database then asked nothing, and the open file
@@ -696,6 +739,69 @@ TEST(SavingAndExitsScenario, TheExitKeysTakeTheTitleBeforeTheSave) {
         EXPECT_EQ(p.WaitExit(), 0) << exit.name;
         EXPECT_TRUE(Holds(TitlesIn(p.DatabasePath()), "Typed before the exit")) << exit.name;
     }
+}
+
+namespace {
+// What the program's box shown now says ("" when none is up).
+std::string BoxSays(const TProgram& p) {
+    HWND box = p.WaitDialog(0);
+    return box ? ChildTexts(box) : std::string();
+}
+} // namespace
+
+// A stick without links (exFAT, as sticks and cards come) pulled out while
+// a save had its new file under the name and the old one still aside: the
+// save had done its work, but back on the stick nothing linked the file
+// aside to the save that finished, so the next save kept it as a
+// "(recovered)" copy and told of a save cut short. A note beside the file
+// aside now names the new file. A save killed before its new file had the
+// name still comes back at the next start.
+TEST(SavingAndExitsScenario, AStickWithoutLinksPulledAtTheEndOfASaveBringsNoFalseAlarm) {
+    TMountedDrive drive("nolinks", TDriveKind::Exfat);
+    QELVO_NEEDS_DRIVE(drive);
+    TProgram p("stick-no-links");
+    const std::string db = drive.PathOf("todo.kpx");
+    WriteNumberedTasks(db, 300);
+    WriteFile(p.SettingsPath(), "[Options]\r\nDefault Database Tasks=" + db + "\r\n");
+    const std::string prefix = "qelvo-e2e-stick-" + std::to_string(GetCurrentProcessId());
+    const auto start = [&] {
+        TEnvironmentScope moments("QELVO_FILE_MOMENTS", prefix);
+        p.Start();
+        return p.Main();
+    };
+    HWND main = start();
+    ASSERT_NE(main, nullptr);
+    AddTask(p, "Saved as the stick came out");
+    HANDLE reached = CreateEventA(nullptr, FALSE, FALSE, (prefix + "-save-in-place-reached").c_str());
+    HANDLE go = CreateEventA(nullptr, FALSE, FALSE, (prefix + "-save-in-place-go").c_str());
+    std::thread saving([&] { Key(p, 'S', Ctrl); });
+    const bool stopped = WaitForSingleObject(reached, WaitBound) == WAIT_OBJECT_0;
+    EXPECT_TRUE(stopped) << "the save never had its new file in place";
+    if (stopped) drive.Pull();
+    SetEvent(go);
+    saving.join();
+    CloseHandle(reached);
+    CloseHandle(go);
+    EXPECT_TRUE(WaitUntil([&] { return CaptionSaysSaved(main); })) << TextOf(main);
+    ASSERT_TRUE(drive.PutBack());
+    EXPECT_TRUE(Holds(TitlesIn(db), "Saved as the stick came out"));
+    AddTask(p, "Saved once the stick was back");
+    Key(p, 'S', Ctrl);
+    EXPECT_TRUE(WaitUntil([&] { return Holds(TitlesIn(db), "Saved once the stick was back"); }));
+    EXPECT_TRUE(p.NoDialogFor(300)) << BoxSays(p);
+    EXPECT_EQ(FolderFileNames(drive.PathOf("")), TTitles{"todo.kpx"});
+    // Killed once the old file went aside: the next start puts it back.
+    AddTask(p, "Lost with the save killed");
+    KillWhenTheSaveReaches(p, prefix, "save-replacing");
+    main = start();
+    ASSERT_NE(main, nullptr);
+    EXPECT_TRUE(p.NoDialogFor(300)) << BoxSays(p);
+    const TTitles titles = TitlesIn(db);
+    EXPECT_TRUE(Holds(titles, "Saved once the stick was back"));
+    EXPECT_FALSE(Holds(titles, "Lost with the save killed"));
+    Key(p, 'Q', Ctrl);
+    EXPECT_EQ(p.WaitExit(), 0);
+    EXPECT_EQ(FolderFileNames(drive.PathOf("")), TTitles{"todo.kpx"});
 }
 
 } // namespace qelvo::e2e

@@ -217,8 +217,8 @@ inline constexpr const char* WriteFailedReadOnly =
 inline constexpr const char* WriteFailedInUse =
     "Another program is using the file. Close it there and try again, or choose another name.";
 inline constexpr const char* WriteFailedReadOnlyDrive =
-    "The drive or folder takes no changes: it is read-only (a write-protected stick or card, a share you may "
-    "only read). Make it writable, or choose another place.";
+    "The drive is write-protected (the switch of a stick or memory card, a disk set read-only). Make it "
+    "writable, or choose another place.";
 inline constexpr const char* WriteFailedFolderMissing =
     "The drive or folder it would go in is not there (a stick or disk taken out, a share that cannot be "
     "reached). Put it back, or choose a folder that exists.";
@@ -227,7 +227,8 @@ inline constexpr const char* WriteFailedNotAFile =
     "extension), a folder or a pipe. Choose another name.";
 inline constexpr const char* WriteFailedDiskFull = "The disk is full. Make room on it, or choose another disk.";
 inline constexpr const char* WriteFailedNoAccess =
-    "You may not write files there. Choose another folder, such as your Documents folder.";
+    "You may not write files there: the drive, share or folder is read-only, or only others may write in it. "
+    "Choose another folder, such as your Documents folder.";
 inline constexpr const char* ExportOverDatabaseHead =
     "This file holds the open database, so the export was not written to it. Choose another name than: ";
 inline constexpr const char* ReplaceExportTail = " already exists.\nDo you want to replace it?";
@@ -260,12 +261,12 @@ inline constexpr const char* NotWrittenNote = "  [Not saved: the file cannot be 
 inline constexpr const char* NotWrittenHead = "  [Not saved: ";
 inline constexpr const char* NotWrittenTail = ", Ctrl+S tells more]";
 inline constexpr const char* NotWrittenReadOnly = "the file is read-only";
-inline constexpr const char* NotWrittenReadOnlyDrive = "the drive or folder is read-only";
+inline constexpr const char* NotWrittenReadOnlyDrive = "the drive is write-protected";
 inline constexpr const char* NotWrittenInUse = "another program holds the file";
 inline constexpr const char* NotWrittenFolderMissing = "the drive or folder is not there";
 inline constexpr const char* NotWrittenNotAFile = "the name is no file's";
 inline constexpr const char* NotWrittenDiskFull = "the disk is full";
-inline constexpr const char* NotWrittenNoAccess = "you may not write there";
+inline constexpr const char* NotWrittenNoAccess = "the drive or folder takes no files";
 
 // A default database that does not exist: at start (default, then the
 // file opened instead), and in Options' Ok (default, then the file a
@@ -275,6 +276,11 @@ inline constexpr const char* DefaultMissingOpenedMiddle = " does not exist.\r\nQ
 inline constexpr const char* DefaultMissingOpenedTail =
     " instead. Auto-save saves only the default database, so it leaves this one: choose the default database "
     "in Tools > Options, or open one and use \"Set as default database\".";
+// An exit with tasks typed into the file opened in place of a default
+// database that cannot be found: DefaultMissingHead + the default +
+// StandInExitMiddle + the file opened + ExitSaveFailedTail.
+inline constexpr const char* StandInExitMiddle =
+    " cannot be found (its drive or folder is not there), so your tasks were not saved to it, nor to: ";
 inline constexpr const char* DefaultMissingOpensMiddle = " does not exist.\r\nUntil it does, Qelvo opens ";
 inline constexpr const char* DefaultMissingOpensTail =
     " at start, and auto-save, which saves only the default database, saves nothing.\r\n\r\nKeep it as the "

@@ -278,6 +278,7 @@ TAtomicFileWriter::TAtomicFileWriter(const std::string& fileName) : FFileName(fi
     }
     if (fd >= 0) {
         FHandle = fd;
+        FMark = detail::MarkInUse(FTemp);
     } else {
         const int code = errno;
         Fail(static_cast<unsigned long>(code));
@@ -339,8 +340,10 @@ void TAtomicFileWriter::RemoveTemp() noexcept {
 }
 
 void TAtomicFileWriter::Abort() noexcept {
-    if (FHandle == NoHandle) return;
     int saved = errno;
+    Unmark();
+    errno = saved;
+    if (FHandle == NoHandle) return;
     close(static_cast<int>(FHandle));
     FHandle = NoHandle;
     unlink(FTemp.c_str());
@@ -418,13 +421,13 @@ double ProcessStartTime(pid_t pid) {
 namespace detail {
 
 bool TempFileWriterMayRun(const std::string& path, unsigned long pid) noexcept {
-    if (!ProcessRuns(pid)) return false;
+    if (!ProcessRuns(pid)) return MarkedInUse(path);
     try {
         // The id may have passed to a newer process. Two seconds of slack
         // cover file systems that keep coarse times.
         struct stat st {};
         const double started = ProcessStartTime(pid_t(pid));
-        if (started > 0 && stat(path.c_str(), &st) == 0 && started > double(st.st_mtime) + 2) return false;
+        if (started > 0 && stat(path.c_str(), &st) == 0 && started > double(st.st_mtime) + 2) return MarkedInUse(path);
     } catch (...) {
     }
     return true;
@@ -458,6 +461,7 @@ bool IsReadOnlyFile(const std::string& fileName) noexcept {
 }
 
 void SetCancelledError() noexcept { errno = ECANCELED; }
+void SetLastSystemError(unsigned long code) noexcept { errno = static_cast<int>(code); }
 unsigned long CancelledError() noexcept { return ECANCELED; }
 
 std::intptr_t HoldFile(const std::string& path) noexcept {
@@ -481,6 +485,12 @@ bool FileIsHeld(const std::string& path) noexcept {
     close(fd);
     return held;
 }
+
+// (flock's locks belong to the open file, so that no other close of the
+// file by this process lets go of one.)
+std::intptr_t MarkInUse(const std::string& path) noexcept { return HoldFile(path); }
+
+bool MarkedInUse(const std::string& path) noexcept { return FileIsHeld(path); }
 
 unsigned long CurrentProcessId() noexcept { return static_cast<unsigned long>(getpid()); }
 
