@@ -42,7 +42,7 @@ public:
     }
     ~TMountedDrive() {
         if (FMount.empty()) return;
-        Shell("rm -f " + FLink + "; umount -l " + FMount + " 2>/dev/null; rm -rf " + FMount + " " + FMount + ".img");
+        Shell("rm -f " + FLink + "; " + Unmount() + "; rm -rf " + FMount + " " + FMount + ".img " + FMount + ".loop");
     }
     TMountedDrive(const TMountedDrive&) = delete;
     TMountedDrive& operator=(const TMountedDrive&) = delete;
@@ -59,25 +59,31 @@ public:
         if (FKind == TDriveKind::Tmpfs)
             return Shell("mount -o remount," + std::string(readOnly ? "ro" : "rw") + " " + FMount + " && echo ok") == "ok\n";
         // A FUSE file system is mounted anew to change.
-        Shell("umount " + FMount + "; echo gone");
-        return Mount(readOnly);
+        Shell(Unmount() + "; echo gone");
+        return WhenEnded() && Mount(readOnly);
     }
     // Pulled out: unmounted at once (what the program holds open goes with
     // it) and the drive letter gone; put back as it was.
-    void Pull() { Shell("rm -f " + FLink + "; umount -l " + FMount + "; echo pulled"); }
-    bool PutBack() {
-        if (FKind == TDriveKind::Tmpfs) return false;
-        // The file system pulled out ends once nothing is open there any
-        // more (the program let go when its step ended): its image is
-        // mounted again only then, never twice at once.
-        const std::string image = FMount.substr(FMount.rfind('/') + 1) + "[.]img";
-        Shell("i=0; while grep -qs -e '" + image + "' /proc/[0-9]*/cmdline && [ $i -lt 200 ]; do sleep 0.05; "
-              "i=$((i+1)); done; echo ended");
-        return Mount();
-    }
+    void Pull() { Shell("rm -f " + FLink + "; " + Unmount() + "; echo pulled"); }
+    bool PutBack() { return FKind != TDriveKind::Tmpfs && WhenEnded() && Mount(); }
 
 private:
     static std::string Shell(const std::string& command) { return UnixCommandOutput(command); }
+    // Unmounted at once, even with files still open there (they go with
+    // it, and its loop device once they are closed).
+    std::string Unmount() const {
+        return "umount -l " + FMount + " 2>/dev/null; [ -f " + FMount + ".loop ] && losetup -d $(cat " + FMount +
+               ".loop) 2>/dev/null; rm -f " + FMount + ".loop";
+    }
+    // Waits until the image pulled out is free (its file system ends once
+    // nothing is open there any more: the program let go when its step
+    // ended), so that it is never mounted twice at once.
+    bool WhenEnded() const {
+        if (FKind != TDriveKind::Exfat) return true;
+        const std::string attached = "losetup -j " + FMount + ".img | grep -q .";
+        return Shell("i=0; while " + attached + " && [ $i -lt 200 ]; do sleep 0.05; i=$((i+1)); done; " + attached +
+                     " || echo ended") == "ended\n";
+    }
     bool Mount(bool readOnly = false) const {
         const std::string ro = readOnly ? "ro" : "rw";
         std::string mount;
@@ -88,7 +94,12 @@ private:
         case TDriveKind::Fat32:
             mount = "/usr/bin/fusefat -o " + std::string(readOnly ? "ro" : "rw+") + " " + FMount + ".img " + FMount;
             break;
-        case TDriveKind::Exfat: mount = "/sbin/mount.exfat-fuse -o " + ro + " " + FMount + ".img " + FMount; break;
+        // (exfat-fuse run by root asks for a block device: a loop device
+        // over the image.)
+        case TDriveKind::Exfat:
+            mount = "loop=$(losetup -f --show " + FMount + ".img) && echo $loop >" + FMount +
+                    ".loop && /sbin/mount.exfat-fuse -o " + ro + " $loop " + FMount;
+            break;
         }
         return Shell(mount + " >/dev/null 2>&1 && ln -sfn " + FMount + " " + FLink + " && echo mounted") == "mounted\n";
     }

@@ -1239,20 +1239,26 @@ TEST(StartAndFilesScenario, ADefaultDatabaseOnADriveThatIsGoneGetsNothingWritten
         Key(p, VK_RETURN);
         return p.Main();
     };
+    // (Neither the folder nor a file in it.)
+    const auto nothingBeside = [&] { return GetFileAttributesA(p.PathOf("Data").c_str()) == INVALID_FILE_ATTRIBUTES; };
     ASSERT_NE(startTold(), nullptr);
+    EXPECT_TRUE(nothingBeside()) << "the start made the Data folder beside the program";
     Key(p, 'Q', Ctrl);
     EXPECT_EQ(p.WaitExit(), 0);
-    EXPECT_FALSE(FileExists(p.PathOf("Data"))) << "an exit with nothing typed wrote a database beside the program";
+    EXPECT_TRUE(nothingBeside()) << "an exit with nothing typed wrote a database beside the program";
     EXPECT_EQ(Option(p, "Default Database Tasks"), gone);
     p.Kill();
     ASSERT_NE(startTold(), nullptr);
+    Key(p, 'N', Ctrl | Shift);    // a new list, for the task
+    Type(p, "Errands");
+    Key(p, VK_RETURN);
     AddTask(p, "Typed with the stick out");
     Key(p, 'Q', Ctrl);
     ASSERT_TRUE(Answer(p, msg::StandInExitMiddle, "&Yes"));
     ASSERT_TRUE(SaveDialogAnswer(p, p.PathOf("Kept.kpx")));
     EXPECT_EQ(p.WaitExit(), 0);
     EXPECT_EQ(TitlesIn(p.PathOf("Kept.kpx")), TTitles{"Typed with the stick out"});
-    EXPECT_FALSE(FileExists(p.PathOf("Data")));
+    EXPECT_TRUE(nothingBeside());
     EXPECT_EQ(Option(p, "Default Database Tasks"), gone);
 }
 
