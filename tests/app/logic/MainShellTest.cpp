@@ -1064,6 +1064,7 @@ TEST(MainShellKilled, SavesUntilKilled) {
 TEST(MainShellKilled, AProgramKilledAtAnyStepOfItsSaveLeavesTheOldDatabaseOrTheNew) {
     test::TProgramFolder app;
     const std::string file = DefaultDatabaseFileName();
+    ASSERT_TRUE(gcl::ForceDirectories(gcl::ExtractFileDir(file)));
     TuData start;
     SaveManyTasks(start, file);
     const std::string folder = gcl::ExtractFilePath(file);

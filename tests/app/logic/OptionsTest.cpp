@@ -202,6 +202,7 @@ TEST(Options, UnreadableValuesKeepTheirDefaults) {
 TEST(Options, ADefaultDatabaseNamingNoFileIsTheStandardOne) {
     TProgramFolder app;
     const std::string standard = app.Dir() + "Data" + gcl::PathDelim + "ActualData.kpx";
+    ASSERT_TRUE(gcl::ForceDirectories(app.Dir() + "Data"));
     gcl::TIniFile ini(SettingsFileName());
     TOptions read;
     for (const std::string& stored : {std::string(), app.Dir(), app.Dir() + "Data"}) {
