@@ -826,6 +826,9 @@ bool TAtomicFileWriter::PutInPlaceGuarded(const TCommitGuard& guard) {
         if (put == TMoveResult::Unsupported || put == TMoveResult::Refused)
             put = detail::MoveNoReplaceRetried(FTemp, own, true);
         if (put == TMoveResult::Moved) {
+            // The mark is the file under the name's now: held, it would
+            // refuse another program's rename over the name.
+            Unmark();
             if (!linked) FTemp.clear();
             reached(TCommitStep::InPlace);
             // (A file aside left, held by another program, keeps its note:

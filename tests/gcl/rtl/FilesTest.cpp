@@ -583,8 +583,10 @@ TEST(FilesTest, AtomicFileWriterAsksLastAndFileVersionsTellChanges) {
             if (name == "tasks.kpx") continue;
             EXPECT_EQ(ReadFileBytes(dir.File(name)), "new bytes");
 #ifdef _WIN32
-            // Nobody, the writer included, holds it open any more.
-            HANDLE h = CreateFileA(dir.File(name).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+            // Nobody, the writer included, has it open for writing any
+            // more (the save's mark is a handle that only reads).
+            HANDLE h = CreateFileA(dir.File(name).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                                   OPEN_EXISTING, 0, nullptr);
             EXPECT_NE(h, INVALID_HANDLE_VALUE);
             if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
 #endif
