@@ -111,6 +111,28 @@ private:
     bool FMounted = false;
 };
 
+// A folder made read-only for as long as the guard lives (bound read-only
+// over itself), as a program folder the user may not write is; false
+// Available() without root.
+class TReadOnlyFolder {
+public:
+    explicit TReadOnlyFolder(const std::string& folder) : FFolder(UnixPathOf(folder)) {
+        FDone = !FFolder.empty() &&
+                UnixCommandOutput("mount --bind '" + FFolder + "' '" + FFolder + "' && mount -o remount,ro,bind '" +
+                                  FFolder + "' && echo ro") == "ro\n";
+    }
+    ~TReadOnlyFolder() {
+        if (FDone) UnixCommandOutput("umount -l '" + FFolder + "'; echo rw");
+    }
+    TReadOnlyFolder(const TReadOnlyFolder&) = delete;
+    TReadOnlyFolder& operator=(const TReadOnlyFolder&) = delete;
+    bool Available() const { return FDone; }
+
+private:
+    std::string FFolder;
+    bool FDone = false;
+};
+
 // Skips the scenario, saying why, when its drive could not be mounted.
 #define QELVO_NEEDS_DRIVE(drive)                                                                                     \
     if (!(drive).Available())                                                                                        \

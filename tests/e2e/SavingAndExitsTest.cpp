@@ -452,6 +452,16 @@ TEST(SavingAndExitsScenario, ASaveThatFailsOnAStickSaysWhyEachTime) {
     FileMenuItem(p, 4);    // Save as..., beside it on the same drive
     ASSERT_TRUE(SaveDialogAnswer(p, drive.PathOf("Tasks\\copy.kpx")));
     ASSERT_TRUE(Answer(p, msg::WriteFailedNoAccess, "OK"));
+    // Options' Ok in a program folder that takes no file names the folder.
+    {
+        TReadOnlyFolder folder(p.Folder());
+        ASSERT_TRUE(folder.Available());
+        TOptionsDialog d = OpenOptionsDialog(p, main);
+        ASSERT_NE(d.Ok, nullptr);
+        Click(p, CenterOf(d.Ok));
+        ASSERT_TRUE(Answer(p, msg::SettingsFolderHead + p.Folder() + msg::SettingsFolderMiddle, "OK"));
+        ASSERT_TRUE(Closed(d.Window));
+    }
     drive.Pull();
     Key(p, 'Q', Ctrl);
     ASSERT_TRUE(Answer(p, std::string(msg::WriteFailedFolderMissing) + msg::ExitSaveFailedTail, "&Yes"));
@@ -538,13 +548,15 @@ TEST(SavingAndExitsScenario, AnAutoSaveThatCannotWriteTellsOnceAndThenInTheCapti
     ASSERT_EQ(MarksOf(marks, "save-started"), 0) << "the auto-save came before the file was made read-only";
     Key(p, 'S', Ctrl);
     ASSERT_TRUE(Answer(p, SaveFailed, "OK"));
-    EXPECT_TRUE(WaitUntil([&] { return TextOf(main) == "Qelvo v1.1 - ActualData.kpx" + std::string(msg::NotWrittenNote); }))
-        << TextOf(main);
+    // (The caption names why.)
+    const std::string failing = "Qelvo v1.1 - ActualData.kpx" + std::string(msg::NotWrittenHead) +
+                                msg::NotWrittenReadOnly + msg::NotWrittenTail;
+    EXPECT_TRUE(WaitUntil([&] { return TextOf(main) == failing; })) << TextOf(main);
     // The auto-save fails again, and says so only in the caption.
     ASSERT_TRUE(WaitUntil([&] { return MarksOf(marks, "save-not-written") == 2; }, 20000)) << "no auto-save came";
     p.Settle();
     EXPECT_TRUE(p.NoDialogFor(300)) << "the auto-save's failure put up a box again";
-    EXPECT_EQ(TextOf(main), "Qelvo v1.1 - ActualData.kpx" + std::string(msg::NotWrittenNote));
+    EXPECT_EQ(TextOf(main), failing);
     EXPECT_EQ(ReadFile(p.DatabasePath()), before);
     // Writable again: Ctrl+S saves, and the note goes.
     ASSERT_TRUE(SetFileAttributesA(p.DatabasePath().c_str(), FILE_ATTRIBUTE_NORMAL));

@@ -1524,6 +1524,9 @@ TEST(StartAndFilesScenario, AnotherPcStartingInTheMiddleOfASaveLeavesItsFilesAlo
     }
     HWND main = p.Main();
     ASSERT_NE(main, nullptr);
+    // It waits at the save's moment while the other PC starts its server
+    // and the program, which a loaded machine takes a while for.
+    p.SetAnswerBound(6 * WaitBound);
     TTitles titles{"Before"};
     for (const std::string moment : {"save-closed", "save-moved-aside"}) {
         SCOPED_TRACE(moment);
