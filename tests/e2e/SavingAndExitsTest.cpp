@@ -428,6 +428,10 @@ TEST(SavingAndExitsScenario, ASaveThatFailsOnAStickSaysWhyEachTime) {
     TMountedDrive drive("why", TDriveKind::Tmpfs);
     QELVO_NEEDS_DRIVE(drive);
     TProgram p("fail-says-why");
+    // Wine's file dialog over a drive that refuses or is gone takes a
+    // while to come up on a loaded machine.
+    p.SetAnswerBound(3 * WaitBound);
+    const auto saveDialogUp = [&] { return p.WaitTopWindow("#32770", 3 * WaitBound) != nullptr; };
     const std::string db = drive.PathOf("Tasks\\todo.kpx");
     WriteWorkDatabase(db, {"Old"});
     WriteFile(p.SettingsPath(), "[Options]\r\nDefault Database Tasks=" + db + "\r\nAutoSave=1\r\nAutoSave Interval=30\r\n");
@@ -450,6 +454,7 @@ TEST(SavingAndExitsScenario, ASaveThatFailsOnAStickSaysWhyEachTime) {
     ASSERT_TRUE(Answer(p, msg::WriteFailedNoAccess, "OK"));
     EXPECT_TRUE(captionSays(msg::NotWrittenNoAccess)) << TextOf(main);
     FileMenuItem(p, 4);    // Save as..., beside it on the same drive
+    ASSERT_TRUE(saveDialogUp());
     ASSERT_TRUE(SaveDialogAnswer(p, drive.PathOf("Tasks\\copy.kpx")));
     ASSERT_TRUE(Answer(p, msg::WriteFailedNoAccess, "OK"));
     // Options' Ok in a program folder that takes no file names the folder.
@@ -465,6 +470,7 @@ TEST(SavingAndExitsScenario, ASaveThatFailsOnAStickSaysWhyEachTime) {
     drive.Pull();
     Key(p, 'Q', Ctrl);
     ASSERT_TRUE(Answer(p, std::string(msg::WriteFailedFolderMissing) + msg::ExitSaveFailedTail, "&Yes"));
+    ASSERT_TRUE(saveDialogUp());
     ASSERT_TRUE(SaveDialogAnswer(p, p.PathOf("Kept.kpx")));
     EXPECT_EQ(p.WaitExit(), 0);
     EXPECT_EQ(TitlesIn(p.PathOf("Kept.kpx")), (TTitles{"Old", "Kept through every failure"}));
