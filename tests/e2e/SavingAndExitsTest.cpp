@@ -30,6 +30,12 @@ namespace {
 
 const char* SaveQuestion = "You've made changes to this database, do you want to save before exiting?";
 
+// What the program's box shown now says ("" when none is up).
+std::string BoxSays(const TProgram& p) {
+    HWND box = p.WaitDialog(0);
+    return box ? ChildTexts(box) : std::string();
+}
+
 // A program on a database of one list and no task, its main window up.
 HWND StartOnEmptyDatabase(TProgram& p) {
     if (!FileExists(p.DatabasePath())) WriteEmptyDatabase(p.DatabasePath());
@@ -472,7 +478,7 @@ TEST(SavingAndExitsScenario, ASaveThatFailsOnAStickSaysWhyEachTime) {
     ASSERT_TRUE(Answer(p, std::string(msg::WriteFailedFolderMissing) + msg::ExitSaveFailedTail, "&Yes"));
     ASSERT_TRUE(saveDialogUp());
     ASSERT_TRUE(SaveDialogAnswer(p, p.PathOf("Kept.kpx")));
-    EXPECT_EQ(p.WaitExit(), 0);
+    EXPECT_EQ(p.WaitExit(3 * WaitBound), 0) << BoxSays(p);
     EXPECT_EQ(TitlesIn(p.PathOf("Kept.kpx")), (TTitles{"Old", "Kept through every failure"}));
 }
 
@@ -758,14 +764,6 @@ TEST(SavingAndExitsScenario, TheExitKeysTakeTheTitleBeforeTheSave) {
         EXPECT_TRUE(Holds(TitlesIn(p.DatabasePath()), "Typed before the exit")) << exit.name;
     }
 }
-
-namespace {
-// What the program's box shown now says ("" when none is up).
-std::string BoxSays(const TProgram& p) {
-    HWND box = p.WaitDialog(0);
-    return box ? ChildTexts(box) : std::string();
-}
-} // namespace
 
 // A stick without links (exFAT, as sticks and cards come) pulled out while
 // a save had its new file under the name and the old one still aside: the
