@@ -857,8 +857,13 @@ bool TMainForm::SaveCopyAs(TCopyTarget Target) {
     // The dialog starts beside the open database, with its name, or with
     // a free name beside it when that file is to stay as it is.
     if (!Database->FileName.empty()) {
-        SaveDialog1->SetInitialDir(gcl::ExcludeTrailingPathDelimiter(gcl::ExtractFilePath(Database->FileName)));
-        SaveDialog1->SetFileName(Target == TCopyTarget::AnyFile ? Database->FileName : FreeCopyName(Database->FileName));
+        const std::string folder = gcl::ExcludeTrailingPathDelimiter(gcl::ExtractFilePath(Database->FileName));
+        const std::string name = Target == TCopyTarget::AnyFile ? Database->FileName : FreeCopyName(Database->FileName);
+        // A folder that is gone (a stick pulled out, a share not reached)
+        // would leave the dialog nowhere: it starts where it would.
+        const bool there = gcl::DirectoryExists(folder);
+        SaveDialog1->SetInitialDir(there ? folder : std::string());
+        SaveDialog1->SetFileName(there ? name : gcl::ExtractFileName(name));
     }
     if (!SaveDialog1->Execute()) return false;
     const std::string fileName = SaveDialog1->GetFileName();
