@@ -428,8 +428,8 @@ TEST(SavingAndExitsScenario, TheDatabasesFolderRenamedUnderTheProgramCostsNoTask
 // "could not be saved", and the caption promised that Ctrl+S told why.
 // Each failure now names its reason, as the system gave it to the save's
 // own write: the disk full, the drive made read-only (Save as there too),
-// the stick pulled out (the exit's box, which then keeps the tasks
-// elsewhere). The caption names the reason while the auto-save waits.
+// the stick pulled out (the exit's box). The caption names the reason
+// while the auto-save waits; Options' Ok names a folder that takes no file.
 TEST(SavingAndExitsScenario, ASaveThatFailsOnAStickSaysWhyEachTime) {
     TMountedDrive drive("why", TDriveKind::Tmpfs);
     QELVO_NEEDS_DRIVE(drive);
@@ -475,11 +475,14 @@ TEST(SavingAndExitsScenario, ASaveThatFailsOnAStickSaysWhyEachTime) {
     }
     drive.Pull();
     Key(p, 'Q', Ctrl);
-    ASSERT_TRUE(Answer(p, std::string(msg::WriteFailedFolderMissing) + msg::ExitSaveFailedTail, "&Yes"));
-    ASSERT_TRUE(saveDialogUp());
-    ASSERT_TRUE(SaveDialogAnswer(p, p.PathOf("Kept.kpx")));
+    // (No keeps the window; its Yes, Save as elsewhere, is
+    // TheDatabasesFolderRenamedUnderTheProgramCostsNoTask's.)
+    ASSERT_TRUE(Answer(p, std::string(msg::WriteFailedFolderMissing) + msg::ExitSaveFailedTail, "&No"));
+    EXPECT_TRUE(p.Running());
+    EXPECT_TRUE(IsWindowVisible(main));
+    Key(p, 'X', Ctrl | Shift);    // Exit without saving
+    ASSERT_TRUE(Answer(p, "exit without saving", "&Yes"));
     EXPECT_EQ(p.WaitExit(3 * WaitBound), 0) << BoxSays(p);
-    EXPECT_EQ(TitlesIn(p.PathOf("Kept.kpx")), (TTitles{"Old", "Kept through every failure"}));
 }
 
 // A copy written with "Save as..." took the changes' unsaved mark away,
