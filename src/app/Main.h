@@ -826,6 +826,11 @@ private:
     // ignored) and remembers the selected one.
     void ClickThemeItem(int Index);
     void ApplyColumns(const std::vector<TColumnLayout>& Columns);
+    // Widens the Due column, where it is narrower, to a whole date of the
+    // list's font and format with its picture.
+    void FitDueColumnToADate();
+    // The dots per inch of the sizes settings.ini was read with.
+    int FLayoutPixelsPerInch = 96;
 
     // ---- The task list (MainTaskList.cpp)
     void FillTaskList();
