@@ -1198,6 +1198,26 @@ void TMainForm::FitDueColumnToADate() {
     const int wanted = text.cx + picture + gcl::ScaledToScreen(DueColumnMargins);
     TGvColumn* due = columns->GetColumns(2);
     if (due->GetWidth() < wanted) due->SetWidth(std::min(wanted, MaxColumnWidth));
+    // Once the window is laid out, the columns are fitted to the list.
+    FFitColumnsToList = true;
+}
+
+void TMainForm::FitColumnsToList() {
+    FFitColumnsToList = false;
+    TGvColumns* columns = List->GetHeader()->GetColumns();
+    if (columns->GetCount() <= 2 || List->GetClientWidth() <= 0) return;
+    // The three columns in the list's width where it has the room: the
+    // title gives way first, then the tags, each down to a few words.
+    int excess = GetSystemMetrics(SM_CXVSCROLL) - List->GetClientWidth();
+    for (int i = 0; i < 3; ++i) excess += columns->GetColumns(i)->GetWidth();
+    for (const auto& [index, least] : {std::pair{0, 160}, std::pair{1, 80}}) {
+        if (excess <= 0) break;
+        TGvColumn* column = columns->GetColumns(index);
+        const int give = std::min(excess, column->GetWidth() - gcl::ScaledToScreen(least));
+        if (give <= 0) continue;
+        column->SetWidth(column->GetWidth() - give);
+        excess -= give;
+    }
 }
 
 bool TMainForm::LoadLayoutSettings(const std::string& IniPath) {
@@ -1259,6 +1279,7 @@ bool TMainForm::LoadLayoutSettings(const std::string& IniPath) {
 void TMainForm::Timer2Timer(gcl::TObject*) {
     Timer2->SetEnabled(false);
     FitPanelsToList();
+    if (FFitColumnsToList && GetWindowState() != gcl::wsMaximized) FitColumnsToList();
     if (GetWindowState() != gcl::wsMaximized) return;
     std::vector<TColumnLayout> columns;
     if (!LoadColumnLayout(SettingsFileName(), List->GetHeader()->GetColumns()->GetCount(), true, columns)) return;

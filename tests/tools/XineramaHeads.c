@@ -3,7 +3,9 @@
  * 0,0. It reports the heads QELVO_HEADS names, "WxH+X+Y" apart by commas in
  * the root window's coordinates, the first the primary one (Wine puts it
  * at 0,0 and the others around it). Without QELVO_HEADS it reports no
- * Xinerama, and Wine takes the whole screen for one monitor. */
+ * Xinerama, and Wine takes the whole screen for one monitor. A copy named
+ * libXrandr.so.2 lacks RandR's functions, so that Wine asks Xinerama (it
+ * prefers RandR where that loads). */
 #include <stdlib.h>
 #include <stdio.h>
 #include <string.h>
