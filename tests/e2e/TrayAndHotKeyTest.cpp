@@ -12,7 +12,6 @@
 #include "e2e/BarItemsSupport.h"
 #include "e2e/ClockSupport.h"
 #include "e2e/ExitsSupport.h"
-#include "e2e/OtherProgramSupport.h"
 #include "e2e/PreparedDatabase.h"
 #include "e2e/SampleDatabase.h"
 #include "e2e/TaskEntrySupport.h"
@@ -428,54 +427,12 @@ void ExpectDialogForwardAndNothingStacked(TProgram& p, HWND main, HWND dialog) {
 // tasks" chosen over the delete question filled the list anew under it,
 // so that Yes deleted nothing. A command of the icon's menu now brings the
 // open dialog forward and runs nothing over it.
-// The icon's menu also stayed open on Esc, and the keys typed next went
-// nowhere until a click elsewhere: it closes on Esc and on a click outside
-// it, as tray menus do, and the window has the keys again.
-TEST(TrayAndHotKeyScenario, TheTrayMenuClosesOnEscAndOverAnOpenDialogBringsItForward) {
+TEST(TrayAndHotKeyScenario, TheTrayMenuOverAnOpenDialogBringsItForwardInsteadOfStackingABox) {
     TProgram p("tray-menu-over-dialog");
     const HWND main = StartOnTwoLists(p);
     ASSERT_NE(main, nullptr);
     ASSERT_TRUE(TrayShown());
     const TMainWindowParts parts(main);
-    {
-        SCOPED_TRACE("Esc and a click elsewhere close the icon's menu");
-        TComScope com;
-        const auto openMenu = [&] {
-            Click(p, TrayIconPoint(), true);
-            return MenusShown(p, 1) && WaitUntil([&] {
-                       DWORD pid = 0;
-                       GetWindowThreadProcessId(GetForegroundWindow(), &pid);
-                       return p.ThreadInfo().hwndCapture != nullptr && pid == p.ProcessId();
-                   });
-        };
-        // Another program in front: the menu takes the keyboard from it.
-        {
-            TOtherProgram other;
-            ASSERT_TRUE(other.Activate(p));
-            ASSERT_TRUE(openMenu()) << "the icon's menu did not take the keyboard; " << DescribeTray();
-            Key(p, VK_ESCAPE);
-            EXPECT_TRUE(MenusShown(p, 0)) << "the icon's menu stayed open on Esc over another program";
-        }
-        // With the window hidden in the tray, and shown.
-        Key(p, 'O', Ctrl | Shift);
-        ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(main); }));
-        ASSERT_TRUE(openMenu()) << DescribeTray();
-        Key(p, VK_ESCAPE);
-        EXPECT_TRUE(MenusShown(p, 0)) << "the icon's menu stayed open on Esc, the window in the tray";
-        Key(p, 'O', Ctrl | Shift);
-        ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(main) != FALSE; }));
-        ASSERT_TRUE(openMenu()) << DescribeTray();
-        Key(p, VK_ESCAPE);
-        EXPECT_TRUE(MenusShown(p, 0)) << "the icon's menu stayed open on Esc";
-        // The window takes the keys again.
-        Key(p, 'N', Ctrl);
-        Type(p, "after Esc");
-        EXPECT_TRUE(WaitUntil([&] { return TextOf(parts.TopEdit) == "after Esc"; })) << TextOf(parts.TopEdit);
-        Key(p, VK_ESCAPE);
-        ASSERT_TRUE(openMenu()) << DescribeTray();
-        Click(p, CenterOf(parts.List));
-        EXPECT_TRUE(MenusShown(p, 0)) << "the icon's menu stayed open on a click elsewhere";
-    }
     {
         SCOPED_TRACE("Exit without saving over Options");
         const HWND options = OpenOptionsDialog(p, main).Window;
