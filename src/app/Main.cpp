@@ -1197,9 +1197,16 @@ void TMainForm::FitDueColumnToADate() {
     const int picture = IconList ? IconList->GetWidth() : 16;
     const int wanted = text.cx + picture + gcl::ScaledToScreen(DueColumnMargins);
     TGvColumn* due = columns->GetColumns(2);
-    if (due->GetWidth() < wanted) due->SetWidth(std::min(wanted, MaxColumnWidth));
-    // Once the window is laid out, the columns are fitted to the list.
-    FFitColumnsToList = true;
+    const int wider = std::min(wanted, MaxColumnWidth) - due->GetWidth();
+    if (wider > 0) {
+        // The tags give the room, so the three columns keep their width.
+        TGvColumn* tags = columns->GetColumns(1);
+        tags->SetWidth(std::max(tags->GetWidth() - wider, std::min(tags->GetWidth(), gcl::ScaledToScreen(80))));
+        due->SetWidth(due->GetWidth() + wider);
+    }
+    // A window cut to a small screen's work area: once it is laid out,
+    // the columns are fitted to the list.
+    FFitColumnsToList = GetWidth() < gcl::ScaledToScreen(DesignedWindowWidth);
 }
 
 void TMainForm::FitColumnsToList() {
@@ -1208,7 +1215,7 @@ void TMainForm::FitColumnsToList() {
     if (columns->GetCount() <= 2 || List->GetClientWidth() <= 0) return;
     // The three columns in the list's width where it has the room: the
     // title gives way first, then the tags, each down to a few words.
-    int excess = GetSystemMetrics(SM_CXVSCROLL) - List->GetClientWidth();
+    int excess = -List->GetClientWidth();
     for (int i = 0; i < 3; ++i) excess += columns->GetColumns(i)->GetWidth();
     for (const auto& [index, least] : {std::pair{0, 160}, std::pair{1, 80}}) {
         if (excess <= 0) break;
@@ -1239,7 +1246,11 @@ bool TMainForm::LoadLayoutSettings(const std::string& IniPath) {
     step([&] {
         // A window left maximised keeps in the file the place it had before:
         // it is the one it comes back to when it is restored.
-        const TRect32 r = NormalWindowBounds(layout, WorkAreaFor(layout), WorkAreas());
+        const TRect32 nearest = WorkAreaFor(layout);
+        TRect32 r = NormalWindowBounds(layout, nearest, WorkAreas());
+        // Grown from another screen's dots per inch, as after a change of
+        // the display: it fits the work area it comes back on.
+        if (FLayoutPixelsPerInch != gcl::ScreenDpi()) r = FitIntoWorkArea(r.Left, r.Top, r.Width(), r.Height(), nearest);
         SetBounds(r.Left, r.Top, r.Width(), r.Height());
         if (layout.Maximized) SetWindowState(gcl::wsMaximized);
     });

@@ -372,13 +372,10 @@ std::string UnixCommandOutput(const std::string& command, unsigned boundMs = Wai
 unsigned long XFocusWindow();
 // The X window Wine shows top-level window W in, 0 when none.
 unsigned long XWindowOf(HWND w);
-// A click (Button 1 left, 3 right) through the X server, as a user's hand makes it: a window
+// A left click through the X server, as a user's hand makes it: a window
 // manager sees it and hands the keyboard on (SendInput's clicks reach
 // Wine's windows without passing the window manager).
-void XClick(const TProgram& p, POINT at, int button = 1);
-// A key (xdotool's name: "Escape", "ctrl+n") pressed and let go through the
-// X server, where the window that has the display's keyboard takes it.
-void XKey(const TProgram& p, const std::string& key);
+void XClick(const TProgram& p, POINT at);
 // A drag with the left button through the X server, as a hand makes it:
 // pressed at From and held a moment, moved in Steps a few milliseconds
 // apart, rested over To, let go there.

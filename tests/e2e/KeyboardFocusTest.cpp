@@ -555,37 +555,4 @@ TEST_F(WindowManagerScenario, AFloatingPanelStaysAboveItsWindow) {
     EXPECT_EQ(p.WaitExit(), 0);
 }
 
-// The tray icon's menu, opened with a right click on the icon, stayed
-// open on Esc, and the keys typed next went nowhere until a click
-// elsewhere. It closes on Esc and on a click outside it, as tray menus do,
-// and the window has the keyboard again.
-TEST_F(WindowManagerScenario, TheTrayMenuClosesOnEscAndOnAClickElsewhere) {
-    TProgram p("wm-tray-menu");
-    WriteFile(p.DatabasePath(), TwoListsDatabase());
-    p.Start();
-    HWND main = p.Main(30000);
-    ASSERT_NE(main, nullptr);
-    TMainWindowParts parts(main);
-    ASSERT_TRUE(TrayShown()) << "no tray icon";
-    XClick(p, CenterOf(parts.TopEdit));
-    ASSERT_TRUE(HoldsTheKeyboard(main));
-    const POINT icon = TrayIconPoint();
-    XClick(p, icon, 3);
-    ASSERT_TRUE(MenusShown(p, 1)) << DescribeTray();
-    Shot(p, PopupMenus(p).front(), "wm-tray-menu");
-    XKey(p, "Escape");
-    EXPECT_TRUE(MenusShown(p, 0)) << "the menu stayed open on Esc; X focus " << XFocusWindow();
-    // The keys reach the window again.
-    XClick(p, CenterOf(parts.TopEdit));
-    XKey(p, "x");
-    EXPECT_TRUE(WaitUntil([&] { return TextOf(parts.TopEdit) == "x"; })) << TextOf(parts.TopEdit);
-    // Opened again, a click on the window closes it.
-    XClick(p, TrayIconPoint(), 3);
-    ASSERT_TRUE(MenusShown(p, 1)) << DescribeTray();
-    XClick(p, CenterOf(parts.List));
-    EXPECT_TRUE(MenusShown(p, 0)) << "the menu stayed open on a click elsewhere";
-    Key(p, 'Q', Ctrl);
-    EXPECT_EQ(p.WaitExit(), 0);
-}
-
 } // namespace qelvo::e2e

@@ -241,6 +241,7 @@ TEST(WindowLayoutScenario, TheSortMarkShowsTheDirectionTheTasksAreSortedIn) {
 // next start.
 TEST(WindowLayoutScenario, ANarrowOrShutColumnKeepsItsCheckBoxesAndPicturesInside) {
     TProgram p("columns-narrow");
+    WriteWidths(p, 320, 150, 100);
     HWND main = StartWithSample(p);
     ASSERT_NE(main, nullptr);
     const TMainWindowParts parts(main);
@@ -1043,12 +1044,6 @@ THeader HeaderOf(HWND main) {
     ClientToScreen(h.List, &h.Origin);
     h.Y = h.Origin.y + 10;
     return h;
-}
-
-void WriteWidths(const TProgram& p, int title, int tags, int due) {
-    WriteFile(p.SettingsPath() + "col", "[columns]\r\nC0p=0\r\nC0w=" + std::to_string(title) +
-                                           "\r\nC0v=1\r\nC1p=1\r\nC1w=" + std::to_string(tags) +
-                                           "\r\nC1v=1\r\nC2p=2\r\nC2w=" + std::to_string(due) + "\r\nC2v=1\r\n");
 }
 
 } // namespace
