@@ -114,7 +114,12 @@ TEST(DisplaySettingsScenario, TheSidePanelsTabsFitItsWidthInALargerSystemFont) {
             return bar && RectOf(bar).right <= RectOf(GetParent(GetParent(bar))).right;
         });
         ASSERT_TRUE(fits) << DescribeChildren(main);
-        const RECT tabs = RectOf(bar);
+        // A click on the end of "Tags" (the panel grows with the screen, so
+        // the tabs need not reach the bar's end).
+        TComScope com;
+        const RECT tabs = ItemNamed(bar, "Tags").Place;
+        ASSERT_LT(tabs.left, tabs.right) << "no Tags tab on the bar";
+        ASSERT_LE(tabs.right, RectOf(GetParent(GetParent(bar))).right) << "the Tags tab runs past the panel";
         Click(p, POINT{tabs.right - 12, (tabs.top + tabs.bottom) / 2});
         EXPECT_TRUE(WaitUntil([&] { return TextOf(FirstOfClass(main, "TXtLabel.UnicodeClass")) == "< New tag >"; }))
             << TextOf(FirstOfClass(main, "TXtLabel.UnicodeClass"));
