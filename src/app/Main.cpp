@@ -46,7 +46,7 @@ gcl::TShortCut Alt(unsigned short key) { return gcl::ShortCut(key, gcl::TShiftSt
 // that is gone comes back onto one that is there.
 TRect32 WorkAreaFor(const TLayoutSettings& layout) {
     auto from = [](const gcl::TRect& r) { return TRect32{r.Left, r.Top, r.Right, r.Bottom}; };
-    if (layout.Left <= 0 || layout.Top <= 0) return from(gcl::Screen->GetWorkAreaRect());
+    if (!layout.PlaceRead) return from(gcl::Screen->GetWorkAreaRect());
     auto edge = [](long long from, int size) {
         return static_cast<int32_t>(std::min<long long>(from + std::max(size, 1), 1LL << 30));
     };
@@ -54,12 +54,19 @@ TRect32 WorkAreaFor(const TLayoutSettings& layout) {
     return from(gcl::Screen->GetWorkAreaNear(stored));
 }
 
+// The work areas of every monitor.
+std::vector<TRect32> WorkAreas() {
+    std::vector<TRect32> areas;
+    for (const gcl::TRect& r : gcl::Screen->GetWorkAreas()) areas.push_back(TRect32{r.Left, r.Top, r.Right, r.Bottom});
+    return areas;
+}
+
 } // namespace
 
 TMainForm::TMainForm(gcl::TComponent* AOwner) : TForm(AOwner, 0) {
     SetName("MainForm");
     SetCaption(msg::MainCaption);
-    SetBounds(0, 0, 804, 500);
+    SetBounds(0, 0, MulDiv96(DesignedWindowWidth, gcl::ScreenDpi()), MulDiv96(DesignedWindowHeight, gcl::ScreenDpi()));
     SetKeyPreview(true);
     StartupMark("main window: class made");
     CreateImages();
@@ -1202,9 +1209,59 @@ void TMainForm::ApplyColumns(const std::vector<TColumnLayout>& Columns) {
     if (columns->GetCount() > 2) ShowDueDateColM->SetChecked(columns->GetColumns(2)->GetVisible());
 }
 
+void TMainForm::FitDueColumnToADate() {
+    TGvColumns* columns = List->GetHeader()->GetColumns();
+    if (columns->GetCount() <= 2) return;
+    // The widest day of the widest month, in the list's font and the
+    // format the list shows.
+    gcl::TFont* font = List->GetFont();
+    gcl::TFont measure;
+    measure.Assign(font);
+    measure.SetName(ListFontName);
+    measure.SetSize(Options.ListFontSize);
+    gcl::TSize text{0, 0};
+    TextExtentW(gcl::AnsiToWide(DueCaption(gcl::EncodeDate(2028, 12, 28), 0, Options.DateTimeFormat)).c_str(),
+                &measure, text);
+    const int picture = IconList ? IconList->GetWidth() : 16;
+    const int wanted = text.cx + picture + gcl::ScaledToScreen(DueColumnMargins);
+    TGvColumn* due = columns->GetColumns(2);
+    const int wider = std::min(wanted, MaxColumnWidth) - due->GetWidth();
+    if (wider > 0) {
+        // The tags give the room, so the three columns keep their width.
+        TGvColumn* tags = columns->GetColumns(1);
+        tags->SetWidth(std::max(tags->GetWidth() - wider, std::min(tags->GetWidth(), gcl::ScaledToScreen(80))));
+        due->SetWidth(due->GetWidth() + wider);
+    }
+    // A window cut to a small screen's work area: once it is laid out,
+    // the columns are fitted to the list.
+    FFitColumnsToList = GetWidth() < gcl::ScaledToScreen(DesignedWindowWidth);
+}
+
+void TMainForm::FitColumnsToList() {
+    FFitColumnsToList = false;
+    TGvColumns* columns = List->GetHeader()->GetColumns();
+    if (columns->GetCount() <= 2 || List->GetClientWidth() <= 0) return;
+    // The three columns in the list's width where it has the room: the
+    // title gives way first, then the tags, each down to a few words.
+    int excess = -List->GetClientWidth();
+    for (int i = 0; i < 3; ++i) excess += columns->GetColumns(i)->GetWidth();
+    for (const auto& [index, least] : {std::pair{0, 160}, std::pair{1, 80}}) {
+        if (excess <= 0) break;
+        TGvColumn* column = columns->GetColumns(index);
+        const int give = std::min(excess, column->GetWidth() - gcl::ScaledToScreen(least));
+        if (give <= 0) continue;
+        column->SetWidth(column->GetWidth() - give);
+        excess -= give;
+    }
+}
+
 bool TMainForm::LoadLayoutSettings(const std::string& IniPath) {
     TLayoutSettings layout;
     bool ok = qelvo::LoadLayoutSettings(IniPath, layout, themes->GetCount());
+    // Sizes kept at another screen's dots per inch come back the same
+    // size to the eye.
+    FLayoutPixelsPerInch = layout.PixelsPerInch;
+    ScaleLayoutTo(layout, gcl::ScreenDpi());
     // Each step stands on its own: one that fails leaves the others, and
     // the options are read in every case.
     auto step = [&ok](auto&& apply) {
@@ -1217,7 +1274,11 @@ bool TMainForm::LoadLayoutSettings(const std::string& IniPath) {
     step([&] {
         // A window left maximised keeps in the file the place it had before:
         // it is the one it comes back to when it is restored.
-        const TRect32 r = NormalWindowBounds(layout, WorkAreaFor(layout));
+        const TRect32 nearest = WorkAreaFor(layout);
+        TRect32 r = NormalWindowBounds(layout, nearest, WorkAreas());
+        // Grown from another screen's dots per inch, as after a change of
+        // the display: it fits the work area it comes back on.
+        if (FLayoutPixelsPerInch != gcl::ScreenDpi()) r = FitIntoWorkArea(r.Left, r.Top, r.Width(), r.Height(), nearest);
         SetBounds(r.Left, r.Top, r.Width(), r.Height());
         if (layout.Maximized) SetWindowState(gcl::wsMaximized);
     });
@@ -1249,6 +1310,7 @@ bool TMainForm::LoadLayoutSettings(const std::string& IniPath) {
     step([&] { ApplyOptionLooks(); });
     step([&] {
         if (!layout.Maximized && layout.ColumnsRead) ApplyColumns(layout.Columns);
+        else FitDueColumnToADate();
     });
     return ok;
 }
@@ -1256,9 +1318,12 @@ bool TMainForm::LoadLayoutSettings(const std::string& IniPath) {
 void TMainForm::Timer2Timer(gcl::TObject*) {
     Timer2->SetEnabled(false);
     FitPanelsToList();
+    if (FFitColumnsToList && GetWindowState() != gcl::wsMaximized) FitColumnsToList();
     if (GetWindowState() != gcl::wsMaximized) return;
     std::vector<TColumnLayout> columns;
     if (!LoadColumnLayout(SettingsFileName(), List->GetHeader()->GetColumns()->GetCount(), true, columns)) return;
+    for (TColumnLayout& column : columns)
+        column.Width = std::clamp(MulDiv(column.Width, gcl::ScreenDpi(), FLayoutPixelsPerInch), MinColumnWidth, MaxColumnWidth);
     ApplyColumns(columns);
     RefreshTaskList();
 }
@@ -1267,6 +1332,7 @@ void TMainForm::SaveLayoutSettings(const std::string& IniPath) {
     TLayoutSettings layout;
     try {
         layout.Maximized = GetWindowState() == gcl::wsMaximized;
+        layout.PixelsPerInch = gcl::ScreenDpi();
         WINDOWPLACEMENT placement{};
         placement.length = sizeof placement;
         if (HandleAllocated() && GetWindowPlacement(GetHandle(), &placement) && GetWindowState() != gcl::wsNormal) {

@@ -826,6 +826,15 @@ private:
     // ignored) and remembers the selected one.
     void ClickThemeItem(int Index);
     void ApplyColumns(const std::vector<TColumnLayout>& Columns);
+    // The columns of a first start: the Due column, where it is narrower,
+    // widened to a whole date of the list's font and format with its
+    // picture, and the three brought into the list's width where it has
+    // the room.
+    void FitDueColumnToADate();
+    void FitColumnsToList();
+    bool FFitColumnsToList = false;
+    // The dots per inch of the sizes settings.ini was read with.
+    int FLayoutPixelsPerInch = 96;
 
     // ---- The task list (MainTaskList.cpp)
     void FillTaskList();

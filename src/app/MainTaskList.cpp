@@ -103,7 +103,7 @@ void TMainForm::CreateTaskList() {
     List->GetHeader()->SetVisible(true);
     TGvColumns* columns = List->GetHeader()->GetColumns();
     const wchar_t* captions[] = {L"Title", L"Tags", L"Due"};
-    const int widths[] = {320, 150, 100};
+    const int widths[] = {gcl::ScaledToScreen(320), gcl::ScaledToScreen(150), gcl::ScaledToScreen(100)};
     for (int i = 0; i < 3; ++i) {
         TGvColumn* column = columns->Add(nullptr);
         column->SetCaption(captions[i]);
@@ -141,7 +141,7 @@ void TMainForm::CreateTaskList() {
     edit->SetAutoEditDelayTime(3000);
     edit->SetTabMoveFocus(true);
     edit->GetFont()->SetName("Arial");
-    edit->GetFont()->SetHeight(-15);
+    edit->GetFont()->SetHeight(-gcl::ScaledToScreen(15));
     TGvPaintInfoItem* itemInfo = List->GetPaintInfoItem();
     itemInfo->SetCheckType(ectBox);
     itemInfo->SetCheckSize(11);
