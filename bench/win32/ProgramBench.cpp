@@ -102,12 +102,14 @@ std::vector<HWND> Children(HWND parent, const std::string& cls) {
 
 class TProgram {
 public:
-    explicit TProgram(const std::string& folder) : FFolder(folder) {}
+    explicit TProgram(const std::string& folder, const std::string& program = "qelvo.exe",
+                      const std::string& arguments = "", const char* mainClass = "TMainForm")
+        : FFolder(folder), FProgram(program), FArguments(arguments), FMainClass(mainClass) {}
     ~TProgram() { Stop(); }
 
     // Starts the program; the seconds until its main window shows and it is idle.
     double Start() {
-        std::string command = "\"" + FFolder + "\\qelvo.exe\"";
+        std::string command = "\"" + FFolder + "\\" + FProgram + "\"" + FArguments;
         STARTUPINFOA si{};
         si.cb = sizeof si;
         // QELVO_PROGRAM_WINEDEBUG: Wine's debug channels for the program alone.
@@ -122,12 +124,12 @@ public:
         if (GProgramProcessors && !SetProcessAffinityMask(FPi.hProcess, GProgramProcessors))
             Fail("cannot give the program its processors");
         ResumeThread(FPi.hThread);
-        while ((FUnixPid = FindUnixPid(command)).empty()) {
+        while ((FUnixPid = FindUnixPid("\"" + FFolder + "\\" + FProgram + "\"")).empty()) {
             if (Now() - t0 > Bound || WaitForSingleObject(FPi.hProcess, 0) == WAIT_OBJECT_0)
                 Fail("cannot find the processor time of " + command + " in /proc (Z:\\proc)");
             Sleep(1);
         }
-        while (!(FMain = ShownWindow(FPi.dwProcessId, "TMainForm"))) {
+        while (!(FMain = ShownWindow(FPi.dwProcessId, FMainClass))) {
             if (Now() - t0 > Bound || WaitForSingleObject(FPi.hProcess, 0) == WAIT_OBJECT_0)
                 Fail("no main window from " + command);
             Sleep(1);
@@ -375,7 +377,8 @@ private:
         return pid;
     }
 
-    std::string FFolder;
+    std::string FFolder, FProgram, FArguments;
+    const char* FMainClass;
     PROCESS_INFORMATION FPi{};
     HWND FMain = nullptr;
     std::string FUnixPid;
@@ -862,6 +865,188 @@ TResult RunFolder(const std::string& folder, int runs, bool lists = false) {
     return result;
 }
 
+// ---- Pastes and a big note against their floors (--paste)
+
+// The driver owns the clipboard's text, as another program would.
+void PutOnClipboard(const std::wstring& text) {
+    if (!OpenClipboard(nullptr)) Fail("cannot open the clipboard");
+    EmptyClipboard();
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
+    auto* chars = static_cast<wchar_t*>(GlobalLock(block));
+    text.copy(chars, text.size());
+    chars[text.size()] = 0;
+    GlobalUnlock(block);
+    SetClipboardData(CF_UNICODETEXT, block);
+    CloseClipboard();
+}
+
+// One line of Length characters, words and blanks.
+std::wstring LongLine(size_t length) {
+    std::wstring line;
+    for (int i = 0; line.size() < length; ++i) line += L"word" + std::to_wstring(i) + L" ";
+    line.resize(length);
+    return line;
+}
+
+// Short lines of some Bytes in all, each ended by End.
+std::string ShortLines(size_t bytes, const std::string& end) {
+    std::string text;
+    for (int i = 0; text.size() < bytes; ++i) text += "Line " + std::to_string(i) + " of the minutes" + end;
+    return text;
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+    HANDLE f = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD written = 0;
+    if (f == INVALID_HANDLE_VALUE || !WriteFile(f, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) ||
+        written != bytes.size())
+        Fail("cannot write " + path);
+    CloseHandle(f);
+}
+
+// A database of list Work with two tasks, the second holding Note (lines
+// ended by the file's line mark).
+void WritePasteDatabase(const std::string& folder, const std::string& first, const std::string& second,
+                        const std::string& note) {
+    CreateDirectoryA((folder + "\\Data").c_str(), nullptr);
+    WriteBytes(folder + "\\Data\\ActualData.kpx",
+               "d_id-0123456789\r\nWork\xF7" "0\xF7\r\n<--<*&^Folders^&*>-->\r\n<--<*&^Tags^&*>-->\r\n" + first +
+                   "\xF7--\xF7" "1111111111\xF7Work\xF7" "1/2/2025\xF7\xF7\r\n" + second +
+                   "\xF7--\xF7" "2222222222\xF7Work\xF7" "1/2/2025\xF7" + note + "\xF7\r\n");
+}
+
+// The first shown window of a class in the process's window tree.
+HWND ChildOf(HWND main, const std::string& cls) {
+    const std::vector<HWND> all = Children(main, cls);
+    return all.empty() ? nullptr : all.front();
+}
+
+// Sets a control's text and chooses all of it, untimed.
+void ResetText(HWND control, const char* text) {
+    DWORD_PTR result = 0;
+    SendMessageTimeoutA(control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text), SMTO_NORMAL, 120000, &result);
+    SendMessageTimeoutA(control, EM_SETSEL, 0, -1, SMTO_NORMAL, 120000, &result);
+}
+
+void RunPaste(const std::string& folder, const std::string& floorFolder, int runs) {
+    const std::wstring line = LongLine(100000);
+    std::wstring lines;
+    for (char c : ShortLines(3'000'000, "\r\n")) lines += static_cast<wchar_t>(c);
+    const std::string lineName = "one line of 100,000 characters", linesName = "3 MB of short lines";
+    const std::string noteName = "5 MB note shown";
+    std::vector<std::pair<std::string, std::pair<TRow, TRow>>> rows;
+    const auto keep = [&rows](const std::string& box, const TSession& s, bool floor) {
+        for (const TRow& row : s.Rows) {
+            const std::string name = box + ": " + row.Name;
+            auto it = std::find_if(rows.begin(), rows.end(), [&](const auto& r) { return r.first == name; });
+            if (it == rows.end()) {
+                rows.push_back({name, {}});
+                it = rows.end() - 1;
+            }
+            (floor ? it->second.second : it->second.first) = row;
+        }
+    };
+    const auto key = [](WORD vk, unsigned mods = None) { return [vk, mods] { SendKey(vk, mods); }; };
+
+    // The title editor and the quick-entry box.
+    WritePasteDatabase(folder, "Paste here", "Other", "");
+    {
+        TProgram p(folder);
+        p.Start();
+        TSession title(p), quick(p), note(p);
+        const RECT list = RectOf(FindList(p.Main()));
+        const POINT first{list.left + 120, list.top + 64};
+        title.Do([&] { SendClick(first); });
+        for (int i = 0; i < runs; ++i) {
+            title.Do(key(VK_F2));
+            title.Do(key('A', Ctrl));
+            PutOnClipboard(line);
+            title.Time(lineName, key('V', Ctrl));
+            title.Do(key(VK_ESCAPE));
+        }
+        for (int i = 0; i < runs; ++i) {
+            quick.Do(key('N', Ctrl));
+            PutOnClipboard(line);
+            quick.Time(lineName, key('V', Ctrl));
+        }
+        quick.Do(key('N', Ctrl));
+        note.Do([&] { SendClick(first); });
+        note.Do(key('N', Shift));
+        for (int i = 0; i < runs; ++i) {
+            note.Do(key('A', Ctrl));
+            note.Do(key(VK_DELETE));
+            PutOnClipboard(lines);
+            note.Time(linesName, key('V', Ctrl));
+        }
+        keep("title editor", title, false);
+        keep("quick entry", quick, false);
+        keep("note", note, false);
+    }
+    // A note of 5 MB shown when its task is chosen.
+    const std::string big = ShortLines(5'000'000, "\xF8");
+    WritePasteDatabase(folder, "Small", "Big note", big);
+    {
+        TProgram p(folder);
+        p.Start();
+        TSession note(p);
+        const RECT list = RectOf(FindList(p.Main()));
+        note.Do([&] { SendClick(POINT{list.left + 120, list.top + 64}); });
+        for (int i = 0; i < runs; ++i) {
+            note.Time(noteName, key(VK_DOWN));
+            note.Do(key(VK_UP));
+        }
+        keep("note", note, false);
+    }
+
+    // The floors: the same texts, the same input, bare controls.
+    for (const char* kind : {"edit", "wide-edit"}) {
+        TProgram f(floorFolder, "paste_floor.exe", std::string(" ") + kind, "PasteFloor");
+        f.Start();
+        TSession s(f);
+        const HWND control = ChildOf(f.Main(), "Edit");
+        for (int i = 0; i < runs; ++i) {
+            ResetText(control, kind == std::string("edit") ? "Paste here" : "");
+            f.Idle(Now());
+            PutOnClipboard(line);
+            s.Time(lineName, key('V', Ctrl));
+        }
+        keep(kind == std::string("edit") ? "title editor" : "quick entry", s, true);
+    }
+    {
+        const std::string noteFile = floorFolder + "\\note.txt";
+        std::string crlf;
+        for (char c : big) c == '\xF8' ? void(crlf += "\r\n") : void(crlf += c);
+        WriteBytes(noteFile, crlf);
+        TProgram f(floorFolder, "paste_floor.exe", " rich \"" + noteFile + "\"", "PasteFloor");
+        f.Start();
+        TSession s(f);
+        for (int i = 0; i < runs; ++i) {
+            s.Do(key(VK_F6));
+            PutOnClipboard(lines);
+            s.Time(linesName, key('V', Ctrl));
+        }
+        for (int i = 0; i < runs; ++i) {
+            s.Do(key(VK_F6));
+            s.Time(noteName, key(VK_F5));
+        }
+        keep("note", s, true);
+    }
+
+    std::printf("  %-50s %10s %10s %8s\n", "paste or note", "program ms", "floor ms", "x floor");
+    for (const auto& [name, pair] : rows) {
+        const TRow& program = pair.first;
+        const TRow& floor = pair.second;
+        if (program.Times.empty() || floor.Times.empty()) {
+            std::printf("  %-50s no work seen (program %d, floor %d inputs lost)\n", name.c_str(), program.Lost,
+                        floor.Lost);
+            continue;
+        }
+        const double m = Median(program.Times), f = Median(floor.Times);
+        std::printf("  %-50s %10.1f %10.1f %8.2f\n", name.c_str(), m * 1e3, f * 1e3, m / f);
+    }
+    std::fflush(stdout);
+}
+
 void Explore(const std::string& folder) {
     TProgram p(folder);
     std::printf("start: %.0f ms\n", p.Start() * 1000);
@@ -880,6 +1065,11 @@ void Explore(const std::string& folder) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc >= 5 && std::string(argv[1]) == "--paste") {
+        SplitProcessors();
+        RunPaste(argv[3], argv[4], std::max(std::atoi(argv[2]), 1));
+        return 0;
+    }
     if (argc >= 3 && std::string(argv[1]) == "--explore") {
         Explore(argv[2]);
         return 0;
