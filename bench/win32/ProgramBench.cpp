@@ -44,7 +44,9 @@ using namespace qelvo;
 
 namespace {
 
-constexpr double Bound = 120;  // seconds any one wait may take
+// Seconds any one wait may take (--paste: a big note takes minutes in the
+// system's own control under Wine).
+double Bound = 120;
 // Processor time (ns) beyond any wake of the program at rest, which takes
 // a fraction of a millisecond.
 constexpr uint64_t WakeWork = 2'000'000;
@@ -921,6 +923,17 @@ HWND ChildOf(HWND main, const std::string& cls) {
     return all.empty() ? nullptr : all.front();
 }
 
+// The length of the text of the window that has the keyboard in the
+// process of Main, and that window's class: what a paste went into.
+std::string FocusHolds(HWND main) {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    if (!GetGUIThreadInfo(GetWindowThreadProcessId(main, nullptr), &info) || !info.hwndFocus) return "no focus";
+    DWORD_PTR length = 0;
+    SendMessageTimeoutA(info.hwndFocus, WM_GETTEXTLENGTH, 0, 0, SMTO_NORMAL, 120000, &length);
+    return ClassOf(info.hwndFocus) + " holds " + std::to_string(length) + " characters";
+}
+
 // Sets a control's text and chooses all of it, untimed.
 void ResetText(HWND control, const char* text) {
     DWORD_PTR result = 0;
@@ -947,55 +960,75 @@ void RunPaste(const std::string& folder, const std::string& floorFolder, int run
         }
     };
     const auto key = [](WORD vk, unsigned mods = None) { return [vk, mods] { SendKey(vk, mods); }; };
+    // What the last timed input of each row left in the window with the
+    // keyboard, printed with the times.
+    std::map<std::string, std::string> left;
+    const auto note = [&left](const std::string& box, bool floor, HWND main) {
+        left[box + (floor ? " floor" : "")] = FocusHolds(main);
+        if (std::getenv("QELVO_BENCH_TRACE")) std::fprintf(stderr, "  %s: %s\n", box.c_str(), FocusHolds(main).c_str());
+    };
 
     // The title editor and the quick-entry box.
     WritePasteDatabase(folder, "Paste here", "Other", "");
     {
         TProgram p(folder);
         p.Start();
-        TSession title(p), quick(p), note(p);
-        const RECT list = RectOf(FindList(p.Main()));
-        const POINT first{list.left + 120, list.top + 64};
-        title.Do([&] { SendClick(first); });
+        TSession title(p), quick(p);
+        // The first task chosen: Down in the quick-entry box goes to the list
+        // and chooses it.
+        const auto chooseFirst = [&](TSession& s) {
+            s.Do(key('N', Ctrl));
+            s.Do(key(VK_DOWN));
+        };
+        chooseFirst(title);
         for (int i = 0; i < runs; ++i) {
             title.Do(key(VK_F2));
             title.Do(key('A', Ctrl));
             PutOnClipboard(line);
             title.Time(lineName, key('V', Ctrl));
+            note("title editor: " + lineName, false, p.Main());
             title.Do(key(VK_ESCAPE));
         }
         for (int i = 0; i < runs; ++i) {
             quick.Do(key('N', Ctrl));
             PutOnClipboard(line);
             quick.Time(lineName, key('V', Ctrl));
+            note("quick entry: " + lineName, false, p.Main());
         }
         quick.Do(key('N', Ctrl));
-        note.Do([&] { SendClick(first); });
-        note.Do(key('N', Shift));
+        TSession notes(p);
+        chooseFirst(notes);
+        notes.Do(key('N', Shift));
         for (int i = 0; i < runs; ++i) {
-            note.Do(key('A', Ctrl));
-            note.Do(key(VK_DELETE));
+            notes.Do(key('A', Ctrl));
+            notes.Do(key(VK_DELETE));
             PutOnClipboard(lines);
-            note.Time(linesName, key('V', Ctrl));
+            notes.Time(linesName, key('V', Ctrl));
+            note("note: " + linesName, false, p.Main());
         }
         keep("title editor", title, false);
         keep("quick entry", quick, false);
-        keep("note", note, false);
+        keep("note", notes, false);
     }
     // A note of 5 MB shown when its task is chosen.
     const std::string big = ShortLines(5'000'000, "\xF8");
-    WritePasteDatabase(folder, "Small", "Big note", big);
+    WritePasteDatabase(folder, "A small note", "B big note", big);
     {
         TProgram p(folder);
         p.Start();
-        TSession note(p);
-        const RECT list = RectOf(FindList(p.Main()));
-        note.Do([&] { SendClick(POINT{list.left + 120, list.top + 64}); });
+        TSession shown(p);
+        shown.Do(key('N', Ctrl));
+        shown.Do(key(VK_DOWN));
         for (int i = 0; i < runs; ++i) {
-            note.Time(noteName, key(VK_DOWN));
-            note.Do(key(VK_UP));
+            shown.Time(noteName, key(VK_DOWN));
+            const HWND editor = ChildOf(p.Main(), "TKitRichEdit");
+            DWORD_PTR length = 0;
+            if (editor) SendMessageTimeoutA(editor, WM_GETTEXTLENGTH, 0, 0, SMTO_NORMAL, 120000, &length);
+            left["note: " + noteName] = "the note holds " + std::to_string(length) + " characters";
+            if (std::getenv("QELVO_BENCH_TRACE")) std::fprintf(stderr, "  %s\n", left["note: " + noteName].c_str());
+            shown.Do(key(VK_UP));
         }
-        keep("note", note, false);
+        keep("note", shown, false);
     }
 
     // The floors: the same texts, the same input, bare controls.
@@ -1009,6 +1042,8 @@ void RunPaste(const std::string& folder, const std::string& floorFolder, int run
             f.Idle(Now());
             PutOnClipboard(line);
             s.Time(lineName, key('V', Ctrl));
+            note(std::string(kind == std::string("edit") ? "title editor" : "quick entry") + ": " + lineName, true,
+                 f.Main());
         }
         keep(kind == std::string("edit") ? "title editor" : "quick entry", s, true);
     }
@@ -1024,10 +1059,12 @@ void RunPaste(const std::string& folder, const std::string& floorFolder, int run
             s.Do(key(VK_F6));
             PutOnClipboard(lines);
             s.Time(linesName, key('V', Ctrl));
+            note("note: " + linesName, true, f.Main());
         }
         for (int i = 0; i < runs; ++i) {
             s.Do(key(VK_F6));
             s.Time(noteName, key(VK_F5));
+            note("note: " + noteName, true, f.Main());
         }
         keep("note", s, true);
     }
@@ -1043,6 +1080,7 @@ void RunPaste(const std::string& folder, const std::string& floorFolder, int run
         }
         const double m = Median(program.Times), f = Median(floor.Times);
         std::printf("  %-50s %10.1f %10.1f %8.2f\n", name.c_str(), m * 1e3, f * 1e3, m / f);
+        std::printf("  %-50s program: %s; floor: %s\n", "", left[name].c_str(), left[name + " floor"].c_str());
     }
     std::fflush(stdout);
 }
@@ -1067,6 +1105,7 @@ void Explore(const std::string& folder) {
 int main(int argc, char** argv) {
     if (argc >= 5 && std::string(argv[1]) == "--paste") {
         SplitProcessors();
+        Bound = 900;
         RunPaste(argv[3], argv[4], std::max(std::atoi(argv[2]), 1));
         return 0;
     }
