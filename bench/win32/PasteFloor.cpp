@@ -6,7 +6,8 @@
 //   paste_floor edit        a one-line 8-bit edit (the title editor): the
 //                           edit's own paste
 //   paste_floor wide-edit   a one-line wide edit (the quick-entry box)
-//   paste_floor rich FILE   the note's rich edit in plain-text mode: Ctrl+V
+//   paste_floor rich FILE W H
+//                           the note's rich edit, W by H pixels in plain-text mode: Ctrl+V
 //                           puts the clipboard's text in place of the
 //                           selection as the program's note does, F5 shows
 //                           FILE's text as a note shown (WM_SETTEXT), F6
@@ -16,6 +17,7 @@
 
 #include <richedit.h>
 
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -106,8 +108,11 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
     wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     wc.lpszClassName = "PasteFloor";
     RegisterClassA(&wc);
-    HWND wnd = CreateWindowExA(0, "PasteFloor", "Floor", WS_OVERLAPPEDWINDOW, 0, 0, 800, 600, nullptr, nullptr,
-                               instance, nullptr);
+    // The rich edit as large as the program's note editor.
+    RECT frame{0, 0, __argc > 4 ? std::atoi(__argv[3]) : 800, __argc > 4 ? std::atoi(__argv[4]) : 560};
+    AdjustWindowRect(&frame, WS_OVERLAPPEDWINDOW, FALSE);
+    HWND wnd = CreateWindowExA(0, "PasteFloor", "Floor", WS_OVERLAPPEDWINDOW, 0, 0, frame.right - frame.left,
+                               frame.bottom - frame.top, nullptr, nullptr, instance, nullptr);
     HFONT font = CreateFontA(rich ? -13 : -15, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "Arial");
     const DWORD style = WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL;
     if (rich) {
@@ -115,7 +120,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
         GControl = CreateWindowExA(0, "RichEdit20A", "", WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_CLIPCHILDREN |
                                    ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | ES_SAVESEL, 0, 0, 800, 560, wnd,
                                    nullptr, instance, nullptr);
-        SendMessageA(GControl, EM_SETTEXTMODE, TM_PLAINTEXT | TM_MULTILEVELUNDO | TM_MULTICODEPAGE, 0);
+        SendMessageA(GControl, EM_SETUNDOLIMIT, 100, 0);
+        SendMessageA(GControl, EM_SETTEXTMODE, TM_PLAINTEXT | TM_MULTILEVELUNDO, 0);
         SendMessageA(GControl, EM_SETEVENTMASK, 0, ENM_CHANGE | ENM_REQUESTRESIZE | ENM_SELCHANGE | ENM_PROTECTED | ENM_LINK);
         SendMessageA(GControl, EM_EXLIMITTEXT, 0, 0xFFFFFF);
         SendMessageA(GControl, EM_AUTOURLDETECT, 1, 0);

@@ -496,6 +496,13 @@ public:
     }
     template <class F>
     void Time(const std::string& name, F&& send) {
+        Time(name, send, [] { return true; });
+    }
+    // The same, the work not over before Done is true (a paste whose text
+    // is in its window): under load a pause in the work can look like its
+    // end.
+    template <class F, class G>
+    void Time(const std::string& name, F&& send, G&& done) {
         if (Skipped(name)) return;
         // QELVO_BENCH_MARKS=MS puts a global atom naming the interaction
         // before its input and another MS milliseconds later, with no
@@ -517,6 +524,10 @@ public:
             GlobalDeleteAtom(GlobalAddAtomA(("qmark end " + name).c_str()));
             std::fprintf(stderr, "qmark end %s\n", name.c_str());
             std::fflush(stderr);
+        }
+        while (!done()) {
+            if (Now() - t0 > Bound) Fail("the work of " + name + " did not end");
+            Sleep(1);
         }
         const double t = P.Idle(t0);
         auto it = std::find_if(Rows.begin(), Rows.end(), [&](const TRow& r) { return r.Name == name; });
@@ -923,6 +934,17 @@ HWND ChildOf(HWND main, const std::string& cls) {
     return all.empty() ? nullptr : all.front();
 }
 
+// The length of the text of the window with the keyboard in the process of
+// Main (0 when none).
+size_t FocusLength(HWND main) {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    if (!GetGUIThreadInfo(GetWindowThreadProcessId(main, nullptr), &info) || !info.hwndFocus) return 0;
+    DWORD_PTR length = 0;
+    SendMessageTimeoutA(info.hwndFocus, WM_GETTEXTLENGTH, 0, 0, SMTO_NORMAL, 1000, &length);
+    return length;
+}
+
 // The length of the text of the window that has the keyboard in the
 // process of Main, and that window's class: what a paste went into.
 std::string FocusHolds(HWND main) {
@@ -985,14 +1007,14 @@ void RunPaste(const std::string& folder, const std::string& floorFolder, int run
             title.Do(key(VK_F2));
             title.Do(key('A', Ctrl));
             PutOnClipboard(line);
-            title.Time(lineName, key('V', Ctrl));
+            title.Time(lineName, key('V', Ctrl), [&] { return FocusLength(p.Main()) == line.size(); });
             note("title editor: " + lineName, false, p.Main());
             title.Do(key(VK_ESCAPE));
         }
         for (int i = 0; i < runs; ++i) {
             quick.Do(key('N', Ctrl));
             PutOnClipboard(line);
-            quick.Time(lineName, key('V', Ctrl));
+            quick.Time(lineName, key('V', Ctrl), [&] { return FocusLength(p.Main()) == line.size(); });
             note("quick entry: " + lineName, false, p.Main());
         }
         quick.Do(key('N', Ctrl));
@@ -1003,7 +1025,7 @@ void RunPaste(const std::string& folder, const std::string& floorFolder, int run
             notes.Do(key('A', Ctrl));
             notes.Do(key(VK_DELETE));
             PutOnClipboard(lines);
-            notes.Time(linesName, key('V', Ctrl));
+            notes.Time(linesName, key('V', Ctrl), [&] { return FocusLength(p.Main()) == lines.size(); });
             note("note: " + linesName, false, p.Main());
         }
         keep("title editor", title, false);
@@ -1012,6 +1034,9 @@ void RunPaste(const std::string& folder, const std::string& floorFolder, int run
     }
     // A note of 5 MB shown when its task is chosen.
     const std::string big = ShortLines(5'000'000, "\xF8");
+    std::string noteSize;  // the program's note editor, for the floor's
+    // The note's length in its editor: each line mark a CR LF.
+    const size_t shownLength = big.size() + static_cast<size_t>(std::count(big.begin(), big.end(), '\xF8'));
     WritePasteDatabase(folder, "A small note", "B big note", big);
     {
         TProgram p(folder);
@@ -1020,7 +1045,12 @@ void RunPaste(const std::string& folder, const std::string& floorFolder, int run
         shown.Do(key('N', Ctrl));
         shown.Do(key(VK_DOWN));
         for (int i = 0; i < runs; ++i) {
-            shown.Time(noteName, key(VK_DOWN));
+            shown.Time(noteName, key(VK_DOWN), [&] {
+                const HWND editor = ChildOf(p.Main(), "TKitRichEdit");
+                DWORD_PTR length = 0;
+                if (editor) SendMessageTimeoutA(editor, WM_GETTEXTLENGTH, 0, 0, SMTO_NORMAL, 1000, &length);
+                return length == shownLength;
+            });
             const HWND editor = ChildOf(p.Main(), "TKitRichEdit");
             DWORD_PTR length = 0;
             if (editor) SendMessageTimeoutA(editor, WM_GETTEXTLENGTH, 0, 0, SMTO_NORMAL, 120000, &length);
@@ -1029,6 +1059,8 @@ void RunPaste(const std::string& folder, const std::string& floorFolder, int run
             shown.Do(key(VK_UP));
         }
         keep("note", shown, false);
+        const RECT editor = RectOf(ChildOf(p.Main(), "TKitRichEdit"));
+        noteSize = " " + std::to_string(editor.right - editor.left) + " " + std::to_string(editor.bottom - editor.top);
     }
 
     // The floors: the same texts, the same input, bare controls.
@@ -1041,7 +1073,7 @@ void RunPaste(const std::string& folder, const std::string& floorFolder, int run
             ResetText(control, kind == std::string("edit") ? "Paste here" : "");
             f.Idle(Now());
             PutOnClipboard(line);
-            s.Time(lineName, key('V', Ctrl));
+            s.Time(lineName, key('V', Ctrl), [&] { return FocusLength(f.Main()) == line.size(); });
             note(std::string(kind == std::string("edit") ? "title editor" : "quick entry") + ": " + lineName, true,
                  f.Main());
         }
@@ -1052,18 +1084,18 @@ void RunPaste(const std::string& folder, const std::string& floorFolder, int run
         std::string crlf;
         for (char c : big) c == '\xF8' ? void(crlf += "\r\n") : void(crlf += c);
         WriteBytes(noteFile, crlf);
-        TProgram f(floorFolder, "paste_floor.exe", " rich \"" + noteFile + "\"", "PasteFloor");
+        TProgram f(floorFolder, "paste_floor.exe", " rich \"" + noteFile + "\"" + noteSize, "PasteFloor");
         f.Start();
         TSession s(f);
         for (int i = 0; i < runs; ++i) {
             s.Do(key(VK_F6));
             PutOnClipboard(lines);
-            s.Time(linesName, key('V', Ctrl));
+            s.Time(linesName, key('V', Ctrl), [&] { return FocusLength(f.Main()) == lines.size(); });
             note("note: " + linesName, true, f.Main());
         }
         for (int i = 0; i < runs; ++i) {
             s.Do(key(VK_F6));
-            s.Time(noteName, key(VK_F5));
+            s.Time(noteName, key(VK_F5), [&] { return FocusLength(f.Main()) == shownLength; });
             note("note: " + noteName, true, f.Main());
         }
         keep("note", s, true);
