@@ -227,6 +227,9 @@ struct TSaveResult {
     // too, and that is a failure that Message explains.
     bool Conflict = false;
     bool Held = false;
+    // Saved by writing the file (false when the file held the bytes
+    // already and was left as it was).
+    bool Written = false;
     // Saved, but the earlier version the save set aside is still there
     // (another program holds it open): its name, for LeftAsideMessage.
     std::string LeftAside;
@@ -242,6 +245,14 @@ struct TSaveResult {
 // (the exit's with nothing changed, the auto-save's) move no file's time.
 TSaveResult SaveDatabase(TuData& data, const std::string& fileName, double now,
                          const TFileStamp* expected = nullptr, bool keepSameFile = false);
+
+// SaveDatabase of the text TuData::GetFileText made: it touches no
+// database, so it runs on a thread of its own while the window goes on
+// (the caller clears Modified when nothing changed meanwhile). With
+// KeepSameFile, a text that is what Expected recorded writes nothing when
+// the file still holds it.
+TSaveResult SaveDatabaseText(const std::string& text, const std::string& fileName, double now,
+                             const TFileStamp* expected = nullptr, bool keepSameFile = false);
 
 // After a failed start-up load the open path holds a file the program
 // could not read; writing the (empty) database over it needs the user's
