@@ -11,7 +11,7 @@
      - write one command per write: "delay MS" (the time each operation
        takes), "stall" (every operation waits until "run" or "gone"),
        "run", "gone" (every operation fails with EIO, as a share that went
-       away), "reset" (the count starts again).
+       away); a stall holds the operations on content (see trip), "reset" (the count starts again).
    The kernel keeps no names, attributes or pages of the mount, so each
    call a program makes is a round trip, as on a share. */
 
@@ -45,10 +45,14 @@ static long ops;
 static long delayMs;
 static int state = RUN;
 
+/* The switch board, and the root folder on the way to it, answer at once
+   whatever the switches say. */
 static int is_control(const char* path) { return strcmp(path, CONTROL) == 0; }
+static int is_root(const char* path) { return strcmp(path, "/") == 0; }
 
-/* One round trip: counted, delayed, held while stalled; 0 or -EIO. */
-static int trip(void) {
+/* One round trip: counted, delayed, held while stalled (Holds: only the
+   operations on a file's or folder's content), 0 or -EIO. */
+static int trip_(int holds) {
     pthread_mutex_lock(&lock);
     ++ops;
     const long delay = delayMs;
@@ -59,11 +63,19 @@ static int trip(void) {
         }
     }
     pthread_mutex_lock(&lock);
-    while (state == STALL) pthread_cond_wait(&changed, &lock);
+    while (holds && state == STALL) pthread_cond_wait(&changed, &lock);
     const int gone = state == GONE;
     pthread_mutex_unlock(&lock);
     return gone ? -EIO : 0;
 }
+
+/* Under Wine the names' operations (open, create, rename, remove, the
+   attributes) run in the wineserver, and one held there would hold every
+   program of the prefix, which no Windows share does; a stall holds the
+   content's operations (read, write, flush, a folder's listing), which
+   run on the thread that asked. */
+static int trip(void) { return trip_(0); }
+static int content_trip(void) { return trip_(1); }
 
 static void real(char* out, const char* path) { snprintf(out, PATH_MAX, "%s%s", backing, path); }
 
@@ -71,6 +83,11 @@ static void real(char* out, const char* path) { snprintf(out, PATH_MAX, "%s%s", 
     do {                         \
         const int t_ = trip();   \
         if (t_ != 0) return t_;  \
+    } while (0)
+#define CONTENT_TRIP()                 \
+    do {                               \
+        const int t_ = content_trip(); \
+        if (t_ != 0) return t_;        \
     } while (0)
 
 static int control_text(char* out, size_t size) {
@@ -90,14 +107,14 @@ static int fs_getattr(const char* path, struct stat* st, struct fuse_file_info* 
         st->st_size = 4096;
         return 0;
     }
-    TRIP();
+    if (!is_root(path)) TRIP();
     char p[PATH_MAX];
     real(p, path);
     return lstat(p, st) == 0 ? 0 : -errno;
 }
 
 static int fs_access(const char* path, int mask) {
-    if (is_control(path)) return 0;
+    if (is_control(path) || is_root(path)) return 0;
     TRIP();
     char p[PATH_MAX];
     real(p, path);
@@ -107,7 +124,7 @@ static int fs_access(const char* path, int mask) {
 static int fs_readdir(const char* path, void* buf, fuse_fill_dir_t fill, off_t offset, struct fuse_file_info* fi,
                       enum fuse_readdir_flags flags) {
     (void)offset, (void)fi, (void)flags;
-    TRIP();
+    CONTENT_TRIP();
     char p[PATH_MAX];
     real(p, path);
     DIR* d = opendir(p);
@@ -236,7 +253,7 @@ static int fs_read(const char* path, char* buf, size_t size, off_t offset, struc
         memcpy(buf, text + offset, count);
         return (int)count;
     }
-    TRIP();
+    CONTENT_TRIP();
     const ssize_t n = pread((int)fi->fh, buf, size, offset);
     return n < 0 ? -errno : (int)n;
 }
@@ -262,13 +279,14 @@ static int fs_write(const char* path, const char* buf, size_t size, off_t offset
         pthread_mutex_unlock(&lock);
         return (int)size;
     }
-    TRIP();
+    CONTENT_TRIP();
     const ssize_t n = pwrite((int)fi->fh, buf, size, offset);
     return n < 0 ? -errno : (int)n;
 }
 
 static int fs_statfs(const char* path, struct statvfs* st) {
-    TRIP();
+    /* Asked at every open of a file (the switch board's too): answered at
+       once, as a share's client keeps it. */
     char p[PATH_MAX];
     real(p, path);
     return statvfs(p, st) == 0 ? 0 : -errno;
@@ -291,7 +309,7 @@ static int fs_release(const char* path, struct fuse_file_info* fi) {
 
 static int fs_fsync(const char* path, int datasync, struct fuse_file_info* fi) {
     if (is_control(path)) return 0;
-    TRIP();
+    CONTENT_TRIP();
     const int r = datasync ? fdatasync((int)fi->fh) : fsync((int)fi->fh);
     return r == 0 ? 0 : -errno;
 }

@@ -65,6 +65,11 @@ std::string FileCaption(const std::string& fileName) {
     return std::string(msg::MainCaption) + " - " + (away ? fileName : gcl::ExtractFileName(fileName));
 }
 
+std::string WaitingCaption(const std::string& fileName, bool saving) {
+    return FileCaption(fileName) + (saving ? msg::WaitingSaveHead : msg::WaitingLoadHead) + fileName +
+           (saving ? msg::WaitingTail : msg::WaitingLoadTail);
+}
+
 std::string LastSaveCaption(const std::string& fileName, double now) {
     return FileCaption(fileName) + msg::LastSaveHead + gcl::FormatDateTime("hh:mm", now) + "]";
 }
