@@ -124,11 +124,13 @@ std::string FreeCopyName(const std::string& fileName) {
 
 TAutoSaveHold AutoSaveHoldOf(const TOptions& options, const std::string& openFileName, bool unread,
                              bool changedElsewhere, bool notWritten) {
-    if (!AutoSaveRuns(options)) return TAutoSaveHold::None;
-    if (!IsDefaultDatabase(options, openFileName)) return TAutoSaveHold::NotDefault;
-    if (unread) return TAutoSaveHold::Unread;
-    if (changedElsewhere) return TAutoSaveHold::ChangedElsewhere;
+    // A save of the open file that failed stays told until one succeeds,
+    // whatever auto-save does.
+    const bool runs = AutoSaveRuns(options) && IsDefaultDatabase(options, openFileName);
+    if (runs && unread) return TAutoSaveHold::Unread;
+    if (runs && changedElsewhere) return TAutoSaveHold::ChangedElsewhere;
     if (notWritten) return TAutoSaveHold::NotWritten;
+    if (AutoSaveRuns(options) && !runs) return TAutoSaveHold::NotDefault;
     return TAutoSaveHold::None;
 }
 

@@ -197,8 +197,9 @@ private:
 // is replaced only when the user says so, and so is one another program
 // changed since this run read or wrote it (an auto-save found it so).
 // Or why its saves do not reach the file: the last save of it failed and
-// said why (NotWritten: read-only, a full disk, a folder gone), and the
-// auto-save's failures since then say no more than this.
+// said why (NotWritten: read-only, a full disk, a folder gone, a share
+// gone), and the auto-save's failures since then say no more than this;
+// that one is told until a save succeeds, whether auto-save runs or not.
 enum class TAutoSaveHold { None, NotDefault, Unread, ChangedElsewhere, NotWritten };
 TAutoSaveHold AutoSaveHoldOf(const TOptions& options, const std::string& openFileName, bool unread,
                              bool changedElsewhere, bool notWritten = false);
