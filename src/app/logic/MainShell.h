@@ -239,12 +239,10 @@ struct TSaveResult {
     // (another program holds it open): its name, for LeftAsideMessage.
     std::string LeftAside;
 };
-// With Expected, the save replaces FileName only when ChangedOnDisk
-// (Expected, FileName) is false; the check reads the file while the new
-// content is made and written beside it, and the file is replaced by a
-// guarded commit (gcl::TCommitGuard) that looks at it once more after it
-// has moved it aside: another version put in place at any moment is a
-// change too, and stays. With KeepSameFile, a file found as Expected says
+// With Expected, the save replaces FileName only when it holds what
+// Expected recorded: the file is replaced by a guarded commit
+// (gcl::TCommitGuard) that reads it, once, after it has moved it aside:
+// another version put in place at any moment is a change, and stays. With KeepSameFile, a file found as Expected says
 // that holds the very bytes written is left as it is (the save counts as
 // done, and the file's time stays): the saves nobody asked for just then
 // (the exit's with nothing changed, the auto-save's) move no file's time.
