@@ -12,7 +12,8 @@
        takes), "stall" (every operation waits until "run" or "gone"),
        "run", "gone" (every operation fails with EIO, as a share that went
        away); a stall holds the operations on content (see trip), "reset" (the count starts again).
-   The kernel keeps no names, attributes or pages of the mount, so each
+   With SLOWFS_LOG set, each operation counted is written there (its
+   name and path). The kernel keeps no names, attributes or pages of the mount, so each
    call a program makes is a round trip, as on a share. */
 
 #define FUSE_USE_VERSION 31
@@ -52,9 +53,15 @@ static int is_root(const char* path) { return strcmp(path, "/") == 0; }
 
 /* One round trip: counted, delayed, held while stalled (Holds: only the
    operations on a file's or folder's content), 0 or -EIO. */
-static int trip_(int holds) {
+static FILE* logFile;
+
+static int trip_(int holds, const char* op, const char* path) {
     pthread_mutex_lock(&lock);
     ++ops;
+    if (logFile) {
+        fprintf(logFile, "%s %s\n", op, path);
+        fflush(logFile);
+    }
     const long delay = delayMs;
     pthread_mutex_unlock(&lock);
     if (delay > 0) {
@@ -74,8 +81,8 @@ static int trip_(int holds) {
    program of the prefix, which no Windows share does; a stall holds the
    content's operations (read, write, flush, a folder's listing), which
    run on the thread that asked. */
-static int trip(void) { return trip_(0); }
-static int content_trip(void) { return trip_(1); }
+#define trip() trip_(0, __func__, path)
+#define content_trip() trip_(1, __func__, path)
 
 static void real(char* out, const char* path) { snprintf(out, PATH_MAX, "%s%s", backing, path); }
 
@@ -165,6 +172,7 @@ static int fs_rmdir(const char* path) {
 
 static int fs_rename(const char* from, const char* to, unsigned int flags) {
     if (is_control(from) || is_control(to)) return -EPERM;
+    const char* path = from;
     TRIP();
     char a[PATH_MAX], b[PATH_MAX];
     real(a, from);
@@ -173,6 +181,7 @@ static int fs_rename(const char* from, const char* to, unsigned int flags) {
 }
 
 static int fs_link(const char* from, const char* to) {
+    const char* path = from;
     TRIP();
     char a[PATH_MAX], b[PATH_MAX];
     real(a, from);
@@ -353,6 +362,9 @@ int main(int argc, char* argv[]) {
         fprintf(stderr, "usage: slowfs BACKING MOUNTPOINT [fuse options]\n");
         return 2;
     }
+    /* SLOWFS_LOG names a file that gets a line per operation counted. */
+    const char* log = getenv("SLOWFS_LOG");
+    if (log && *log) logFile = fopen(log, "a");
     if (!realpath(argv[1], backing)) {
         perror(argv[1]);
         return 2;

@@ -561,8 +561,9 @@ TSaveResult SaveDatabaseText(const std::string& text, const std::string& fileNam
                              const TFileStamp* expected, bool keepSameFile) {
     const TDatabaseWriter write = [&text, &fileName](const TuData::TWrittenBytes& written,
                                                      const gcl::TCommitGuard& guard) {
-        // What a save cut short left goes before the new file is made.
-        gcl::RemoveStaleTempFiles(fileName);
+        // What a save cut short left aside went back before (each listing
+        // of the folder is round trips on a share); the temporary files
+        // of saves killed in other processes go at the next load.
         gcl::TAtomicFileWriter file(fileName);
         if (!file.IsOpen() || !file.Write(text.data(), text.size())) return false;
         written(text);
