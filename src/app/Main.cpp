@@ -623,7 +623,7 @@ TSaveResult TMainForm::SaveOpenFile(const std::string& FileName, const TFileStam
         return SaveDatabase(*Database, FileName, gcl::Now(), Expected, KeepSameFile);
     }
     try {
-        WaitAnswering(run->Ended, FileName, true, FSaveExiting);
+        WaitAnswering(run->Ended, FileName, FSaveExiting);
     } catch (...) {
         job.Wait();
         CloseHandle(run->Ended);
@@ -636,7 +636,7 @@ TSaveResult TMainForm::SaveOpenFile(const std::string& FileName, const TFileStam
     return run->Result;
 }
 
-void TMainForm::WaitAnswering(HANDLE Ended, const std::string& FileName, bool Saving, bool Exiting) {
+void TMainForm::WaitAnswering(HANDLE Ended, const std::string& FileName, bool Exiting) {
     gcl::TFlagScope running(FSaveRunning);
     const DWORD start = GetTickCount();
     std::string waiting;
@@ -653,7 +653,7 @@ void TMainForm::WaitAnswering(HANDLE Ended, const std::string& FileName, bool Sa
             // Said where the user looks: the caption, with the window back
             // for an exit's save (the window may have gone to the tray).
             before = GetCaption();
-            waiting = WaitingCaption(FileName, Saving);
+            waiting = WaitingCaption(FileName);
             SetCaption(waiting);
             if (Exiting) BringWindowBack();
             continue;

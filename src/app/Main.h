@@ -761,10 +761,10 @@ private:
     // next save.
     TSaveResult SaveOpenFile(const std::string& FileName, const TFileStamp* Expected, bool KeepSameFile,
                              bool Answering);
-    // Runs the messages until Ended is set. A wait past WaitToldAfterMs
-    // says in the caption what it waits for (the file, and whether it is
-    // read or written), and an exit's brings the window back to say it.
-    void WaitAnswering(HANDLE Ended, const std::string& FileName, bool Saving, bool Exiting);
+    // Runs the messages until the save's thread sets Ended. A wait past
+    // WaitToldAfterMs says in the caption which file it waits for, and an
+    // exit's brings the window back to say it.
+    void WaitAnswering(HANDLE Ended, const std::string& FileName, bool Exiting);
     // While a save runs, a command that would touch the database's file
     // (save, open, clear, exit) is held, under its Name once, and runs
     // when the save has ended; true when it was held.

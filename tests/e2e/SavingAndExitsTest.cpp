@@ -721,7 +721,7 @@ TEST(SavingAndExitsScenario, ADatabaseOnAStallingShareKeepsTheWindowAnswering) {
     const std::string waiting = std::string(msg::WaitingSaveHead) + database;
     {
         SCOPED_TRACE("Ctrl+S on a stalled share, then the share gone");
-        share.Control("stall");
+        share.Control("stall 30000");  // bounded: a frozen window fails, not hangs
         Key(p, 'S', Ctrl);
         EXPECT_TRUE(WaitUntil([&] { return TextOf(main).find(waiting) != std::string::npos; })) << TextOf(main);
         // Keys typed now are taken now, in order.
@@ -760,7 +760,7 @@ TEST(SavingAndExitsScenario, ADatabaseOnAStallingShareKeepsTheWindowAnswering) {
     {
         SCOPED_TRACE("an exit whose save stalls waits and says so");
         AddTask(p, "Typed before the exit");
-        share.Control("stall");
+        share.Control("stall 30000");
         Key(p, 'Q', Ctrl);
         EXPECT_TRUE(WaitUntil([&] { return TextOf(main).find(waiting) != std::string::npos; })) << TextOf(main);
         EXPECT_TRUE(p.Running());

@@ -55,7 +55,8 @@ public:
     const std::string& Why() const { return FWhy; }
     // "X:\" + Name.
     std::string PathOf(const std::string& name) const { return FDrive + name; }
-    // "delay MS", "stall", "run", "gone", "reset".
+    // "delay MS", "stall" (until "run" or "gone"), "stall MS" (at most MS),
+    // "run", "gone", "reset".
     void Control(const std::string& command) const {
         HANDLE h = CreateFileA(ControlFile().c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                OPEN_EXISTING, 0, nullptr);

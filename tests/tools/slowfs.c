@@ -9,7 +9,8 @@
      - read: "ops N\ndelay MS\nstate S\n" (N: the operations since the
        last "reset"; S: run, stall or gone);
      - write one command per write: "delay MS" (the time each operation
-       takes), "stall" (every operation waits until "run" or "gone"),
+       takes), "stall" (every operation waits until "run" or "gone"; "stall MS":
+       for MS milliseconds at most, as a link that comes back),
        "run", "gone" (every operation fails with EIO, as a share that went
        away); a stall holds the operations on content (see trip), "reset" (the count starts again).
    With SLOWFS_LOG set, each operation counted is written there (its
@@ -45,6 +46,7 @@ static pthread_cond_t changed = PTHREAD_COND_INITIALIZER;
 static long ops;
 static long delayMs;
 static int state = RUN;
+static struct timespec stallEnd; /* a stall with a bound ends then (tv_sec 0: none) */
 
 /* The switch board, and the root folder on the way to it, answer at once
    whatever the switches say. */
@@ -70,7 +72,14 @@ static int trip_(int holds, const char* op, const char* path) {
         }
     }
     pthread_mutex_lock(&lock);
-    while (holds && state == STALL) pthread_cond_wait(&changed, &lock);
+    while (holds && state == STALL) {
+        if (stallEnd.tv_sec == 0) {
+            pthread_cond_wait(&changed, &lock);
+        } else if (pthread_cond_timedwait(&changed, &lock, &stallEnd) == ETIMEDOUT && state == STALL) {
+            state = RUN;
+            pthread_cond_broadcast(&changed);
+        }
+    }
     const int gone = state == GONE;
     pthread_mutex_unlock(&lock);
     return gone ? -EIO : 0;
@@ -276,8 +285,20 @@ static int fs_write(const char* path, const char* buf, size_t size, off_t offset
         pthread_mutex_lock(&lock);
         if (strncmp(command, "delay ", 6) == 0)
             delayMs = atol(command + 6);
-        else if (strncmp(command, "stall", 5) == 0)
+        else if (strncmp(command, "stall", 5) == 0) {
             state = STALL;
+            const long ms = atol(command + 5);
+            memset(&stallEnd, 0, sizeof stallEnd);
+            if (ms > 0) {
+                clock_gettime(CLOCK_REALTIME, &stallEnd);
+                stallEnd.tv_sec += ms / 1000;
+                stallEnd.tv_nsec += (ms % 1000) * 1000000L;
+                if (stallEnd.tv_nsec >= 1000000000L) {
+                    stallEnd.tv_sec += 1;
+                    stallEnd.tv_nsec -= 1000000000L;
+                }
+            }
+        }
         else if (strncmp(command, "run", 3) == 0)
             state = RUN;
         else if (strncmp(command, "gone", 4) == 0)

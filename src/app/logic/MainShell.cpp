@@ -65,9 +65,8 @@ std::string FileCaption(const std::string& fileName) {
     return std::string(msg::MainCaption) + " - " + (away ? fileName : gcl::ExtractFileName(fileName));
 }
 
-std::string WaitingCaption(const std::string& fileName, bool saving) {
-    return FileCaption(fileName) + (saving ? msg::WaitingSaveHead : msg::WaitingLoadHead) + fileName +
-           (saving ? msg::WaitingTail : msg::WaitingLoadTail);
+std::string WaitingCaption(const std::string& fileName) {
+    return FileCaption(fileName) + msg::WaitingSaveHead + fileName + msg::WaitingTail;
 }
 
 std::string LastSaveCaption(const std::string& fileName, double now) {

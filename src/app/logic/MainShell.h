@@ -34,9 +34,9 @@ std::string FileCaption(const std::string& fileName);
 std::string LastSaveCaption(const std::string& fileName, double now);
 // FileCaption + "  [Saving Database in N seconds ]".
 std::string CountdownCaption(const std::string& fileName, int seconds);
-// FileCaption + the note that a save (Saving) or load waits for FileName
-// to answer: shown once it waited WaitToldAfterMs.
-std::string WaitingCaption(const std::string& fileName, bool saving);
+// FileCaption + the note that a save waits for FileName to answer: shown
+// once it waited WaitToldAfterMs.
+std::string WaitingCaption(const std::string& fileName);
 inline constexpr unsigned WaitToldAfterMs = 2000;
 // True when Caption shows the auto-save countdown (the options dialog
 // then puts the plain file caption back).
