@@ -967,7 +967,12 @@ void TMainForm::ActionList1Execute(gcl::TBasicAction*, bool& Handled) {
 bool TMainForm::SaveCopyAs(TCopyTarget Target) {
     // The dialog starts beside the open database, with its name, or with
     // a free name beside it when that file is to stay as it is.
-    if (!Database->FileName.empty()) {
+    if (FSaveRunning) {
+        // A save waits for the open file's folder (a share that stalls):
+        // the dialog starts in the program's, which answers.
+        SaveDialog1->SetInitialDir(gcl::ExcludeTrailingPathDelimiter(AppDir()));
+        SaveDialog1->SetFileName(gcl::ExtractFileName(Database->FileName));
+    } else if (!Database->FileName.empty()) {
         SaveDialog1->SetInitialDir(gcl::ExcludeTrailingPathDelimiter(gcl::ExtractFilePath(Database->FileName)));
         SaveDialog1->SetFileName(Target == TCopyTarget::AnyFile ? Database->FileName : FreeCopyName(Database->FileName));
     }

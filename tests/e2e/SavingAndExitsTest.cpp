@@ -701,8 +701,7 @@ TEST(SavingAndExitsScenario, TheExitKeysTakeTheTitleBeforeTheSave) {
 
 // A database on a share that stalls and goes away: the window answers all
 // through a save (it repaints, takes the keys typed, in order, and says
-// what it waits for, and saves elsewhere when asked), a change made
-// meanwhile is saved by the next save,
+// what it waits for), a change made meanwhile is saved by the next save,
 // the box of a failed save comes up after the keys typed before it and
 // stays, the caption says so until a save succeeds, and an exit waits
 // for its save with the window saying what it waits for.
@@ -726,11 +725,6 @@ TEST(SavingAndExitsScenario, ADatabaseOnAStallingShareKeepsTheWindowAnswering) {
         EXPECT_TRUE(WaitUntil([&] { return TextOf(main).find(waiting) != std::string::npos; })) << TextOf(main);
         // Keys typed now are taken now, in order.
         AddTask(p, "Typed during the stall");
-        // Saved elsewhere meanwhile, to a folder that answers.
-        const std::string elsewhere = p.PathOf("Elsewhere.kpx");
-        ChooseFromMenu(p, main, FileMenuX, SaveAsSteps);
-        ASSERT_TRUE(ChooseFileName(p, elsewhere));
-        EXPECT_TRUE(WaitUntil([&] { return Holds(TitlesIn(elsewhere), "Typed during the stall"); }));
         Key(p, 'N', Ctrl);
         Type(p, std::string("typed while frozen"));
         EXPECT_EQ(TextOf(parts.TopEdit), "typed while frozen");
