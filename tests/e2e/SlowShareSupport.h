@@ -48,8 +48,9 @@ public:
     ~TSlowShare() {
         if (!FMounted) return;
         Control("run");
-        WriteFile(FScript, "rm -f '" + FLink + "'\nfusermount3 -u '" + FMountPoint + "' || umount -l '" +
-                               FMountPoint + "'\nrmdir '" + FMountPoint + "'\necho done\n");
+        // Lazily: a program of the prefix may hold a file there a while yet.
+        WriteFile(FScript, "rm -f '" + FLink + "'\nfusermount3 -uz '" + FMountPoint + "'\nrmdir '" +
+                               FMountPoint + "'\necho done\n");
         UnixCommandOutput("/bin/sh " + UnixFolderOf(FScript));
     }
     const std::string& Why() const { return FWhy; }
