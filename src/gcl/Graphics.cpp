@@ -38,6 +38,52 @@ TColor ColorToRGB(TColor color) noexcept {
     return color;
 }
 
+namespace {
+
+double RelativeLuminance(COLORREF c) noexcept {
+    auto channel = [](int v) {
+        const double s = v / 255.0;
+        return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(GetRValue(c)) + 0.7152 * channel(GetGValue(c)) + 0.0722 * channel(GetBValue(c));
+}
+
+double ContrastOfRefs(COLORREF a, COLORREF b) noexcept {
+    const double la = RelativeLuminance(a), lb = RelativeLuminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+} // namespace
+
+double ContrastRatio(TColor a, TColor b) noexcept { return ContrastOfRefs(ColorToColorRef(a), ColorToColorRef(b)); }
+
+TColor ReadableOn(TColor color, TColor background, TColor fallback) noexcept {
+    if (ContrastRatio(color, background) >= ReadableContrast) return color;
+    if (ContrastRatio(fallback, background) >= ReadableContrast) return fallback;
+    return ContrastRatio(clBlack, background) >= ContrastRatio(clWhite, background) ? clBlack : clWhite;
+}
+
+void KeepTextReadable(HDC dc, const RECT& rect) noexcept {
+    const int w = rect.right - rect.left, h = rect.bottom - rect.top;
+    if (!dc || w < 4 || h < 4) return;
+    // A row near the rectangle's top and one near its bottom, across its
+    // width: the background the text lands on. The median by lightness
+    // stands for it, so a frame line or a stroke of text already there
+    // does not count.
+    std::vector<COLORREF> under;
+    for (int y : {rect.top + 1, rect.bottom - 2})
+        for (int i = 0; i < 8; ++i)
+            if (const COLORREF c = GetPixel(dc, rect.left + w * (2 * i + 1) / 16, y); c != CLR_INVALID)
+                under.push_back(c);
+    if (under.empty()) return;
+    std::nth_element(under.begin(), under.begin() + static_cast<std::ptrdiff_t>(under.size() / 2), under.end(),
+                     [](COLORREF a, COLORREF b) { return RelativeLuminance(a) < RelativeLuminance(b); });
+    const COLORREF background = under[under.size() / 2];
+    if (ContrastOfRefs(GetTextColor(dc), background) >= ReadableContrast) return;
+    const COLORREF black = RGB(0, 0, 0), white = RGB(255, 255, 255);
+    SetTextColor(dc, ContrastOfRefs(black, background) >= ContrastOfRefs(white, background) ? black : white);
+}
+
 COLORREF ColorToColorRef(TColor color) noexcept {
     TColor rgb = ColorToRGB(color);
     if (rgb == clNone || rgb == clDefault) return static_cast<COLORREF>(rgb) & 0x00FFFFFFu;

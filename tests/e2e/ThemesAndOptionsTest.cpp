@@ -337,6 +337,9 @@ struct TGroupRows {
     std::vector<std::pair<int, int>> Captions;
 };
 
+// The group captions' ink on the classic white window: dark grey.
+constexpr COLORREF GroupCaptionInk = RGB(0x3B, 0x3B, 0x3B);
+
 TGroupRows GroupRowsOf(HWND main) {
     TGroupRows rows;
     const RECT list = ListRect(main);
@@ -349,7 +352,7 @@ TGroupRows GroupRowsOf(HWND main) {
         const bool band = row[width - 40] == static_cast<COLORREF>(DefaultUnderlineColor);
         if (band && !inBand) rows.Bands.push_back(y);
         inBand = band;
-        const bool caption = std::find(row + 24, row + 300, static_cast<COLORREF>(GroupCaptionColor)) != row + 300;
+        const bool caption = std::find(row + 24, row + 300, GroupCaptionInk) != row + 300;
         if (caption && !inCaption) rows.Captions.push_back({y, y});
         if (caption) rows.Captions.back().second = y;
         inCaption = caption;
@@ -1000,6 +1003,25 @@ TEST(ThemesAndOptionsScenario, AMissingDefaultDatabaseIsToldInTheOptionsAndAtThe
     ASSERT_NE(main, nullptr);
     EXPECT_TRUE(WaitUntil([&] { return TextOf(main) == "Qelvo v1.1 - ActualData.kpx" + std::string(NotAutoSavedNote); }))
         << TextOf(main);
+    Key(p, 'Q', Ctrl);
+    EXPECT_EQ(p.WaitExit(), 0);
+}
+
+TEST(ThemesAndOptionsScenario, ExploreHighContrast) {
+    TRegistryValues values;
+    SetColorScheme(values, HighContrastBlack());
+    const std::map<int, COLORREF> read = SysColorsOfANewProgram();
+    for (auto [i, c] : read) std::printf("sys %d %06lx\n", i, static_cast<unsigned long>(c));
+    TProgram p("explore-contrast");
+    HWND main = StartOnPrepared(p);
+    ASSERT_NE(main, nullptr);
+    ChooseFromMenu(p, main, ViewMenuX, ShowGroupBySteps);
+    ChooseFromMenu(p, main, ViewMenuX, ShowFiltersSteps);
+    for (size_t i = 0; i < ThemeMenuOrder.size(); ++i) {
+        ChooseTheme(p, main, i);
+        PointerAway(p, main);
+        Shot(p, main, "hc-" + ThemeMenuOrder[i]);
+    }
     Key(p, 'Q', Ctrl);
     EXPECT_EQ(p.WaitExit(), 0);
 }
