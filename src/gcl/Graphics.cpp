@@ -67,21 +67,28 @@ void KeepTextReadable(HDC dc, const RECT& rect) noexcept {
     const int w = rect.right - rect.left, h = rect.bottom - rect.top;
     if (!dc || w < 4 || h < 4) return;
     // A row near the rectangle's top and one near its bottom, across its
-    // width: the background the text lands on. The median by lightness
-    // stands for it, so a frame line or a stroke of text already there
-    // does not count.
+    // width: the background the text lands on.
     std::vector<COLORREF> under;
     for (int y : {rect.top + 1, rect.bottom - 2})
         for (int i = 0; i < 8; ++i)
             if (const COLORREF c = GetPixel(dc, rect.left + w * (2 * i + 1) / 16, y); c != CLR_INVALID)
                 under.push_back(c);
-    if (under.empty()) return;
-    std::nth_element(under.begin(), under.begin() + static_cast<std::ptrdiff_t>(under.size() / 2), under.end(),
-                     [](COLORREF a, COLORREF b) { return RelativeLuminance(a) < RelativeLuminance(b); });
-    const COLORREF background = under[under.size() / 2];
-    if (ContrastOfRefs(GetTextColor(dc), background) >= ReadableContrast) return;
+    if (under.size() < 4) return;
+    // By lightness, the middle half: a gradient's range, without the frame
+    // lines and strokes of text at either end.
+    std::sort(under.begin(), under.end(),
+              [](COLORREF a, COLORREF b) { return RelativeLuminance(a) < RelativeLuminance(b); });
+    const size_t cut = under.size() / 4;
+    const std::vector<COLORREF> face(under.begin() + static_cast<std::ptrdiff_t>(cut),
+                                     under.end() - static_cast<std::ptrdiff_t>(cut));
+    auto least = [&](COLORREF ink) {
+        double contrast = 21;
+        for (COLORREF c : face) contrast = std::min(contrast, ContrastOfRefs(ink, c));
+        return contrast;
+    };
+    if (least(GetTextColor(dc)) >= ReadableContrast) return;
     const COLORREF black = RGB(0, 0, 0), white = RGB(255, 255, 255);
-    SetTextColor(dc, ContrastOfRefs(black, background) >= ContrastOfRefs(white, background) ? black : white);
+    SetTextColor(dc, least(black) >= least(white) ? black : white);
 }
 
 COLORREF ColorToColorRef(TColor color) noexcept {
