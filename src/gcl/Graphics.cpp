@@ -66,16 +66,16 @@ TColor ReadableOn(TColor color, TColor background, TColor fallback) noexcept {
 void KeepTextReadable(HDC dc, const RECT& rect) noexcept {
     const int w = rect.right - rect.left, h = rect.bottom - rect.top;
     if (!dc || w < 4 || h < 4) return;
-    // A row near the rectangle's top and one near its bottom, across its
-    // width: the background the text lands on.
+    // Four rows from the rectangle's top to its bottom, across its width:
+    // the background the text lands on.
     std::vector<COLORREF> under;
-    for (int y : {rect.top + 1, rect.bottom - 2})
+    for (int y : {rect.top + 1, rect.top + h / 3, rect.top + 2 * h / 3, rect.bottom - 2})
         for (int i = 0; i < 8; ++i)
             if (const COLORREF c = GetPixel(dc, rect.left + w * (2 * i + 1) / 16, y); c != CLR_INVALID)
                 under.push_back(c);
     if (under.size() < 4) return;
-    // By lightness, the middle half: a gradient's range, without the frame
-    // lines and strokes of text at either end.
+    // By lightness, the middle half: a gradient's range, without a frame
+    // line (a row of samples) or strokes of text at either end.
     std::sort(under.begin(), under.end(),
               [](COLORREF a, COLORREF b) { return RelativeLuminance(a) < RelativeLuminance(b); });
     const size_t cut = under.size() / 4;
@@ -86,7 +86,17 @@ void KeepTextReadable(HDC dc, const RECT& rect) noexcept {
         for (COLORREF c : face) contrast = std::min(contrast, ContrastOfRefs(ink, c));
         return contrast;
     };
-    if (least(GetTextColor(dc)) >= ReadableContrast) return;
+    const COLORREF text = GetTextColor(dc);
+    if (least(text) >= ReadableContrast) return;
+    // The system's own text colour on its own background is the user's
+    // scheme's choice, kept as the system's controls keep it.
+    static constexpr std::pair<TColor, TColor> SystemPairs[] = {
+        {clHighlightText, clHighlight}, {clWindowText, clWindow}, {clBtnText, clBtnFace},
+        {clMenuText, clMenu},           {clInfoText, clInfoBk},   {clCaptionText, clActiveCaption}};
+    for (const auto& [ink, paper] : SystemPairs)
+        if (text == ColorToColorRef(ink) &&
+            std::all_of(face.begin(), face.end(), [&](COLORREF c) { return c == ColorToColorRef(paper); }))
+            return;
     const COLORREF black = RGB(0, 0, 0), white = RGB(255, 255, 255);
     SetTextColor(dc, least(black) >= least(white) ? black : white);
 }

@@ -235,8 +235,10 @@ TColor ReadableOn(TColor color, TColor background, TColor fallback) noexcept;
 // Before text is drawn into Rect of DC over what is painted there (a
 // theme's gradient or face): the DC's text colour stays where it stands
 // ReadableContrast off the background the text lands on (sampled in rows
-// near the rectangle's top and bottom), and becomes black or white,
-// whichever stands further off, where it does not. A theme paints its
+// across the rectangle), and becomes black or white,
+// whichever stands further off, where it does not; the system's own text
+// colour on its own background (highlight text on the highlight ...)
+// stays as the user's scheme pairs them. A theme paints its
 // faces from fixed gradients or from the system colours, and no scheme
 // of the user's may leave text on them unreadable.
 void KeepTextReadable(HDC dc, const RECT& rect) noexcept;

@@ -1139,7 +1139,10 @@ void EveryTextReadableUnder(const TColorScheme& scheme, const std::string& name)
         if (!menuUnder.empty()) Shot(p, popup, "contrast-" + name + "-" + theme + "-menu");
         Key(p, VK_ESCAPE);
         ASSERT_TRUE(WaitUntil([&] { return MenuShown(p) == nullptr; })) << theme << ": the Tools menu stayed";
+        if (std::getenv("QELVO_CONTRAST_SHOTS")) Shot(p, main, "look-" + name + "-" + theme);
     }
+    // The menu bar lets the keyboard go.
+    Click(p, CaptionPointOf(main));
     Key(p, 'Q', Ctrl);
     EXPECT_EQ(p.WaitExit(), 0);
 }
