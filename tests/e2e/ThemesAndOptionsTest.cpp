@@ -1111,9 +1111,36 @@ void EveryTextReadableUnder(const TColorScheme& scheme, const std::string& name)
     TProgram p("contrast-" + name);
     HWND main = StartOnPrepared(p);
     ASSERT_NE(main, nullptr);
+    // The Tools menu (its shortcut column too: Ctrl+F ...) opened to
+    // choose a theme shows the theme chosen before.
+    auto toolsMenuReads = [&](const std::string& theme) {
+        OpenMainMenu(p, main, ToolsMenuX);
+        HWND popup = nullptr;
+        if (!WaitUntil([&] { return (popup = MenuShown(p)) != nullptr; })) return false;
+        if (theme.empty()) return true;
+        std::vector<TTextPlace> entries;
+        for (const TBarItem& item : ItemsOf(popup))
+            if (RECT part{}; !item.Name.empty() && CaptionPart(item, 24, part))
+                entries.push_back({"Tools menu entry \"" + item.Name + "\"", part});
+        EXPECT_FALSE(entries.empty()) << theme << ": the Tools menu showed no entries";
+        const std::string under = TextsUnder(entries, RectOf(popup), ReadableContrast);
+        EXPECT_EQ(under, "") << name << ", theme " << theme << ": menu texts under 4.5:1";
+        if (!under.empty()) Shot(p, popup, "contrast-" + name + "-" + theme + "-menu");
+        return true;
+    };
     for (size_t i = 0; i < ThemeMenuOrder.size(); ++i) {
         const std::string& theme = ThemeMenuOrder[i];
-        ChooseTheme(p, main, i);
+        // Tools > Theme > the entry, as ChooseTheme takes it.
+        ASSERT_TRUE(toolsMenuReads(i > 0 ? ThemeMenuOrder[i - 1] : "")) << theme << ": no Tools menu";
+        Key(p, VK_UP);
+        Key(p, VK_UP);
+        Key(p, VK_RIGHT);
+        if (i <= ThemeCount / 2)
+            for (size_t k = 0; k < i; ++k) Key(p, VK_DOWN);
+        else
+            for (size_t k = i; k < ThemeCount; ++k) Key(p, VK_UP);
+        Key(p, VK_RETURN);
+        ASSERT_TRUE(WaitUntil([&] { return MenuShown(p) == nullptr; })) << theme << ": the Theme menu stayed";
         PointerAway(p, main);
         ASSERT_TRUE(IsWindowVisible(main)) << theme << ": the main window went";
         const std::vector<TTextPlace> texts = MainWindowTexts(main);
@@ -1121,26 +1148,10 @@ void EveryTextReadableUnder(const TColorScheme& scheme, const std::string& name)
         const std::string under = TextsUnder(texts, RectOf(main), ReadableContrast);
         EXPECT_EQ(under, "") << name << ", theme " << theme << ": texts under 4.5:1";
         if (!under.empty()) Shot(p, main, "contrast-" + name + "-" + theme);
-        // The Tools menu, its shortcut column too (Ctrl+Shift+S ...).
-        OpenMainMenu(p, main, ToolsMenuX);
-        HWND popup = nullptr;
-        ASSERT_TRUE(WaitUntil([&] { return (popup = MenuShown(p)) != nullptr; })) << theme << ": no Tools menu" << [&] {
-            std::string s;
-            for (HWND w : p.TopWindows()) s += " " + ClassOf(w);
-            return s;
-        }();
-        std::vector<TTextPlace> entries;
-        for (const TBarItem& item : ItemsOf(popup))
-            if (RECT part{}; !item.Name.empty() && CaptionPart(item, 24, part))
-                entries.push_back({"Tools menu entry \"" + item.Name + "\"", part});
-        EXPECT_FALSE(entries.empty()) << theme << ": the Tools menu showed no entries";
-        const std::string menuUnder = TextsUnder(entries, RectOf(popup), ReadableContrast);
-        EXPECT_EQ(menuUnder, "") << name << ", theme " << theme << ": menu texts under 4.5:1";
-        if (!menuUnder.empty()) Shot(p, popup, "contrast-" + name + "-" + theme + "-menu");
-        Key(p, VK_ESCAPE);
-        ASSERT_TRUE(WaitUntil([&] { return MenuShown(p) == nullptr; })) << theme << ": the Tools menu stayed";
-        if (std::getenv("QELVO_CONTRAST_SHOTS")) Shot(p, main, "look-" + name + "-" + theme);
     }
+    ASSERT_TRUE(toolsMenuReads(ThemeMenuOrder.back())) << "no Tools menu";
+    Key(p, VK_ESCAPE);
+    ASSERT_TRUE(WaitUntil([&] { return MenuShown(p) == nullptr; })) << "the Tools menu stayed";
     // The menu bar lets the keyboard go.
     Click(p, CaptionPointOf(main));
     Key(p, 'Q', Ctrl);
