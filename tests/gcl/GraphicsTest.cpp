@@ -128,7 +128,6 @@ TEST(Colors, TextStaysReadableOnWhatItIsDrawnOn) {
     for (int y = 0; y < 20; ++y)
         for (int x = 0; x < 40; ++x) canvas.Set(x, y, y == 1 ? RGB(0, 0, 0) : RGB(255 - 3 * y, 255 - 3 * y, 255 - 3 * y));
     SetTextColor(canvas.DC(), RGB(110, 110, 110));
-    for (int y : {1, 6, 13, 18}) std::printf("%d: %06lx\n", y, static_cast<unsigned long>(GetPixel(canvas.DC(), 5, y)));
     KeepTextReadable(canvas.DC(), all);
     EXPECT_EQ(GetTextColor(canvas.DC()), RGB(0, 0, 0));
     SetTextColor(canvas.DC(), RGB(0, 0, 128));
