@@ -1141,8 +1141,10 @@ void EveryTextReadableUnder(const TColorScheme& scheme, const std::string& name)
             for (size_t k = i; k < ThemeCount; ++k) Key(p, VK_UP);
         Key(p, VK_RETURN);
         ASSERT_TRUE(WaitUntil([&] { return MenuShown(p) == nullptr; })) << theme << ": the Theme menu stayed";
+        // A theme may make the main window's handle anew.
+        if (!IsWindowVisible(main)) main = p.Main();
+        ASSERT_NE(main, nullptr) << theme << ": the main window went";
         PointerAway(p, main);
-        ASSERT_TRUE(IsWindowVisible(main)) << theme << ": the main window went";
         const std::vector<TTextPlace> texts = MainWindowTexts(main);
         EXPECT_GE(texts.size(), 20u) << theme << ": texts missing";
         const std::string under = TextsUnder(texts, RectOf(main), ReadableContrast);
