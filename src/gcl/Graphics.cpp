@@ -67,12 +67,36 @@ void KeepTextReadable(HDC dc, const RECT& rect) noexcept {
     const int w = rect.right - rect.left, h = rect.bottom - rect.top;
     if (!dc || w < 4 || h < 4) return;
     // Four rows from the rectangle's top to its bottom, across its width:
-    // the background the text lands on.
+    // the background the text lands on. They are copied into a bitmap of
+    // their own in four calls: a window's DC under X answers each GetPixel
+    // with a trip to the server.
+    const int rows[] = {rect.top + 1, rect.top + h / 3, rect.top + 2 * h / 3, rect.bottom - 2};
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = w;
+    info.bmiHeader.biHeight = -4;  // top-down
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HDC copy = CreateCompatibleDC(dc);
+    HBITMAP bitmap = copy ? CreateDIBSection(copy, &info, DIB_RGB_COLORS, &bits, nullptr, 0) : nullptr;
     std::vector<COLORREF> under;
-    for (int y : {rect.top + 1, rect.top + h / 3, rect.top + 2 * h / 3, rect.bottom - 2})
-        for (int i = 0; i < 8; ++i)
-            if (const COLORREF c = GetPixel(dc, rect.left + w * (2 * i + 1) / 16, y); c != CLR_INVALID)
-                under.push_back(c);
+    if (bitmap && bits) {
+        HGDIOBJ old = SelectObject(copy, bitmap);
+        bool copied = true;
+        for (int k = 0; k < 4; ++k) copied = BitBlt(copy, 0, k, w, 1, dc, rect.left, rows[k], SRCCOPY) && copied;
+        GdiFlush();
+        if (copied)
+            for (int k = 0; k < 4; ++k)
+                for (int i = 0; i < 8; ++i) {
+                    const uint32_t p = static_cast<const uint32_t*>(bits)[k * w + w * (2 * i + 1) / 16];
+                    under.push_back(RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF));
+                }
+        SelectObject(copy, old);
+    }
+    if (bitmap) DeleteObject(bitmap);
+    if (copy) DeleteDC(copy);
     if (under.size() < 4) return;
     // By lightness, the middle half: a gradient's range, without a frame
     // line (a row of samples) or strokes of text at either end.
