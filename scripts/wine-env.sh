@@ -24,20 +24,40 @@ qelvo_kernel_runs_32bit() {
 # The Windows build the tests run: win32, the program as handed out, where
 # the kernel runs 32-bit programs; otherwise win64, the same sources built
 # for x86_64 and run by Wine's 64-bit loader. QELVO_WINBUILD chooses.
+# qelvo_apply_winbuild sets what the build's programs run under: its
+# prefix (WINEPREFIX, unless the caller named one), its loader and server.
+qelvo_apply_winbuild() {
+  export QELVO_WINBUILD
+  if [ "$QELVO_WINBUILD" = win64 ]; then
+    export WINEPREFIX="${WINEPREFIX:-$QELVO_ROOT/build/wineprefix64}"
+    export WINEARCH=win64
+    export WINELOADER=/usr/lib/wine/wine64 WINESERVER=/usr/lib/wine/wineserver64
+    # wine, winepath and wineboot through the 64-bit loader.
+    case ":$PATH:" in *":$QELVO_ROOT/scripts/wine64:"*) ;; *) export PATH="$QELVO_ROOT/scripts/wine64:$PATH" ;; esac
+  else
+    export WINEPREFIX="${WINEPREFIX:-$QELVO_ROOT/build/wineprefix}"
+    export WINEARCH=win32
+  fi
+  QELVO_SLOTS_DIR="$WINEPREFIX-slots"
+}
+
+# Switches a shell that ran one build's programs to the other build's
+# (scripts/test runs both): its own prefix, loader and server.
+qelvo_use_winbuild() {
+  unset WINEPREFIX WINEARCH WINELOADER WINESERVER
+  PATH=":$PATH:"
+  PATH="${PATH//":$QELVO_ROOT/scripts/wine64:"/:}"
+  PATH="${PATH#:}"
+  PATH="${PATH%:}"
+  export PATH
+  QELVO_WINBUILD="$1"
+  qelvo_apply_winbuild
+}
+
 if [ -z "${QELVO_WINBUILD:-}" ]; then
   if qelvo_kernel_runs_32bit; then QELVO_WINBUILD=win32; else QELVO_WINBUILD=win64; fi
 fi
-export QELVO_WINBUILD
-if [ "$QELVO_WINBUILD" = win64 ]; then
-  export WINEPREFIX="${WINEPREFIX:-$QELVO_ROOT/build/wineprefix64}"
-  export WINEARCH=win64
-  export WINELOADER=/usr/lib/wine/wine64 WINESERVER=/usr/lib/wine/wineserver64
-  # wine, winepath and wineboot through the 64-bit loader.
-  case ":$PATH:" in *":$QELVO_ROOT/scripts/wine64:"*) ;; *) export PATH="$QELVO_ROOT/scripts/wine64:$PATH" ;; esac
-else
-  export WINEPREFIX="${WINEPREFIX:-$QELVO_ROOT/build/wineprefix}"
-  export WINEARCH=win32
-fi
+qelvo_apply_winbuild
 export WINEDEBUG="${QELVO_WINEDEBUG:--all}"
 # No HID or USB buses: the tests use none, and their driver host polls
 # for devices all the time (most of a tenth of a processor per prefix).
@@ -207,7 +227,6 @@ qelvo_e2e_jobs() {
 # $WINEPREFIX-slots/K (K.lock held while an entry uses it); the slot ends
 # with its entry.
 
-QELVO_SLOTS_DIR="$WINEPREFIX-slots"
 
 # Starts an Xvfb on the first free display above 100. Sets DISPLAY and
 # QELVO_XVFB_PID. Two callers racing for one number are sorted out by the

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
+#include <malloc.h>
 #include <new>
 #include <optional>
 
@@ -20,6 +21,7 @@
 #include "app/logic/MainShell.h"
 #include "gcl/Forms.h"
 #include "gcl/rtl/DateTime.h"
+#include "gcl/rtl/MemoryBudget.h"
 #include "gcl/rtl/SysInfo.h"
 #include "gcl/rtl/Strings.h"
 
@@ -140,16 +142,38 @@ private:
     std::string FMarks;
 };
 
+// Test seam: QELVO_MEMORY_LIMIT names the megabytes the program may take
+// through its heap (the operator new below) and its slot pools
+// (gcl::SetMemoryBudget); a take past them fails as the system's would
+// when memory runs out. The same in the 32-bit and the 64-bit program,
+// so that a run meets a database too big for memory with a small one in
+// both. Read before the program's other static objects take memory.
+struct TMemoryLimitFromEnvironment {
+    TMemoryLimitFromEnvironment() noexcept {
+        char text[32];
+        const DWORD n = GetEnvironmentVariableA("QELVO_MEMORY_LIMIT", text, sizeof text);
+        if (n == 0 || n >= sizeof text) return;
+        char* end = nullptr;
+        const unsigned long long megabytes = std::strtoull(text, &end, 10);
+        if (end != text && *end == '\0' && megabytes > 0 && megabytes < (std::size_t(-1) >> 20))
+            gcl::SetMemoryBudget(static_cast<std::size_t>(megabytes) << 20);
+    }
+};
+[[maybe_unused]] TMemoryLimitFromEnvironment MemoryLimitFromEnvironment __attribute__((init_priority(101)));
+
 // Test seams over the process's address space, set before anything else
-// takes memory. QELVO_ADDRESS_SPACE names the megabytes of address space
-// the program keeps free: the rest is reserved, so that a scenario meets
+// takes memory, in the 32-bit program only (its address space is what
+// runs out there). QELVO_ADDRESS_SPACE names the megabytes of address
+// space the program keeps free: the rest is reserved, so that a run meets
 // a database too big for memory with a small one. QELVO_HIGH_MEMORY=1
 // reserves what is free below 2 GB, so that every later block lies above
 // it (for a program that may use the upper half). Taken as the system
 // hands it out, in blocks from the largest down, rather than by a walk over the
 // regions: Wine shows the part it hands out on demand as reserved. Holes
 // under a megabyte stay free: Wine maps the system libraries a thread
-// needs when it ends into them.
+// needs when it ends into them. A 64-bit process under Wine pays a byte
+// of memory for every page it reserves (16 GB for its 64 TB), so there
+// the memory budget (QELVO_MEMORY_LIMIT, below) is the limit to use.
 void ReserveAddressSpaceForTests() {
     char text[32];
     DWORD n = GetEnvironmentVariableA("QELVO_ADDRESS_SPACE", text, sizeof text);
@@ -163,15 +187,14 @@ void ReserveAddressSpaceForTests() {
     }
     n = GetEnvironmentVariableA("QELVO_HIGH_MEMORY", text, sizeof text);
     const bool high = n == 1 && text[0] == '1';
-    if (!limited && !high) return;
+    if ((!limited && !high) || sizeof(void*) > 4) return;
     struct TBlock {
         void* At;
         std::size_t Size;
     };
     static TBlock blocks[4096];
     std::size_t count = 0;
-    // (From 64 TB in a 64-bit process, whose address space is 128 TB.)
-    constexpr std::size_t Largest = std::size_t(1) << (sizeof(void*) > 4 ? 46 : 30);
+    constexpr std::size_t Largest = std::size_t(1) << 30;
     for (std::size_t size = Largest; size >= (std::size_t(1) << 20) && count < std::size(blocks); size /= 2)
         while (count < std::size(blocks))
             if (void* at = VirtualAlloc(nullptr, size, MEM_RESERVE, PAGE_NOACCESS))
@@ -232,3 +255,27 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     }
     return 0;
 }
+
+// The program's heap, counted against the memory budget while one is set
+// (QELVO_MEMORY_LIMIT); otherwise the C library's heap as it is.
+void* operator new(std::size_t size) {
+    if (size == 0) size = 1;
+    for (;;) {
+        if (void* block = std::malloc(size)) {
+            if (!gcl::MemoryBudgetSet() || gcl::TakeFromMemoryBudget(_msize(block))) return block;
+            std::free(block);
+            throw std::bad_alloc();
+        }
+        const std::new_handler handler = std::get_new_handler();
+        if (!handler) throw std::bad_alloc();
+        handler();
+    }
+}
+
+void operator delete(void* block) noexcept {
+    if (!block) return;
+    if (gcl::MemoryBudgetSet()) gcl::GiveToMemoryBudget(_msize(block));
+    std::free(block);
+}
+
+void operator delete(void* block, std::size_t) noexcept { operator delete(block); }

@@ -42,6 +42,19 @@ std::string FolderFromEnvironment(const char* name) {
     return path;
 }
 
+// The same, or when it is not set (a scenario run by hand rather than by
+// ctest), relative to the folder of the test program
+// (build/<win32|win64>/tests): the build's own files.
+std::string BuildFolderFromEnvironment(const char* name, const std::string& relative) {
+    std::string path = FolderFromEnvironment(name);
+    if (!path.empty()) return path;
+    char self[MAX_PATH] = {};
+    const DWORD n = GetModuleFileNameA(nullptr, self, sizeof self);
+    path.assign(self, n);
+    path.erase(path.find_last_of('\\') + 1);
+    return path + relative;
+}
+
 void RemoveTree(const std::string& folder) {
     WIN32_FIND_DATAA found;
     HANDLE h = FindFirstFileA((folder + "\\*").c_str(), &found);
@@ -463,13 +476,13 @@ TProgram::TProgram(const std::string& scenario, bool keepFolder) {
     if (keepFolder && FileExists(PathOf("qelvo.exe"))) return;
     RemoveTree(FFolder);
     CreateDirectoryA(FFolder.c_str(), nullptr);
-    const std::string program = FolderFromEnvironment("QELVO_E2E_PROGRAM");
+    const std::string program = BuildFolderFromEnvironment("QELVO_E2E_PROGRAM", "..\\src\\app");
     if (!CopyFileA((program + "\\qelvo.exe").c_str(), PathOf("qelvo.exe").c_str(), FALSE)) {
         const DWORD error = GetLastError();
         ADD_FAILURE() << "cannot copy the program into " << FFolder << " (error " << error << ")";
     }
     CopyFolderFiles(program + "\\Print Templates", PathOf("Print Templates"));
-    const std::string jotpaper = FolderFromEnvironment("QELVO_E2E_JOTPAPER");
+    const std::string jotpaper = BuildFolderFromEnvironment("QELVO_E2E_JOTPAPER", "jotpaper-recording");
     if (!jotpaper.empty()) CopyFileA((jotpaper + "\\Jotpaper.dll").c_str(), PathOf("Jotpaper.dll").c_str(), FALSE);
 }
 

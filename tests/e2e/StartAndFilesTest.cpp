@@ -885,9 +885,9 @@ HWND FileDialog(TProgram& p) {
 // A database too big for the memory the program can have: 9 million
 // tasks ended the 32-bit program at its start with no word (its list's
 // fill, out of memory, gave back memory it never took), and one opened
-// by File > Open ended it at the next click. The program here keeps 48
-// MB of its address space (QELVO_ADDRESS_SPACE), so that 300,000 tasks
-// are too many. The start says so and goes on with an empty window that
+// by File > Open ended it at the next click. The program here may take
+// 48 MB (QELVO_MEMORY_LIMIT, alike in the 32-bit and the 64-bit build),
+// so that 300,000 tasks are too many. The start says so and goes on with an empty window that
 // takes clicks and keys, opens another database, refuses the big one
 // again by File > Open, and leaves the big file as it was.
 TEST(StartAndFilesScenario, ADatabaseTooBigForMemoryIsRefusedWithAWordAndLeftAsItWas) {
@@ -899,7 +899,7 @@ TEST(StartAndFilesScenario, ADatabaseTooBigForMemoryIsRefusedWithAWordAndLeftAsI
     WriteWorkDatabase(small, {"A task of the small file"});
     const std::string bigBytes = ReadFile(p.DatabasePath());
     ASSERT_GT(bigBytes.size(), 10u << 20);
-    TEnvironmentScope limit("QELVO_ADDRESS_SPACE", "48");
+    TEnvironmentScope limit("QELVO_MEMORY_LIMIT", "48");
     p.Start();
 
     ASSERT_TRUE(Answer(p, TooLarge, "OK"));

@@ -365,7 +365,6 @@ TSlotPools& SmallSlots() {
 
 namespace {
 
-constexpr std::size_t RegionSize = SlotRegionBlocks * TSlotPool::BlockSize;
 constexpr std::uint32_t AllBlocks = (std::uint32_t(1) << SlotRegionBlocks) - 1;
 static_assert(SlotRegionBlocks <= 32);
 
@@ -396,7 +395,7 @@ public:
         auto it = FRegions.upper_bound(address);
         if (it != FRegions.begin()) {
             --it;
-            if (address - it->first < RegionSize) {
+            if (address - it->first < SlotRegionSize) {
                 it->second &= ~(std::uint32_t(1) << ((address - it->first) / TSlotPool::BlockSize));
                 if (it->second == 0) {
                     FreeSlotRegion(reinterpret_cast<void*>(it->first));

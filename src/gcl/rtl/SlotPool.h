@@ -222,8 +222,10 @@ struct TSlotAllocator {
 void* AllocateSlotBlock() noexcept;
 void FreeSlotBlock(void* Block) noexcept;
 inline constexpr std::size_t SlotRegionBlocks = 16;
-// The system's own calls for one region: SlotRegionBlocks * BlockSize
-// bytes aligned to BlockSize (nullptr when there is none), and its release.
+inline constexpr std::size_t SlotRegionSize = SlotRegionBlocks * TSlotPool::BlockSize;
+// The system's own calls for one region: SlotRegionSize bytes aligned to
+// BlockSize (nullptr when there is none, or when the memory budget,
+// MemoryBudget.h, has no room for it), and its release.
 void* AllocateSlotRegion() noexcept;
 void FreeSlotRegion(void* Region) noexcept;
 

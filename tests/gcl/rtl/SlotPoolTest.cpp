@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "gcl/rtl/MemoryBudget.h"
 #include "gcl/rtl/SlotPool.h"
 #ifdef _WIN32
 #include "gcl/rtl/WinApi.h"
@@ -312,6 +313,41 @@ TEST(SlotPoolTest, SystemBlocksAreAlignedAndGoBackToTheSystem) {
     }
     EXPECT_GE(released, 20);
 #endif
+}
+
+// A memory budget (the program's QELVO_MEMORY_LIMIT) refuses the regions
+// past it as the system does when memory runs out, and takes again once
+// memory is given back; the count never wraps below nothing.
+TEST(SlotPoolTest, RegionsPastTheMemoryBudgetAreRefusedAsWhenMemoryRunsOut) {
+    struct TBudgetScope {
+        TBudgetScope() { SetMemoryBudget(2 * SlotRegionSize); }
+        ~TBudgetScope() { SetMemoryBudget(0); }
+    } budget;
+    std::vector<void*> blocks;
+    while (blocks.size() < 1000)
+        if (void* block = AllocateSlotBlock())
+            blocks.push_back(block);
+        else
+            break;
+    // Blocks still free in regions taken before the budget come on top.
+    EXPECT_LT(blocks.size(), 1000u);
+    EXPECT_GE(blocks.size(), 2 * SlotRegionBlocks);
+    EXPECT_LE(MemoryBudgetTaken(), 2 * SlotRegionSize);
+    if (TSlotPool::Pooled) {
+        TSlotPool pool(64);
+        EXPECT_THROW(pool.Take(), std::bad_alloc);
+    }
+    for (void* block : blocks) FreeSlotBlock(block);
+    void* again = AllocateSlotBlock();
+    EXPECT_NE(again, nullptr);
+    FreeSlotBlock(again);
+
+    EXPECT_FALSE(TakeFromMemoryBudget(3 * SlotRegionSize));
+    GiveToMemoryBudget(100 * SlotRegionSize);
+    EXPECT_EQ(MemoryBudgetTaken(), 0u);
+    EXPECT_TRUE(TakeFromMemoryBudget(2 * SlotRegionSize));
+    EXPECT_FALSE(TakeFromMemoryBudget(1));
+    GiveToMemoryBudget(2 * SlotRegionSize);
 }
 
 TEST(SlotPoolTest, OversizedSlotsAreRefused) {
