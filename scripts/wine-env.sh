@@ -228,7 +228,8 @@ qelvo_e2e_jobs() {
 # with its entry.
 
 
-# Starts an Xvfb on the first free display above 100. Sets DISPLAY and
+# Starts an Xvfb on the first free display above 100, of the size
+# QELVO_SCREEN names (1280x1024 when unset). Sets DISPLAY and
 # QELVO_XVFB_PID. Two callers racing for one number are sorted out by the
 # server itself: the one whose lock file names its own process has it.
 qelvo_private_display() {
@@ -238,7 +239,7 @@ qelvo_private_display() {
     # that a killed one left.
     pid="$(cat "/tmp/.X$n-lock" 2>/dev/null | tr -d ' \n')"
     [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null && continue
-    setsid Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 </dev/null 8>&- 9>&- &
+    setsid Xvfb ":$n" -screen 0 "${QELVO_SCREEN:-1280x1024}x24" -nolisten tcp >/dev/null 2>&1 </dev/null 8>&- 9>&- &
     pid=$!
     for ((i = 0; i < 200; i++)); do
       kill -0 "$pid" 2>/dev/null || break

@@ -90,10 +90,13 @@ inline constexpr UINT TreeJoinedMessage = WM_APP + 42;
 // took more room than the edit was given: the bar is laid out again with
 // the edit narrowed (TMainForm::TopPanelResize).
 inline constexpr UINT QuickEntryFitMessage = WM_APP + 43;
+// Posted to the main window when a save that ran while the window answered
+// has ended: the commands held meanwhile run (TMainForm::RunHeldCommands).
+inline constexpr UINT HeldCommandsMessage = WM_APP + 44;
 // Posted to the main window when text of several lines was pasted into the
 // quick-entry box in Add mode: the question whether each line is a task
 // comes once the paste's message is done (TMainForm::AskAboutPastedLines).
-inline constexpr UINT PastedLinesMessage = WM_APP + 44;
+inline constexpr UINT PastedLinesMessage = WM_APP + 45;
 enum : WPARAM { UnsavableCharTyped = 0, UnsavableTextPasted = 1, UnsavableNameGiven = 2, TagNameWithSeparators = 3,
                 ListNameWithSeparator = 4, UnsavableTextDropped = 5, TagNameAsMarker = 6, PastedTooLong = 7 };
 
@@ -752,7 +755,25 @@ private:
     // written back first; the caption shows the save. True when the
     // user's tasks were written: to the file, or (when the user chose so)
     // to a copy through Save As.
-    bool SaveOpenDatabase(TSaveMode Mode);
+    // Answering: the file is written on a thread of its own while the
+    // window answers (repaints, takes keys and clicks); false where no
+    // message may run meanwhile (the session's end, the window's own end).
+    bool SaveOpenDatabase(TSaveMode Mode, bool Answering = true);
+    // The save's write of the open database: with Answering, of the text
+    // it holds now, on a thread of its own while the window answers
+    // (WaitAnswering); a change made meanwhile stays a change, for the
+    // next save.
+    TSaveResult SaveOpenFile(const std::string& FileName, const TFileStamp* Expected, bool KeepSameFile,
+                             bool Answering);
+    // Runs the messages until the save's thread sets Ended. A wait past
+    // WaitToldAfterMs says in the caption which file it waits for, and an
+    // exit's brings the window back to say it.
+    void WaitAnswering(HANDLE Ended, const std::string& FileName, bool Exiting);
+    // While a save runs, a command that would touch the database's file
+    // (save, open, clear, exit) is held, under its Name once, and runs
+    // when the save has ended; true when it was held.
+    bool HeldBySave(const std::string& Name, std::function<void()> Command);
+    void RunHeldCommands();
     // The save every exit makes while the window can still stay. True when
     // the exit may go on: the changes were written, or there were none.
     bool SaveBeforeExit();
@@ -830,6 +851,15 @@ private:
     // ignored) and remembers the selected one.
     void ClickThemeItem(int Index);
     void ApplyColumns(const std::vector<TColumnLayout>& Columns);
+    // The columns of a first start: the Due column, where it is narrower,
+    // widened to a whole date of the list's font and format with its
+    // picture, and the three brought into the list's width where it has
+    // the room.
+    void FitDueColumnToADate();
+    void FitColumnsToList();
+    bool FFitColumnsToList = false;
+    // The dots per inch of the sizes settings.ini was read with.
+    int FLayoutPixelsPerInch = 96;
 
     // ---- The task list (MainTaskList.cpp)
     void FillTaskList();
@@ -1014,6 +1044,11 @@ private:
     // A save of the open file failed and said why, and none has reached
     // it since: the auto-save's failures are told in the caption only.
     bool FSaveFailing = false;
+    // A save runs on its own thread (WaitAnswering), and the commands
+    // held meanwhile, in order.
+    bool FSaveRunning = false;
+    bool FSaveExiting = false;  // that save is an exit's
+    std::vector<std::pair<std::string, std::function<void()>>> FHeldCommands;
     // A save of the open file could not remove the earlier version it set
     // aside and said so, and every save since left one too.
     bool FLeftAsideTold = false;

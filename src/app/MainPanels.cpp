@@ -55,7 +55,7 @@ void FocusIfPossible(gcl::TWinControl* control) {
 gcl::TFont* ArialFont(gcl::TControl* control, int pixels) {
     gcl::TFont* font = control->GetFont();
     font->SetName("Arial");
-    font->SetHeight(-pixels);
+    font->SetHeight(-gcl::ScaledToScreen(pixels));
     return font;
 }
 
@@ -128,7 +128,7 @@ void TMainForm::CreateQuickEntryBar() {
     TopEdit = TQuickEdit::Create(this);
     TopEdit->SetName("TopEdit");
     ArialFont(TopEdit, 15);
-    TopEdit->SetWidth(400);
+    TopEdit->SetWidth(gcl::ScaledToScreen(400));
     TopEdit->SetParent(TopPanel);
     SetEditText(TopEdit, NewTaskPlaceholder);
     TopEdit->OnEnter = E(this, &TMainForm::TopEditEnter);
@@ -697,7 +697,6 @@ void TMainForm::CreateFilterBar() {
     FFolders->SetName("FFolders");
     FFolders->SetCaption((gcl::AnsiToWide(FilterCaption("", ""))));
     FFolders->GetFontSettings()->SetBold(tsTrue);
-    FFolders->GetFontSettings()->SetColor(static_cast<gcl::TColor>(4605510));
     FFolders->SetOnPopup(TBarPopupEvent(this, &TMainForm::FFolders2Popup));
     items->Add(FFolders);
 
@@ -848,7 +847,7 @@ void TMainForm::CreateListsPanel() {
     using E = gcl::TNotifyEvent;
     OrgPanel = TXtDockablePanel::Create(this);
     OrgPanel->SetName("OrgPanel");
-    OrgPanel->SetDockedWidth(200);
+    OrgPanel->SetDockedWidth(gcl::ScaledToScreen(200));
     // A title bar of 30 pixels holding only the two tabs: no caption text
     // and no caption buttons.
     TXtDockablePanelButtonOptions* orgButtons = OrgPanel->GetOptions();
@@ -856,7 +855,7 @@ void TMainForm::CreateListsPanel() {
     orgButtons->SetClose(false);
     orgButtons->SetMinimize(false);
     orgButtons->SetMaximize(false);
-    orgButtons->SetTitleBarSize(30);
+    orgButtons->SetTitleBarSize(gcl::ScaledToScreen(30));
     OrgPanel->SetParent(LeftDock);
     OrgPanel->OnDockedResizing = TTxDockedResizing(this, &TMainForm::PanelDockedResizing);
     OrgPanel->OnDockChanging = TBarDockChangingEvent(this, &TMainForm::OrgPanelDockChanging);
@@ -880,7 +879,7 @@ void TMainForm::CreateListsPanel() {
     XtPanel1 = TXtPanel::Create(this);
     XtPanel1->SetName("XtPanel1");
     XtPanel1->SetAlign(gcl::alBottom);
-    XtPanel1->SetHeight(30);
+    XtPanel1->SetHeight(gcl::ScaledToScreen(30));
     XtPanel1->SetParent(OrgPanel);
     NewFTLbl = TXtLabel::Create(this);
     NewFTLbl->SetName("NewFTLbl");
@@ -898,7 +897,7 @@ void TMainForm::CreateListsPanel() {
     FolderImgE->SetName("FolderImgE");
     FolderImgE->SetVisible(false);
     FolderImgE->SetAlign(gcl::alRight);
-    FolderImgE->SetWidth(56);
+    FolderImgE->SetWidth(gcl::ScaledToScreen(56));
     FolderImgE->SetParent(XtPanel1);
     FolderImgE->SetImages(CatIcons_24);
     FolderImgE->OnKeyDown = gcl::TKeyEvent(this, &TMainForm::FolderImgEKeyDown);
@@ -928,7 +927,7 @@ void TMainForm::CreateListsPanel() {
     FoldersList->SetName("FoldersList");
     FoldersList->SetAlign(gcl::alClient);
     FoldersList->GetFont()->SetName("Verdana");
-    FoldersList->GetFont()->SetHeight(-15);
+    FoldersList->GetFont()->SetHeight(-gcl::ScaledToScreen(15));
     FoldersList->SetHideSelection(false);
     FoldersList->SetHotTrack(true);
     FoldersList->SetRowSelect(true);
@@ -2035,7 +2034,7 @@ void TMainForm::CreateNotePanel() {
     NoteEdit = TXtDockablePanel::Create(this);
     NoteEdit->SetName("NoteEdit");
     NoteEdit->SetCaption(L"Note");
-    NoteEdit->SetDockedHeight(80);
+    NoteEdit->SetDockedHeight(gcl::ScaledToScreen(80));
     // Minimisable only: it neither closes nor floats. The minimise and
     // restore images come from the panel's own list.
     NoteEdit->SetDockMode(dmCannotFloat);

@@ -43,7 +43,7 @@ constexpr std::int32_t MinWidth = 100, MaxWidth = 2000;
 constexpr std::int32_t ReportFontDelta = 5;
 constexpr std::int32_t ReportMargin = 0;
 // The window's width: its bar's items side by side.
-constexpr int WindowWidth = 860;
+constexpr int WindowWidth = 860, WindowHeight = 580;
 
 } // namespace
 
@@ -61,8 +61,10 @@ TPrintF::TPrintF(gcl::TComponent* owner, TReportList& list, const TCols& cols, b
     SetName("PrintF");
     SetCaption(msg::PrintWindowCaption);
     // Wide enough for the whole bar at its first showing, on a screen that
-    // has the room.
-    SetBounds(0, 0, std::min(WindowWidth, gcl::Screen->GetWorkAreaRect().Width()), 580);
+    // has the room; the bar wraps onto more rows where it has not.
+    const gcl::TRect work = gcl::Screen->GetWorkAreaRect();
+    SetBounds(0, 0, std::min(gcl::ScaledToScreen(WindowWidth), work.Width()),
+              std::min(gcl::ScaledToScreen(WindowHeight), work.Height()));
     SetPosition(gcl::poDesktopCenter);
 
     Actions = gcl::TActionList::Create(this);
@@ -87,6 +89,7 @@ TPrintF::TPrintF(gcl::TComponent* owner, TReportList& list, const TCols& cols, b
     PrintBar = NewToolbar(this, "PrintBar");
     // No command brings the bar back: floating, it cannot be closed.
     PrintBar->SetCloseButton(false);
+    PrintBar->SetShrinkMode(tbsmWrap);
     PrintBar->SetParent(BottomDock);
     AddButton(PrintA);
     AddButton(PrintPrevA);
@@ -97,14 +100,14 @@ TPrintF::TPrintF(gcl::TComponent* owner, TReportList& list, const TCols& cols, b
     PrintBar->GetItems()->Add(TTxSeparatorItem::Create(this));
     AddLabel("Width : ");
     PWidthE = TTxSpinEditItem::Create(this);
-    PWidthE->SetEditWidth(56);
+    PWidthE->SetEditWidth(gcl::ScaledToScreen(56));
     PWidthE->SetMinValue(MinWidth);
     PWidthE->SetMaxValue(MaxWidth);
     PWidthE->SetValue(StartWidth);
     PrintBar->GetItems()->Add(PWidthE);
     AddLabel("Heading : ");
     PrintHeadingE = TXtEditItem::Create(this);
-    PrintHeadingE->SetEditWidth(200);
+    PrintHeadingE->SetEditWidth(gcl::ScaledToScreen(200));
     PrintHeadingE->SetExtendedAccept(true);
     PrintHeadingE->SetText(gcl::AnsiToWide(heading));
     PrintBar->GetItems()->Add(PrintHeadingE);

@@ -1054,7 +1054,7 @@ long long OverlapArea(const TRect& a, const TRect& b) {
 
 } // namespace
 
-TRect TScreen::GetWorkAreaNear(const TRect& rect) const {
+const std::vector<TScreen::TMonitorArea>& TScreen::Monitors() const {
     TDisplayValues& display = Display();
     if (!display.HasMonitors) {
         std::vector<std::pair<TRect, TRect>> found;
@@ -1063,6 +1063,19 @@ TRect TScreen::GetWorkAreaNear(const TRect& rect) const {
         for (const auto& [bounds, work] : found) display.Monitors.push_back(TMonitorArea{bounds, work});
         display.HasMonitors = true;
     }
+    return display.Monitors;
+}
+
+std::vector<TRect> TScreen::GetWorkAreas() const {
+    std::vector<TRect> areas;
+    for (const TMonitorArea& monitor : Monitors()) areas.push_back(monitor.WorkArea);
+    if (areas.empty()) areas.push_back(GetWorkAreaRect());
+    return areas;
+}
+
+TRect TScreen::GetWorkAreaNear(const TRect& rect) const {
+    TDisplayValues& display = Display();
+    Monitors();
     const TMonitorArea* best = nullptr;
     long long bestOverlap = 0;
     long long bestDistance = 0;
@@ -2013,9 +2026,10 @@ void ScaleChildren(TWinControl* parent, int mx, int my, int d) {
     }
 }
 
-int ScreenDpi() { return Screen ? Screen->GetPixelsPerInch() : 96; }
 
 } // namespace
+
+int ScreenDpi() { return Screen ? Screen->GetPixelsPerInch() : 96; }
 
 void ScaleToScreen(TCustomForm* form) { ScaleForm(form, ScreenDpi(), 96); }
 

@@ -310,6 +310,9 @@ public:
     // most, else the closest one (the primary one's work area when the
     // system names no monitor).
     TRect GetWorkAreaNear(const TRect& rect) const;
+    // The work areas of every monitor (the primary one's alone when the
+    // system names no monitor).
+    std::vector<TRect> GetWorkAreas() const;
     int GetPixelsPerInch() const noexcept { return FPixelsPerInch; }
     // Bits per pixel of the display (BITSPIXEL x PLANES).
     int GetColorDepth() const;
@@ -399,6 +402,8 @@ private:
     };
     // The values of the current generation (those of an older one dropped).
     TDisplayValues& Display() const;
+    // The monitors of the current generation, asked for once.
+    const std::vector<TMonitorArea>& Monitors() const;
     mutable TDisplayValues FDisplay;
     TCursor FCursor = crDefault;
     int FPixelsPerInch = 96;
@@ -611,6 +616,10 @@ private:
     std::vector<HWND> FTopMostList;
 };
 
+// The screen's dots per inch (96 before the screen is there).
+int ScreenDpi();
+// Pixels of 96 dots per inch at the screen's.
+inline int ScaledToScreen(int pixels) { return MulDiv(pixels, ScreenDpi(), 96); }
 // Grows a form laid out in pixels for 96 dots per inch to the screen's:
 // its client size and every control's place and size by the screen's dots
 // per inch over 96. Fonts stay as they are: sized in points, they follow

@@ -114,7 +114,12 @@ TEST(DisplaySettingsScenario, TheSidePanelsTabsFitItsWidthInALargerSystemFont) {
             return bar && RectOf(bar).right <= RectOf(GetParent(GetParent(bar))).right;
         });
         ASSERT_TRUE(fits) << DescribeChildren(main);
-        const RECT tabs = RectOf(bar);
+        // A click on the end of "Tags" (the panel grows with the screen, so
+        // the tabs need not reach the bar's end).
+        TComScope com;
+        const RECT tabs = ItemNamed(bar, "Tags").Place;
+        ASSERT_LT(tabs.left, tabs.right) << "no Tags tab on the bar";
+        ASSERT_LE(tabs.right, RectOf(GetParent(GetParent(bar))).right) << "the Tags tab runs past the panel";
         Click(p, POINT{tabs.right - 12, (tabs.top + tabs.bottom) / 2});
         EXPECT_TRUE(WaitUntil([&] { return TextOf(FirstOfClass(main, "TXtLabel.UnicodeClass")) == "< New tag >"; }))
             << TextOf(FirstOfClass(main, "TXtLabel.UnicodeClass"));
@@ -593,6 +598,109 @@ TEST(DisplaySettingsScenario, TheQuickEntryBoxTakesTheRoomEachThemeLeavesItInALa
     SetScreenDpi(values, 144);
     SetSystemFonts(values, L"Tahoma", -18);
     QuickEntryFollowsThemes("explore-stale-quick-entry-font");
+}
+
+} // namespace qelvo::e2e
+
+namespace qelvo::e2e {
+
+namespace {
+
+// The size of the slot's screen its entry chose (QELVO_SCREEN, "1280x720");
+// empty for the suite's usual 1280 by 1024.
+std::string ChosenScreen() {
+    const char* screen = std::getenv("QELVO_SCREEN");
+    return screen ? screen : "";
+}
+
+// Whether a bar of the window hides items behind its chevron.
+std::string BarsWithAChevron(HWND window) {
+    std::string found;
+    for (HWND bar : ChildrenOfClass(window, "TXtToolbar.UnicodeClass"))
+        if (IsWindowVisible(bar) && ItemNamed(bar, "More Buttons").Visible)
+            found += DescribeRect(RectOf(bar)) + " ";
+    return found;
+}
+
+// The width the Due column keeps for its picture and a date of the list's
+// font (Arial, 11 points) at Dpi, with a few pixels of margin.
+int WholeDateWidth(int dpi) { return TextSizeAt(L"Arial", 11, dpi, L"12/28/2028").cx + 16 + 6; }
+
+} // namespace
+
+// A laptop's screen, 1280 by 720 or 1366 by 768 (the entries e2e_screen_*
+// give their slot's display that size), at 96 to 192 dots per inch. The
+// main window started as 804 by 500 pixels at every setting: at 192 it
+// showed two tasks, its side tree and note editor a few lines; the Due
+// column showed "12/..." and at 96 still not a whole date; the print
+// window kept 860 by 580 with its heading box behind the bar's chevron.
+// The windows grow with the screen inside its work area, every bar shows
+// all of its items, and sizes kept at one setting come back the same to
+// the eye at another.
+TEST(SmallScreenScenario, TheWindowsGrowWithTheScreenAndFitIt) {
+    if (ChosenScreen().empty()) GTEST_SKIP() << "for the entries of small screens (QELVO_SCREEN)";
+    for (const int dpi : {96, 120, 144, 192}) {
+        SCOPED_TRACE(ChosenScreen() + " at " + std::to_string(dpi) + " dots per inch");
+        const std::string name = "small-screen-" + std::to_string(dpi);
+        TProgram p(name);
+        {
+            TRegistryValues values;
+            SetScreenDpi(values, dpi);
+            HWND main = StartOnPrepared(p);
+            ASSERT_NE(main, nullptr);
+            p.Settle();
+            const RECT work = WorkAreaOf(main), window = RectOf(main);
+            EXPECT_TRUE(Inside(window, work)) << DescribeRect(window) << " in " << DescribeRect(work);
+            EXPECT_GE(window.right - window.left,
+                      std::min<LONG>(MulDiv(804, dpi, 96), work.right - work.left) - 2);
+            EXPECT_GE(window.bottom - window.top,
+                      std::min<LONG>(MulDiv(500, dpi, 96), work.bottom - work.top) - 2);
+            EXPECT_EQ(BarsWithAChevron(main), "") << DescribeChildren(main);
+            const TMainWindowParts parts(main);
+            // The side tree and the list keep room for some rows.
+            const RECT tree = RectOf(parts.Tree), list = RectOf(parts.List);
+            EXPECT_GE(tree.bottom - tree.top, 5 * LineHeight(L"Verdana", MulDiv(15, dpi, 96), false))
+                << DescribeRect(tree);
+            EXPECT_GE(list.bottom - list.top, 6 * ListTextHeight(dpi)) << DescribeRect(list);
+            Shot(p, main, name);
+            // File > Print: inside the work area, its whole bar shown.
+            ChooseFromMenu(p, main, FileMenuX, PrintSteps);
+            HWND print = p.WaitActiveWindow("TPrintF");
+            ASSERT_NE(print, nullptr);
+            p.Settle();
+            EXPECT_TRUE(Inside(RectOf(print), WorkAreaOf(print))) << DescribeRect(RectOf(print));
+            EXPECT_EQ(BarsWithAChevron(print), "") << DescribeChildren(print);
+            const std::vector<HWND> bars = ChildrenOfClass(print, "TXtToolbar.UnicodeClass");
+            ASSERT_FALSE(bars.empty());
+            TComScope com;
+            const TBarItem heading = ItemNamed(bars.front(), "Heading");
+            EXPECT_TRUE(heading.Visible) << "no Heading on the print window's bar";
+            Shot(p, print, name + "-print");
+            Key(p, VK_F4, Alt);
+            ASSERT_TRUE(WaitUntil([&] { return !IsWindow(print) || !IsWindowVisible(print); }));
+            Click(p, CaptionPointOf(main));
+            Key(p, 'Q', Ctrl);
+            ASSERT_EQ(p.WaitExit(), 0);
+        }
+        // A whole date fits the Due column as the first start made it.
+        const int due = static_cast<int>(GetPrivateProfileIntA("columns", "C2w", 0, p.PathOf("settings.inicol").c_str()));
+        EXPECT_GE(due, WholeDateWidth(dpi)) << "the Due column";
+        // Kept at this setting, started again at 96: as large to the eye.
+        if (dpi == 192) {
+            const int width = static_cast<int>(GetPrivateProfileIntA("Form", "Width", 0, p.SettingsPath().c_str()));
+            const int panel = static_cast<int>(GetPrivateProfileIntA("Org Panel", "DockedWidth", 0, p.SettingsPath().c_str()));
+            TProgram again(name, true);
+            again.Start();
+            HWND main = again.Main();
+            ASSERT_NE(main, nullptr);
+            const RECT window = RectOf(main);
+            EXPECT_NEAR(window.right - window.left, width / 2, 2);
+            const RECT side = RectOf(TMainWindowParts(main).SidePanel);
+            EXPECT_NEAR(side.right - side.left, panel / 2, 4);
+            Key(again, 'Q', Ctrl);
+            ASSERT_EQ(again.WaitExit(), 0);
+        }
+    }
 }
 
 } // namespace qelvo::e2e

@@ -63,4 +63,10 @@ HWND StartWithSample(TProgram& p) {
     return main;
 }
 
+void WriteWidths(const TProgram& p, int title, int tags, int due) {
+    WriteFile(p.SettingsPath() + "col", "[columns]\r\nC0p=0\r\nC0w=" + std::to_string(title) +
+                                           "\r\nC0v=1\r\nC1p=1\r\nC1w=" + std::to_string(tags) +
+                                           "\r\nC1v=1\r\nC2p=2\r\nC2w=" + std::to_string(due) + "\r\nC2v=1\r\n");
+}
+
 } // namespace qelvo::e2e

@@ -27,5 +27,8 @@ const TSampleTask* SampleTasks(int& count);
 void WriteSampleDatabase(const TProgram& p);
 // Starts the program over the sample and waits for its main window.
 HWND StartWithSample(TProgram& p);
+// The column file of the next start: Title, Tags and Due in that order,
+// shown, of these widths.
+void WriteWidths(const TProgram& p, int title, int tags, int due);
 
 } // namespace qelvo::e2e

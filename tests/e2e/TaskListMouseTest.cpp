@@ -947,6 +947,7 @@ TEST(TaskListMouseScenario, AClickElsewhereEndsATitleEditAndKeepsTheKeyboardTher
 // on a cell's mark is that mark's: the panel opens, and the title stays.
 TEST(TaskListMouseScenario, ADoubleClickOnADueDateOrTagsOpensOnlyItsPanel) {
     TProgram p("mouse-double-click-zones");
+    WriteWidths(p, 320, 150, 100);
     HWND main = StartOnPrepared(p);
     ASSERT_NE(main, nullptr);
     TMainWindowParts w(main);

@@ -634,6 +634,7 @@ TEST(ViewsAndFiltersScenario, SortingByHeaderClicks) {
 // by its edge, stay so in settings.inicol and in the next start's list.
 TEST(ViewsAndFiltersScenario, MovingAndResizingColumnsWithTheMouse) {
     TProgram p("views-columns");
+    WriteWidths(p, 320, 150, 100);
     HWND main = StartWithSample(p);
     ASSERT_NE(main, nullptr);
     HWND list = ListOf(main);

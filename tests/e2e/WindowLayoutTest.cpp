@@ -241,6 +241,7 @@ TEST(WindowLayoutScenario, TheSortMarkShowsTheDirectionTheTasksAreSortedIn) {
 // next start.
 TEST(WindowLayoutScenario, ANarrowOrShutColumnKeepsItsCheckBoxesAndPicturesInside) {
     TProgram p("columns-narrow");
+    WriteWidths(p, 320, 150, 100);
     HWND main = StartWithSample(p);
     ASSERT_NE(main, nullptr);
     const TMainWindowParts parts(main);
@@ -1045,12 +1046,6 @@ THeader HeaderOf(HWND main) {
     return h;
 }
 
-void WriteWidths(const TProgram& p, int title, int tags, int due) {
-    WriteFile(p.SettingsPath() + "col", "[columns]\r\nC0p=0\r\nC0w=" + std::to_string(title) +
-                                           "\r\nC0v=1\r\nC1p=1\r\nC1w=" + std::to_string(tags) +
-                                           "\r\nC1v=1\r\nC2p=2\r\nC2w=" + std::to_string(due) + "\r\nC2v=1\r\n");
-}
-
 } // namespace
 
 // Each column edge resizes its own column, whatever was dragged before:
@@ -1207,6 +1202,86 @@ TEST(WindowLayoutScenario, AToolbarHintGoesWhenTheToolbarMoves) {
     Shot(p, GetDesktopWindow(), "usemore-hint-moved");
     Key(p, 'Q', Ctrl);
     EXPECT_EQ(p.WaitExit(), 0);
+}
+
+} // namespace qelvo::e2e
+
+namespace qelvo::e2e {
+
+namespace {
+
+// The monitors as the program's system names them: their whole area and
+// their work area, the primary one first.
+struct TMonitor {
+    RECT Bounds, Work;
+    bool Primary;
+};
+
+BOOL CALLBACK AddMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM out) {
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    if (GetMonitorInfoW(monitor, &info))
+        reinterpret_cast<std::vector<TMonitor>*>(out)->push_back(
+            TMonitor{info.rcMonitor, info.rcWork, (info.dwFlags & MONITORINFOF_PRIMARY) != 0});
+    return TRUE;
+}
+
+std::vector<TMonitor> Monitors() {
+    std::vector<TMonitor> found;
+    EnumDisplayMonitors(nullptr, nullptr, AddMonitor, reinterpret_cast<LPARAM>(&found));
+    std::stable_sort(found.begin(), found.end(), [](const TMonitor& a, const TMonitor& b) { return a.Primary > b.Primary; });
+    return found;
+}
+
+// Starts the program with the window's place stored as Left, Top (804 by
+// 500) and returns where the window shows; ends it again, and the place it
+// wrote is in the settings.
+RECT StartWithThePlace(TProgram& p, int left, int top) {
+    WriteFile(p.SettingsPath(), "[Form]\r\nWidth=804\r\nHeight=500\r\nLeft=" + std::to_string(left) + "\r\nTop=" +
+                                    std::to_string(top) + "\r\n");
+    p.Start();
+    HWND main = p.Main();
+    if (!main) return RECT{};
+    const RECT shown = RectOf(main);
+    Shot(p, main, "two-monitors-" + std::to_string(left) + "-" + std::to_string(top));
+    Key(p, 'Q', Ctrl);
+    EXPECT_EQ(p.WaitExit(), 0);
+    return shown;
+}
+
+} // namespace
+
+// Two monitors, the second left of or above the primary one (the entries
+// e2e_display_left and e2e_display_above lay them out). A window left on
+// the second monitor came back on the primary one at the next start, the
+// settings rewritten, and one left across the seam came back wholly on the
+// primary one. It comes back where it was while its monitor is there, and
+// moves onto the nearest monitor only when it would be out of reach.
+TEST(TwoMonitorsScenario, AWindowComesBackOnTheMonitorItWasLeftOn) {
+    const std::vector<TMonitor> monitors = Monitors();
+    if (monitors.size() < 2) GTEST_SKIP() << "for the entries of two monitors (QELVO_HEADS)";
+    const RECT primary = monitors[0].Bounds, other = monitors[1].Work;
+    const bool left = other.right <= primary.left;
+    ASSERT_TRUE(left || other.bottom <= primary.top) << "the second monitor at " << Describe(other);
+    TProgram p("two-monitors");
+    WriteEmptyDatabase(p.DatabasePath());
+    // On the second monitor, at negative coordinates.
+    const int x = left ? other.left + 300 : other.left + 150, y = left ? other.top + 150 : other.top + 200;
+    RECT shown = StartWithThePlace(p, x, y);
+    EXPECT_EQ(shown.left, x) << Describe(shown);
+    EXPECT_EQ(shown.top, y) << Describe(shown);
+    EXPECT_EQ(IniInt(p.SettingsPath(), "Form", "Left"), x);
+    EXPECT_EQ(IniInt(p.SettingsPath(), "Form", "Top"), y);
+    // Across the seam.
+    const int sx = left ? primary.left - 400 : 200, sy = left ? 150 : primary.top - 200;
+    shown = StartWithThePlace(p, sx, sy);
+    EXPECT_EQ(shown.left, sx) << Describe(shown);
+    EXPECT_EQ(shown.top, sy) << Describe(shown);
+    // Where no monitor is, its caption out of reach: onto the nearest one.
+    const int gx = left ? other.left - 2000 : 150, gy = left ? 150 : other.top - 2000;
+    shown = StartWithThePlace(p, gx, gy);
+    const RECT nearest = left ? other : monitors[1].Work;
+    EXPECT_TRUE(Inside(shown, nearest)) << Describe(shown) << " outside " << Describe(nearest);
 }
 
 } // namespace qelvo::e2e

@@ -42,6 +42,15 @@ void Tell(HWND owner, HWND note, std::uintptr_t code) {
     SendMessageA(owner, WM_COPYDATA, reinterpret_cast<WPARAM>(note), reinterpret_cast<LPARAM>(&data));
 }
 
+// Pixels of 96 dots per inch at the screen's: the note's text follows the
+// screen, and its paper and margins grow with it.
+int Scaled(int pixels) {
+    HDC screen = GetDC(nullptr);
+    const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
+    if (screen) ReleaseDC(nullptr, screen);
+    return MulDiv(pixels, dpi > 0 ? dpi : 96, 96);
+}
+
 void Paint(HWND window, TNote& note) {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(window, &ps);
@@ -53,12 +62,15 @@ void Paint(HWND window, TNote& note) {
     HGDIOBJ oldFont = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, NoteInk);
-    InflateRect(&r, -8, -6);
+    InflateRect(&r, -Scaled(8), -Scaled(6));
     if (!note.Due.empty()) {
         RECT due = r;
         DrawTextA(dc, note.Due.c_str(), static_cast<int>(note.Due.size()), &due, DT_RIGHT | DT_BOTTOM | DT_SINGLELINE |
                                                                                     DT_NOPREFIX);
-        r.bottom -= 18;
+        // The note's text stops a line and a gap above the due date.
+        TEXTMETRICA metrics{};
+        GetTextMetricsA(dc, &metrics);
+        r.bottom -= metrics.tmHeight + Scaled(5);
     }
     DrawTextA(dc, note.Note.c_str(), static_cast<int>(note.Note.size()), &r,
               DT_LEFT | DT_TOP | DT_WORDBREAK | DT_EDITCONTROL | DT_NOPREFIX | DT_END_ELLIPSIS | DT_EXPANDTABS);
@@ -233,8 +245,8 @@ __declspec(dllexport) HWND __stdcall ShowDllForm(HWND parent, const char* title,
             data->Note = note ? note : "";
             data->Due = DueText(due, dateFormat);
             window = CreateWindowExA(WS_EX_TOOLWINDOW, NoteClassName, title ? title : "",
-                                     WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME, left, top, NoteWidth,
-                                     NoteHeight, nullptr, nullptr, Instance, data);
+                                     WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME, left, top,
+                                     Scaled(NoteWidth), Scaled(NoteHeight), nullptr, nullptr, Instance, data);
             if (window)
                 ShowWindow(window, SW_SHOWNOACTIVATE);
             else

@@ -266,6 +266,14 @@ inline constexpr const char* ChangedElsewhereNote = "  [Not saved: changed by an
 // The last save of the open file failed and said why: the auto-save goes
 // on trying, and its failures say so here rather than in a box each time.
 inline constexpr const char* NotWrittenNote = "  [Not saved: the file cannot be written, Ctrl+S tells why]";
+// A save that waits for its file longer than a moment (a share that
+// answers slowly or not at all): what the caption says meanwhile, the
+// file's whole name between head and tail.
+inline constexpr const char* WaitingSaveHead = "  [Saving: waiting for ";
+inline constexpr const char* WaitingTail = " to answer; File > Save as saves elsewhere]";
+// The small window of a start or open that waits for its file.
+inline constexpr const char* OpeningWaitHead = "Opening the database: waiting for ";
+inline constexpr const char* OpeningWaitTail = " to answer...";
 
 // A default database that does not exist: at start (default, then the
 // file opened instead), and in Options' Ok (default, then the file a

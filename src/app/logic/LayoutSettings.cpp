@@ -2,6 +2,7 @@
 #include "app/logic/LayoutSettings.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "app/logic/Options.h"
 #include "gcl/rtl/Exceptions.h"
@@ -171,6 +172,9 @@ bool LoadLayoutSettings(const std::string& iniPath, TLayoutSettings& layout, int
         layout.Height = ini.ReadInteger(SForm, "Height", 500);
         layout.Left = ini.ReadInteger(SForm, "Left", 0);
         layout.Top = ini.ReadInteger(SForm, "Top", 0);
+        layout.PlaceRead = ini.ValueExists(SForm, "Left") && ini.ValueExists(SForm, "Top");
+        const int dpi = ini.ReadInteger(SForm, "PixelsPerInch", 96);
+        layout.PixelsPerInch = dpi >= MinPixelsPerInch && dpi <= MaxPixelsPerInch ? dpi : 96;
         layout.Maximized = ini.ReadBool(SForm, "Maximized", false);
         // An index the menus do not have is ignored.
         const int theme = ini.ReadInteger(SForm, "Theme", DefaultThemeIndex);
@@ -210,6 +214,7 @@ bool SaveLayoutSettings(const std::string& iniPath, const TLayoutSettings& layou
         ini.WriteInteger(SForm, "Left", layout.Left);
         ini.WriteInteger(SForm, "Top", layout.Top);
         ini.WriteBool(SForm, "Maximized", layout.Maximized);
+        ini.WriteInteger(SForm, "PixelsPerInch", layout.PixelsPerInch);
         ini.WriteInteger(SOrgPanel, "DockedWidth", layout.OrgPanelWidth);
         ini.WriteInteger(SNotePanel, "DockedHeight", layout.NotePanelHeight);
         ini.WriteBool(SNotePanel, "Min", layout.NotePanelMin);
@@ -249,20 +254,54 @@ TRect32 FitIntoWorkArea(int left, int top, int width, int height, const TRect32&
     return r;
 }
 
-TRect32 NormalWindowBounds(const TLayoutSettings& layout, const TRect32& desktop) {
+bool WithinReach(const TRect32& window, const std::vector<TRect32>& workAreas, int captionHeight, int grabWidth) {
+    const long long need = std::max(1, std::min(grabWidth, window.Width()));
+    const long long high = std::max(1, captionHeight / 2);
+    for (const TRect32& area : workAreas) {
+        const long long w = static_cast<long long>(std::min(window.Right, area.Right)) - std::max(window.Left, area.Left);
+        const long long h = static_cast<long long>(std::min(window.Bottom, std::min(window.Top + captionHeight, area.Bottom))) -
+                            std::max(window.Top, area.Top);
+        if (w >= need && h >= high) return true;
+    }
+    return false;
+}
+
+TRect32 NormalWindowBounds(const TLayoutSettings& layout, const TRect32& nearest, const std::vector<TRect32>& workAreas) {
+    const int dpi = layout.PixelsPerInch > 0 ? layout.PixelsPerInch : 96;
     auto fit = [](int stored, int designed, int min, int room) {
         const int size = stored > 0 ? std::max(stored, min) : designed;
         return std::min(size, std::max(room, 1));
     };
-    const int w = fit(layout.Width, 804, MinWindowWidth, desktop.Width());
-    const int h = fit(layout.Height, 500, MinWindowHeight, desktop.Height());
-    if (layout.Left > 0 && layout.Top > 0) return FitIntoWorkArea(layout.Left, layout.Top, w, h, desktop);
+    const int w = fit(layout.Width, MulDiv96(DesignedWindowWidth, dpi), MinWindowWidth, nearest.Width());
+    const int h = fit(layout.Height, MulDiv96(DesignedWindowHeight, dpi), MinWindowHeight, nearest.Height());
+    if (layout.PlaceRead) {
+        const long long right = static_cast<long long>(layout.Left) + w, bottom = static_cast<long long>(layout.Top) + h;
+        if (right <= INT32_MAX && bottom <= INT32_MAX) {
+            const TRect32 stored{layout.Left, layout.Top, static_cast<int>(right), static_cast<int>(bottom)};
+            if (WithinReach(stored, workAreas, MulDiv96(CaptionReach, dpi), MulDiv96(GrabReach, dpi))) return stored;
+        }
+        return FitIntoWorkArea(layout.Left, layout.Top, w, h, nearest);
+    }
     TRect32 r;
-    r.Left = desktop.Left + (desktop.Width() - w) / 2;
-    r.Top = desktop.Top + (desktop.Height() - h) / 2;
+    r.Left = nearest.Left + (nearest.Width() - w) / 2;
+    r.Top = nearest.Top + (nearest.Height() - h) / 2;
     r.Right = r.Left + w;
     r.Bottom = r.Top + h;
     return r;
+}
+
+void ScaleLayoutTo(TLayoutSettings& layout, int dpi) {
+    const int from = layout.PixelsPerInch > 0 ? layout.PixelsPerInch : 96;
+    if (dpi <= 0 || dpi == from) return;
+    auto scale = [&](int& v, int min, int max) {
+        if (v > 0) v = std::clamp(static_cast<int>(static_cast<long long>(v) * dpi / from), min, max);
+    };
+    scale(layout.Width, MinWindowWidth, INT32_MAX / 2);
+    scale(layout.Height, MinWindowHeight, INT32_MAX / 2);
+    scale(layout.OrgPanelWidth, MinPanelSize, MaxPanelSize);
+    scale(layout.NotePanelHeight, MinPanelSize, MaxPanelSize);
+    for (TColumnLayout& c : layout.Columns) scale(c.Width, MinColumnWidth, MaxColumnWidth);
+    layout.PixelsPerInch = dpi;
 }
 
 int GroupByToolbarIndex(int groupMode) {

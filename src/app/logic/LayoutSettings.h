@@ -79,6 +79,10 @@ inline constexpr int MinWindowWidth = 200, MinWindowHeight = 150;
 inline constexpr int MinPanelSize = 20, MaxPanelSize = 4000;
 inline constexpr int MinColumnWidth = 8, MaxColumnWidth = 4000;
 
+// Room the Due column keeps beside its picture and a date's text (at 96
+// dots per inch): the cell's margins on both sides and the gap between.
+inline constexpr int DueColumnMargins = 20;
+
 struct TColumnLayout {
     int Position = 0;
     int Width = 100;
@@ -90,12 +94,33 @@ struct TColumnLayout {
 // due date 100 pixels.
 std::vector<TColumnLayout> DesignedColumns();
 
+// The designed size of the main window at 96 dots per inch.
+inline constexpr int DesignedWindowWidth = 804, DesignedWindowHeight = 500;
+// The screens a file's PixelsPerInch may name; another value is taken
+// for 96.
+inline constexpr int MinPixelsPerInch = 48, MaxPixelsPerInch = 960;
+// How much of a window's caption must lie on a monitor for the mouse to
+// take it (at 96 dots per inch): a strip this high, this wide.
+inline constexpr int CaptionReach = 24, GrabReach = 64;
+
+// Pixels of 96 dots per inch at Dpi, rounded to the nearest.
+inline int MulDiv96(int pixels, int dpi) {
+    return static_cast<int>((static_cast<long long>(pixels) * dpi + (pixels >= 0 ? 48 : -48)) / 96);
+}
+
 struct TLayoutSettings {
     // The window's normal place, which a maximised window is restored to.
-    int Width = 804;
-    int Height = 500;
+    int Width = DesignedWindowWidth;
+    int Height = DesignedWindowHeight;
     int Left = 0;
     int Top = 0;
+    // True when the file held the window's place (Left and Top): a
+    // window without one is centred.
+    bool PlaceRead = false;
+    // The dots per inch the sizes in pixels (window, panels, columns) are
+    // for: [Form] PixelsPerInch, 96 for a file without it (one written
+    // before the windows grew with the screen).
+    int PixelsPerInch = 96;
     bool Maximized = false;
     int Theme = DefaultThemeIndex;
     int OrgPanelWidth = 200;       // [Org Panel] DockedWidth
@@ -140,13 +165,26 @@ struct TRect32 {
     bool operator==(const TRect32&) const = default;
 };
 
-// The normal window rectangle on a work area (the one of the monitor
-// nearest to the stored place): a stored size that is not positive keeps
-// the designed 804 x 500, and no size is smaller than MinWindowWidth x
-// MinWindowHeight or larger than the work area; when either the stored
-// Left or Top is 0 or less, the window is centred on both axes, else it
-// is moved as little as needed to lie wholly inside the work area.
-TRect32 NormalWindowBounds(const TLayoutSettings& layout, const TRect32& desktop);
+// The normal window rectangle. Nearest is the work area of the monitor
+// nearest to the stored place (the primary one's for a window without
+// one), WorkAreas those of every monitor. A stored size that is not
+// positive keeps the designed one (at the layout's dots per inch), and no
+// size is smaller than MinWindowWidth x MinWindowHeight or larger than
+// Nearest. A window without a stored place is centred on Nearest; one
+// with a place stays there while its caption is within reach
+// (WithinReach: on a monitor left of or above the primary one, across
+// the seam of two monitors, partly past an edge), else it moves as little
+// as needed to lie wholly inside Nearest.
+TRect32 NormalWindowBounds(const TLayoutSettings& layout, const TRect32& nearest,
+                           const std::vector<TRect32>& workAreas);
+// Whether the mouse can take a window by its caption: a piece of its top
+// strip, CaptionHeight high and GrabWidth wide (or the window's width,
+// when less), lies inside one of the work areas.
+bool WithinReach(const TRect32& window, const std::vector<TRect32>& workAreas, int captionHeight, int grabWidth);
+// The sizes in pixels of Layout (window, panels, columns; the designed
+// ones too) brought from its PixelsPerInch to Dpi; Layout's
+// PixelsPerInch becomes Dpi.
+void ScaleLayoutTo(TLayoutSettings& layout, int dpi);
 // A window of the given place and size fitted to a work area: a size
 // larger than the work area is cut to it (one that fits is kept), and the
 // window moves as little as needed to lie wholly inside it. The window

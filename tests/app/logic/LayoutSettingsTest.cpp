@@ -53,7 +53,7 @@ TEST(LayoutSettings, FirstRunWritesTheDesignedLayout) {
     EXPECT_FALSE(layout.ColumnsRead);
 
     // A first start shows 804 x 500 centred on the desktop.
-    const TRect32 r = NormalWindowBounds(layout, Desktop);
+    const TRect32 r = NormalWindowBounds(layout, Desktop, {Desktop});
     EXPECT_EQ((TRect32{110, 134, 914, 634}), r);
     EXPECT_EQ(1 + 2, GroupByToolbarIndex(layout.GroupMode));  // "List"
 
@@ -86,8 +86,9 @@ TEST(LayoutSettings, ChangedLayoutRoundTrips) {
     EXPECT_TRUE(LoadLayoutSettings(SettingsFileName(), read, ThemeCount));
     EXPECT_TRUE(read.ColumnsRead);
     layout.ColumnsRead = true;
+    layout.PlaceRead = true;
     EXPECT_EQ(layout, read);
-    EXPECT_EQ((TRect32{40, 30, 940, 630}), NormalWindowBounds(read, Desktop));
+    EXPECT_EQ((TRect32{40, 30, 940, 630}), NormalWindowBounds(read, Desktop, {Desktop}));
     EXPECT_EQ(1, GroupByToolbarIndex(read.GroupMode));  // off: "Nothing"
 
     // Options written by another part of the program stay in the file.
@@ -219,44 +220,112 @@ TEST(LayoutSettings, GarbageNumbersKeepTheirDefaults) {
 }
 
 TEST(LayoutSettings, WindowPlacement) {
+    const std::vector<TRect32> one{Desktop};
     TLayoutSettings l;
-    l.Left = 0;
-    l.Top = 200;  // either coordinate not positive centres both
-    EXPECT_EQ((TRect32{110, 134, 914, 634}), NormalWindowBounds(l, Desktop));
+    // No place in the file: centred, at 0,0 too.
+    EXPECT_EQ((TRect32{110, 134, 914, 634}), NormalWindowBounds(l, Desktop, one));
+    l.PlaceRead = true;
+    EXPECT_EQ((TRect32{0, 0, 804, 500}), NormalWindowBounds(l, Desktop, one));
     l.Left = 300;
-    l.Top = -5;
-    EXPECT_EQ((TRect32{110, 134, 914, 634}), NormalWindowBounds(l, Desktop));
     l.Top = 1;
     l.Width = 0;  // a size that is not positive keeps the designed one
     l.Height = 300;
-    // ... and the window moves left as far as needed to be on the screen.
-    EXPECT_EQ((TRect32{220, 1, 1024, 301}), NormalWindowBounds(l, Desktop));
+    // Partly past the right edge, its caption in reach: it stays.
+    EXPECT_EQ((TRect32{300, 1, 1104, 301}), NormalWindowBounds(l, Desktop, one));
+    // Its caption above the screen: it moves down as far as needed.
+    l.Top = -20;
+    EXPECT_EQ((TRect32{220, 0, 1024, 300}), NormalWindowBounds(l, Desktop, one));
     // A place of a monitor that is gone comes back inside the work area.
     l.Left = 3000;
     l.Top = 2000;
     l.Width = 804;
     l.Height = 500;
-    EXPECT_EQ((TRect32{220, 268, 1024, 768}), NormalWindowBounds(l, Desktop));
-    l.Left = 50;
+    EXPECT_EQ((TRect32{220, 268, 1024, 768}), NormalWindowBounds(l, Desktop, one));
+    // Only a sliver of the caption left on the screen is out of reach too.
+    l.Left = 1000;
     l.Top = 40;
-    EXPECT_EQ((TRect32{50, 40, 854, 540}), NormalWindowBounds(l, Desktop));
+    EXPECT_EQ((TRect32{220, 40, 1024, 540}), NormalWindowBounds(l, Desktop, one));
+    l.Left = 50;
+    EXPECT_EQ((TRect32{50, 40, 854, 540}), NormalWindowBounds(l, Desktop, one));
     // No size beyond the work area, none below the least.
     l.Width = 100000;
     l.Height = 2147483647;
-    EXPECT_EQ((TRect32{0, 0, 1024, 768}), NormalWindowBounds(l, Desktop));
+    EXPECT_EQ((TRect32{50, 40, 1074, 808}), NormalWindowBounds(l, Desktop, one));
     l.Width = 3;
     l.Height = 1;
-    EXPECT_EQ((TRect32{50, 40, 50 + MinWindowWidth, 40 + MinWindowHeight}), NormalWindowBounds(l, Desktop));
+    EXPECT_EQ((TRect32{50, 40, 50 + MinWindowWidth, 40 + MinWindowHeight}), NormalWindowBounds(l, Desktop, one));
     l.Width = 0;
     l.Height = 300;
     // Centring respects a work area that does not start at 0.
-    l.Left = 0;
-    EXPECT_EQ((TRect32{210, 284, 1014, 584}), NormalWindowBounds(l, TRect32{100, 50, 1124, 818}));
+    l.PlaceRead = false;
+    EXPECT_EQ((TRect32{210, 284, 1014, 584}), NormalWindowBounds(l, TRect32{100, 50, 1124, 818}, one));
 
     EXPECT_EQ(1, GroupByToolbarIndex(0));
     EXPECT_EQ(1, GroupByToolbarIndex(-2));
     EXPECT_EQ(5, GroupByToolbarIndex(3));  // "Priority"
     EXPECT_EQ(6, GroupByToolbarIndex(4));
+}
+
+// Two monitors, the second one left of or above the primary one: a window
+// on it, or across the seam, comes back where it was; one whose monitor is
+// gone comes onto the nearest one.
+TEST(LayoutSettings, AWindowOnAnotherMonitorStaysWhereItWasLeft) {
+    const TRect32 primary{0, 0, 1280, 984}, left{-1920, 0, 0, 1040}, above{0, -1080, 1920, -40};
+    TLayoutSettings l;
+    l.PlaceRead = true;
+    l.Left = -1620;
+    l.Top = 150;
+    EXPECT_EQ((TRect32{-1620, 150, -816, 650}), NormalWindowBounds(l, left, {primary, left}));
+    l.Left = -400;  // across the seam
+    EXPECT_EQ((TRect32{-400, 150, 404, 650}), NormalWindowBounds(l, primary, {primary, left}));
+    l.Left = 100;
+    l.Top = -700;
+    EXPECT_EQ((TRect32{100, -700, 904, -200}), NormalWindowBounds(l, above, {primary, above}));
+    // The left monitor gone: onto the primary one's left edge.
+    l.Left = -1620;
+    l.Top = 150;
+    EXPECT_EQ((TRect32{0, 150, 804, 650}), NormalWindowBounds(l, primary, {primary}));
+    // The caption in the gap below the shorter monitor is out of reach.
+    l.Left = -1000;
+    l.Top = 1030;
+    EXPECT_FALSE(WithinReach(TRect32{-1000, 1030, -196, 1530}, {primary, left}, 24, 64));
+    EXPECT_EQ((TRect32{-1000, 540, -196, 1040}), NormalWindowBounds(l, left, {primary, left}));
+    EXPECT_TRUE(WithinReach(TRect32{1200, 100, 2000, 600}, {primary}, 24, 64));
+    EXPECT_FALSE(WithinReach(TRect32{1240, 100, 2000, 600}, {primary}, 24, 64));
+}
+
+// Sizes written at one screen's dots per inch and read at another's keep
+// their size to the eye; a file without PixelsPerInch was written at 96.
+TEST(LayoutSettings, SizesFromAnotherScreenComeBackScaled) {
+    TProgramFolder app;
+    TLayoutSettings layout;
+    layout.PixelsPerInch = 192;
+    layout.Width = 1608;
+    layout.Height = 1000;
+    layout.OrgPanelWidth = 400;
+    layout.Columns = {{0, 640, true}, {1, 300, true}, {2, 260, true}};
+    ASSERT_TRUE(SaveLayoutSettings(SettingsFileName(), layout));
+    TLayoutSettings read;
+    ASSERT_TRUE(LoadLayoutSettings(SettingsFileName(), read, ThemeCount));
+    EXPECT_EQ(192, read.PixelsPerInch);
+    ScaleLayoutTo(read, 96);
+    EXPECT_EQ(96, read.PixelsPerInch);
+    EXPECT_EQ(804, read.Width);
+    EXPECT_EQ(500, read.Height);
+    EXPECT_EQ(200, read.OrgPanelWidth);
+    EXPECT_EQ(40, read.NotePanelHeight);
+    EXPECT_EQ((std::vector<TColumnLayout>{{0, 320, true}, {1, 150, true}, {2, 130, true}}), read.Columns);
+    // The designed layout at 144: the first start's window grows with it.
+    TLayoutSettings designed;
+    ScaleLayoutTo(designed, 144);
+    EXPECT_EQ((TRect32{357, 145, 1563, 895}), NormalWindowBounds(designed, TRect32{0, 0, 1920, 1040}, {}));
+    EXPECT_EQ(300, designed.OrgPanelWidth);
+    // Too large for the work area: cut to it.
+    EXPECT_EQ((TRect32{37, 0, 1243, 690}), NormalWindowBounds(designed, TRect32{0, 0, 1280, 690}, {}));
+    // Garbage dots per inch count as 96.
+    gcl::TIniFile(SettingsFileName()).WriteInteger("Form", "PixelsPerInch", 0);
+    ASSERT_TRUE(LoadLayoutSettings(SettingsFileName(), read, ThemeCount));
+    EXPECT_EQ(96, read.PixelsPerInch);
 }
 
 // A window shown again after the screen changed under it.
