@@ -1670,6 +1670,10 @@ void TMainForm::Dispatch(gcl::TMessage& Message) {
         if (GetActiveWindow() == GetHandle()) ActivateModalWindow();
         return;
     }
+    if (Message.Msg == PastedLinesMessage) {
+        AskAboutPastedLines();
+        return;
+    }
     if (Message.Msg == QuickEntryFitMessage) {
         FQuickEntryFitPosted = false;
         if (TBarView* view = TopPanel ? TopPanel->GetView() : nullptr) {

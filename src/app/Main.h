@@ -93,8 +93,12 @@ inline constexpr UINT QuickEntryFitMessage = WM_APP + 43;
 // Posted to the main window when a save that ran while the window answered
 // has ended: the commands held meanwhile run (TMainForm::RunHeldCommands).
 inline constexpr UINT HeldCommandsMessage = WM_APP + 44;
+// Posted to the main window when text of several lines was pasted into the
+// quick-entry box in Add mode: the question whether each line is a task
+// comes once the paste's message is done (TMainForm::AskAboutPastedLines).
+inline constexpr UINT PastedLinesMessage = WM_APP + 45;
 enum : WPARAM { UnsavableCharTyped = 0, UnsavableTextPasted = 1, UnsavableNameGiven = 2, TagNameWithSeparators = 3,
-                ListNameWithSeparator = 4, UnsavableTextDropped = 5, TagNameAsMarker = 6 };
+                ListNameWithSeparator = 4, UnsavableTextDropped = 5, TagNameAsMarker = 6, PastedTooLong = 7 };
 
 class TMainForm;
 
@@ -984,8 +988,8 @@ private:
     void InstallTypingGuard();
     void RemoveTypingGuard() noexcept;
     void WarnUnsavableTyped(WPARAM What);
-    // A paste sent to the note or the title editor (their context menus'
-    // Paste) goes by the same rule.
+    // A paste sent to the note (its context menu's Paste) goes by the same
+    // rule.
     void ListItemCreateEditor(TCustomGvListview* Sender, TGvItem* Item, gcl::ComPtr<IGvCellEditor>& Editor);
     void RichEdit1WindowProc(gcl::TMessage& Message);
     gcl::TWndMethod FRichEdit1WindowProc;
@@ -994,6 +998,18 @@ private:
     // The enabled action of ActionList1 that ShortCut runs; nullptr when none.
     gcl::TCustomAction* ActionOfShortCut(gcl::TShortCut ShortCut);
     void RunCommandAfterEdit(gcl::TShortCut ShortCut);
+    // Text of several lines pasted into one of the program's one-line boxes
+    // (gcl::SetOneLinePasteRule): the quick-entry box in Add mode keeps it
+    // and asks (AskAboutPastedLines); the tags box takes the lines as tags,
+    // every other box joined by blanks. True: the paste was dealt with.
+    bool TakePastedLines(HWND Edit, const std::wstring& Text);
+    void AskAboutPastedLines();
+    // Each line a task of the chosen list, as Enter would add it; with no
+    // list chosen the lists menu asks for one (FLineTasks wait for it).
+    void AddLineTasks(const std::vector<std::wstring>& Lines);
+    void AddTasksTo(const std::vector<std::string>& Texts, const TFolderRef& Folder);
+    std::wstring FPastedLines;
+    std::vector<std::string> FLineTasks;
 
     void HideTreeEditors();
     void MoveNode(bool Up);

@@ -382,7 +382,14 @@ TEST(ThemesAndOptionsScenario, SettingsApplyAtOnceCancelKeepsThemAndTheExportFol
     ASSERT_NE(d.Ok, nullptr);
     ASSERT_EQ(CheckStates(d.Window), "01111");
     for (size_t i : {ConfirmDeleteCheck, PrioritiesCheck}) Click(p, CenterOf(ChecksOf(d.Window)[i]));
-    TypeDateFormat(p, d.Window, "dd MMM yyyy");
+    // The format pasted in two lines: the box kept the first and the
+    // second was lost without a word; the lines now come joined.
+    PutOnClipboard(L"dd MMM\r\nyyyy\r\n");
+    Click(p, CenterOf(FirstEditOf(d.Window)));
+    Key(p, VK_END);
+    Key(p, VK_HOME, Shift);
+    Key(p, 'V', Ctrl);
+    EXPECT_EQ(TextOf(FirstEditOf(d.Window)), "dd MMM yyyy");
     const std::vector<HWND> panels = ChildrenOfClass(d.Window, "TColorPanel");
     ASSERT_EQ(panels.size(), 1u);
     Click(p, CenterOf(panels.front()));
