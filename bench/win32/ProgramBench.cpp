@@ -44,7 +44,9 @@ using namespace qelvo;
 
 namespace {
 
-constexpr double Bound = 120;  // seconds any one wait may take
+// Seconds any one wait may take (--paste: a big note takes minutes in the
+// system's own control under Wine).
+double Bound = 120;
 // Processor time (ns) beyond any wake of the program at rest, which takes
 // a fraction of a millisecond.
 constexpr uint64_t WakeWork = 2'000'000;
@@ -102,12 +104,14 @@ std::vector<HWND> Children(HWND parent, const std::string& cls) {
 
 class TProgram {
 public:
-    explicit TProgram(const std::string& folder) : FFolder(folder) {}
+    explicit TProgram(const std::string& folder, const std::string& program = "qelvo.exe",
+                      const std::string& arguments = "", const char* mainClass = "TMainForm")
+        : FFolder(folder), FProgram(program), FArguments(arguments), FMainClass(mainClass) {}
     ~TProgram() { Stop(); }
 
     // Starts the program; the seconds until its main window shows and it is idle.
     double Start() {
-        std::string command = "\"" + FFolder + "\\qelvo.exe\"";
+        std::string command = "\"" + FFolder + "\\" + FProgram + "\"" + FArguments;
         STARTUPINFOA si{};
         si.cb = sizeof si;
         // QELVO_PROGRAM_WINEDEBUG: Wine's debug channels for the program alone.
@@ -122,12 +126,12 @@ public:
         if (GProgramProcessors && !SetProcessAffinityMask(FPi.hProcess, GProgramProcessors))
             Fail("cannot give the program its processors");
         ResumeThread(FPi.hThread);
-        while ((FUnixPid = FindUnixPid(command)).empty()) {
+        while ((FUnixPid = FindUnixPid("\"" + FFolder + "\\" + FProgram + "\"")).empty()) {
             if (Now() - t0 > Bound || WaitForSingleObject(FPi.hProcess, 0) == WAIT_OBJECT_0)
                 Fail("cannot find the processor time of " + command + " in /proc (Z:\\proc)");
             Sleep(1);
         }
-        while (!(FMain = ShownWindow(FPi.dwProcessId, "TMainForm"))) {
+        while (!(FMain = ShownWindow(FPi.dwProcessId, FMainClass))) {
             if (Now() - t0 > Bound || WaitForSingleObject(FPi.hProcess, 0) == WAIT_OBJECT_0)
                 Fail("no main window from " + command);
             Sleep(1);
@@ -375,7 +379,8 @@ private:
         return pid;
     }
 
-    std::string FFolder;
+    std::string FFolder, FProgram, FArguments;
+    const char* FMainClass;
     PROCESS_INFORMATION FPi{};
     HWND FMain = nullptr;
     std::string FUnixPid;
@@ -491,6 +496,13 @@ public:
     }
     template <class F>
     void Time(const std::string& name, F&& send) {
+        Time(name, send, [] { return true; });
+    }
+    // The same, the work not over before Done is true (a paste whose text
+    // is in its window): under load a pause in the work can look like its
+    // end.
+    template <class F, class G>
+    void Time(const std::string& name, F&& send, G&& done) {
         if (Skipped(name)) return;
         // QELVO_BENCH_MARKS=MS puts a global atom naming the interaction
         // before its input and another MS milliseconds later, with no
@@ -512,6 +524,10 @@ public:
             GlobalDeleteAtom(GlobalAddAtomA(("qmark end " + name).c_str()));
             std::fprintf(stderr, "qmark end %s\n", name.c_str());
             std::fflush(stderr);
+        }
+        while (!done()) {
+            if (Now() - t0 > Bound) Fail("the work of " + name + " did not end");
+            Sleep(1);
         }
         const double t = P.Idle(t0);
         auto it = std::find_if(Rows.begin(), Rows.end(), [&](const TRow& r) { return r.Name == name; });
@@ -862,6 +878,245 @@ TResult RunFolder(const std::string& folder, int runs, bool lists = false) {
     return result;
 }
 
+// ---- Pastes and a big note against their floors (--paste)
+
+// The driver owns the clipboard's text, as another program would.
+void PutOnClipboard(const std::wstring& text) {
+    if (!OpenClipboard(nullptr)) Fail("cannot open the clipboard");
+    EmptyClipboard();
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
+    auto* chars = static_cast<wchar_t*>(GlobalLock(block));
+    text.copy(chars, text.size());
+    chars[text.size()] = 0;
+    GlobalUnlock(block);
+    SetClipboardData(CF_UNICODETEXT, block);
+    CloseClipboard();
+}
+
+// One line of Length characters, words and blanks.
+std::wstring LongLine(size_t length) {
+    std::wstring line;
+    for (int i = 0; line.size() < length; ++i) line += L"word" + std::to_wstring(i) + L" ";
+    line.resize(length);
+    return line;
+}
+
+// Short lines of some Bytes in all, each ended by End.
+std::string ShortLines(size_t bytes, const std::string& end) {
+    std::string text;
+    for (int i = 0; text.size() < bytes; ++i) text += "Line " + std::to_string(i) + " of the minutes" + end;
+    return text;
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+    HANDLE f = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD written = 0;
+    if (f == INVALID_HANDLE_VALUE || !WriteFile(f, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) ||
+        written != bytes.size())
+        Fail("cannot write " + path);
+    CloseHandle(f);
+}
+
+// A database of list Work with two tasks, the second holding Note (lines
+// ended by the file's line mark).
+void WritePasteDatabase(const std::string& folder, const std::string& first, const std::string& second,
+                        const std::string& note) {
+    CreateDirectoryA((folder + "\\Data").c_str(), nullptr);
+    WriteBytes(folder + "\\Data\\ActualData.kpx",
+               "d_id-0123456789\r\nWork\xF7" "0\xF7\r\n<--<*&^Folders^&*>-->\r\n<--<*&^Tags^&*>-->\r\n" + first +
+                   "\xF7--\xF7" "1111111111\xF7Work\xF7" "1/2/2025\xF7\xF7\r\n" + second +
+                   "\xF7--\xF7" "2222222222\xF7Work\xF7" "1/2/2025\xF7" + note + "\xF7\r\n");
+}
+
+// The first shown window of a class in the process's window tree.
+HWND ChildOf(HWND main, const std::string& cls) {
+    const std::vector<HWND> all = Children(main, cls);
+    return all.empty() ? nullptr : all.front();
+}
+
+// The length of the text of the window with the keyboard in the process of
+// Main (0 when none).
+size_t FocusLength(HWND main) {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    if (!GetGUIThreadInfo(GetWindowThreadProcessId(main, nullptr), &info) || !info.hwndFocus) return 0;
+    DWORD_PTR length = 0;
+    SendMessageTimeoutA(info.hwndFocus, WM_GETTEXTLENGTH, 0, 0, SMTO_NORMAL, 1000, &length);
+    return length;
+}
+
+// The length of the text of the window that has the keyboard in the
+// process of Main, and that window's class: what a paste went into.
+std::string FocusHolds(HWND main) {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    if (!GetGUIThreadInfo(GetWindowThreadProcessId(main, nullptr), &info) || !info.hwndFocus) return "no focus";
+    DWORD_PTR length = 0;
+    SendMessageTimeoutA(info.hwndFocus, WM_GETTEXTLENGTH, 0, 0, SMTO_NORMAL, 120000, &length);
+    return ClassOf(info.hwndFocus) + " holds " + std::to_string(length) + " characters";
+}
+
+// Sets a control's text and chooses all of it, untimed.
+void ResetText(HWND control, const char* text) {
+    DWORD_PTR result = 0;
+    SendMessageTimeoutA(control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text), SMTO_NORMAL, 120000, &result);
+    SendMessageTimeoutA(control, EM_SETSEL, 0, -1, SMTO_NORMAL, 120000, &result);
+}
+
+void RunPaste(const std::string& folder, const std::string& floorFolder, int runs) {
+    const std::wstring line = LongLine(100000);
+    std::wstring lines;
+    for (char c : ShortLines(3'000'000, "\r\n")) lines += static_cast<wchar_t>(c);
+    const std::string lineName = "one line of 100,000 characters", linesName = "3 MB of short lines";
+    const std::string noteName = "5 MB note shown";
+    std::vector<std::pair<std::string, std::pair<TRow, TRow>>> rows;
+    const auto keep = [&rows](const std::string& box, const TSession& s, bool floor) {
+        for (const TRow& row : s.Rows) {
+            const std::string name = box + ": " + row.Name;
+            auto it = std::find_if(rows.begin(), rows.end(), [&](const auto& r) { return r.first == name; });
+            if (it == rows.end()) {
+                rows.push_back({name, {}});
+                it = rows.end() - 1;
+            }
+            (floor ? it->second.second : it->second.first) = row;
+        }
+    };
+    const auto key = [](WORD vk, unsigned mods = None) { return [vk, mods] { SendKey(vk, mods); }; };
+    // What the last timed input of each row left in the window with the
+    // keyboard, printed with the times.
+    std::map<std::string, std::string> left;
+    const auto note = [&left](const std::string& box, bool floor, HWND main) {
+        left[box + (floor ? " floor" : "")] = FocusHolds(main);
+        if (std::getenv("QELVO_BENCH_TRACE")) std::fprintf(stderr, "  %s: %s\n", box.c_str(), FocusHolds(main).c_str());
+    };
+
+    // The title editor and the quick-entry box.
+    WritePasteDatabase(folder, "Paste here", "Other", "");
+    {
+        TProgram p(folder);
+        p.Start();
+        TSession title(p), quick(p);
+        // The first task chosen: Down in the quick-entry box goes to the list
+        // and chooses it.
+        const auto chooseFirst = [&](TSession& s) {
+            s.Do(key('N', Ctrl));
+            s.Do(key(VK_DOWN));
+        };
+        chooseFirst(title);
+        for (int i = 0; i < runs; ++i) {
+            title.Do(key(VK_F2));
+            title.Do(key('A', Ctrl));
+            PutOnClipboard(line);
+            title.Time(lineName, key('V', Ctrl), [&] { return FocusLength(p.Main()) == line.size(); });
+            note("title editor: " + lineName, false, p.Main());
+            title.Do(key(VK_ESCAPE));
+        }
+        for (int i = 0; i < runs; ++i) {
+            quick.Do(key('N', Ctrl));
+            PutOnClipboard(line);
+            quick.Time(lineName, key('V', Ctrl), [&] { return FocusLength(p.Main()) == line.size(); });
+            note("quick entry: " + lineName, false, p.Main());
+        }
+        quick.Do(key('N', Ctrl));
+        TSession notes(p);
+        chooseFirst(notes);
+        notes.Do(key('N', Shift));
+        for (int i = 0; i < runs; ++i) {
+            notes.Do(key('A', Ctrl));
+            notes.Do(key(VK_DELETE));
+            PutOnClipboard(lines);
+            notes.Time(linesName, key('V', Ctrl), [&] { return FocusLength(p.Main()) == lines.size(); });
+            note("note: " + linesName, false, p.Main());
+        }
+        keep("title editor", title, false);
+        keep("quick entry", quick, false);
+        keep("note", notes, false);
+    }
+    // A note of 5 MB shown when its task is chosen.
+    const std::string big = ShortLines(5'000'000, "\xF8");
+    std::string noteSize;  // the program's note editor, for the floor's
+    // The note's length in its editor: each line mark a CR LF.
+    const size_t shownLength = big.size() + static_cast<size_t>(std::count(big.begin(), big.end(), '\xF8'));
+    WritePasteDatabase(folder, "A small note", "B big note", big);
+    {
+        TProgram p(folder);
+        p.Start();
+        TSession shown(p);
+        shown.Do(key('N', Ctrl));
+        shown.Do(key(VK_DOWN));
+        for (int i = 0; i < runs; ++i) {
+            shown.Time(noteName, key(VK_DOWN), [&] {
+                const HWND editor = ChildOf(p.Main(), "TKitRichEdit");
+                DWORD_PTR length = 0;
+                if (editor) SendMessageTimeoutA(editor, WM_GETTEXTLENGTH, 0, 0, SMTO_NORMAL, 1000, &length);
+                return length == shownLength;
+            });
+            const HWND editor = ChildOf(p.Main(), "TKitRichEdit");
+            DWORD_PTR length = 0;
+            if (editor) SendMessageTimeoutA(editor, WM_GETTEXTLENGTH, 0, 0, SMTO_NORMAL, 120000, &length);
+            left["note: " + noteName] = "the note holds " + std::to_string(length) + " characters";
+            if (std::getenv("QELVO_BENCH_TRACE")) std::fprintf(stderr, "  %s\n", left["note: " + noteName].c_str());
+            shown.Do(key(VK_UP));
+        }
+        keep("note", shown, false);
+        const RECT editor = RectOf(ChildOf(p.Main(), "TKitRichEdit"));
+        noteSize = " " + std::to_string(editor.right - editor.left) + " " + std::to_string(editor.bottom - editor.top);
+    }
+
+    // The floors: the same texts, the same input, bare controls.
+    for (const char* kind : {"edit", "wide-edit"}) {
+        TProgram f(floorFolder, "paste_floor.exe", std::string(" ") + kind, "PasteFloor");
+        f.Start();
+        TSession s(f);
+        const HWND control = ChildOf(f.Main(), "Edit");
+        for (int i = 0; i < runs; ++i) {
+            ResetText(control, kind == std::string("edit") ? "Paste here" : "");
+            f.Idle(Now());
+            PutOnClipboard(line);
+            s.Time(lineName, key('V', Ctrl), [&] { return FocusLength(f.Main()) == line.size(); });
+            note(std::string(kind == std::string("edit") ? "title editor" : "quick entry") + ": " + lineName, true,
+                 f.Main());
+        }
+        keep(kind == std::string("edit") ? "title editor" : "quick entry", s, true);
+    }
+    {
+        const std::string noteFile = floorFolder + "\\note.txt";
+        std::string crlf;
+        for (char c : big) c == '\xF8' ? void(crlf += "\r\n") : void(crlf += c);
+        WriteBytes(noteFile, crlf);
+        TProgram f(floorFolder, "paste_floor.exe", " rich \"" + noteFile + "\"" + noteSize, "PasteFloor");
+        f.Start();
+        TSession s(f);
+        for (int i = 0; i < runs; ++i) {
+            s.Do(key(VK_F6));
+            PutOnClipboard(lines);
+            s.Time(linesName, key('V', Ctrl), [&] { return FocusLength(f.Main()) == lines.size(); });
+            note("note: " + linesName, true, f.Main());
+        }
+        for (int i = 0; i < runs; ++i) {
+            s.Do(key(VK_F6));
+            s.Time(noteName, key(VK_F5), [&] { return FocusLength(f.Main()) == shownLength; });
+            note("note: " + noteName, true, f.Main());
+        }
+        keep("note", s, true);
+    }
+
+    std::printf("  %-50s %10s %10s %8s\n", "paste or note", "program ms", "floor ms", "x floor");
+    for (const auto& [name, pair] : rows) {
+        const TRow& program = pair.first;
+        const TRow& floor = pair.second;
+        if (program.Times.empty() || floor.Times.empty()) {
+            std::printf("  %-50s no work seen (program %d, floor %d inputs lost)\n", name.c_str(), program.Lost,
+                        floor.Lost);
+            continue;
+        }
+        const double m = Median(program.Times), f = Median(floor.Times);
+        std::printf("  %-50s %10.1f %10.1f %8.2f\n", name.c_str(), m * 1e3, f * 1e3, m / f);
+        std::printf("  %-50s program: %s; floor: %s\n", "", left[name].c_str(), left[name + " floor"].c_str());
+    }
+    std::fflush(stdout);
+}
+
 void Explore(const std::string& folder) {
     TProgram p(folder);
     std::printf("start: %.0f ms\n", p.Start() * 1000);
@@ -880,6 +1135,12 @@ void Explore(const std::string& folder) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc >= 5 && std::string(argv[1]) == "--paste") {
+        SplitProcessors();
+        Bound = 900;
+        RunPaste(argv[3], argv[4], std::max(std::atoi(argv[2]), 1));
+        return 0;
+    }
     if (argc >= 3 && std::string(argv[1]) == "--explore") {
         Explore(argv[2]);
         return 0;

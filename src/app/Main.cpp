@@ -13,6 +13,7 @@
 #include "app/AboutForm.h"
 #include "app/SingleInstance.h"
 #include "app/StartupLog.h"
+#include "app/WaitNotice.h"
 
 #include "app/logic/AppMessages.h"
 #include "app/logic/LayoutSettings.h"
@@ -21,6 +22,7 @@
 #include "listview/LvCommonUtilities.h"
 #include "gcl/rtl/DateTime.h"
 #include "gcl/rtl/Files.h"
+#include "gcl/rtl/Jobs.h"
 #include "gcl/rtl/Lists.h"
 #include "gcl/rtl/Scopes.h"
 #include "gcl/rtl/Strings.h"
@@ -140,7 +142,10 @@ bool AnnounceMissingDatabase() {
     const std::string fileName = StartupDatabaseFileName(options.DefaultDatabase);
     // (Something there that is no file the load tells of itself; so does
     // a name whose save was cut short, its file aside still held.)
-    const bool missing = NoDatabaseFileThere(fileName);
+    const bool missing = [&] {
+        const TWaitNotice notice(msg::OpeningWaitHead + fileName + msg::OpeningWaitTail);
+        return NoDatabaseFileThere(fileName);
+    }();
     // A default database that is not there is told of with the file opened
     // instead, which auto-save then leaves alone.
     if (!options.DefaultDatabase.empty() && options.DefaultDatabase != fileName) {
@@ -452,7 +457,10 @@ void TMainForm::FormCreate(gcl::TObject*) {
     // Whatever is there unless the system says nothing is (and no save of
     // it was cut short): a file the load could not read is never replaced
     // unasked.
-    const bool existed = !NoDatabaseFileThere(Database->FileName);
+    const bool existed = [&] {
+        const TWaitNotice notice(msg::OpeningWaitHead + Database->FileName + msg::OpeningWaitTail);
+        return !NoDatabaseFileThere(Database->FileName);
+    }();
     // A missing database told of before the window was built is not told
     // of again.
     const bool announced = !existed && !GAnnouncedMissing.empty() && Database->FileName == GAnnouncedMissing;
@@ -503,7 +511,12 @@ void TMainForm::DestroyWnd() {
 
 bool TMainForm::LoadDatabase(TuData& Data, const std::string& FileName) {
     CommitNote();
-    const TLoadResult result = LoadDatabaseFile(Data, FileName);
+    // The window takes no message while the file is read: a small one of
+    // its own says what the start or open waits for when it takes long.
+    const TLoadResult result = [&] {
+        const TWaitNotice notice(msg::OpeningWaitHead + FileName + msg::OpeningWaitTail);
+        return LoadDatabaseFile(Data, FileName);
+    }();
     StartupMark("database: file read");
     ShowRecoveredCopies();
     if (!result.Loaded) {
@@ -569,13 +582,128 @@ void TMainForm::DropTooLargeDatabase(const std::string& FileName) noexcept {
 // ---- File commands ------------------------------------------------------------------
 
 void TMainForm::OpenMExecute(gcl::TObject*) {
+    if (HeldBySave("open", [this] { OpenMExecute(nullptr); })) return;
     if (!SaveChangesBeforeOpen()) return;
     if (!OpenDialog1->Execute()) return;
     LoadDatabase(*Database, OpenDialog1->GetFileName());
 }
 
-bool TMainForm::SaveOpenDatabase(TSaveMode Mode) {
+TSaveResult TMainForm::SaveOpenFile(const std::string& FileName, const TFileStamp* Expected, bool KeepSameFile,
+                                    bool Answering) {
+    if (!Answering) return SaveDatabase(*Database, FileName, gcl::Now(), Expected, KeepSameFile);
+    // The thread writes the text as it is now; the window may change the
+    // tasks meanwhile.
+    struct TRun {
+        std::string Text;
+        std::string FileName;
+        TFileStamp Expected;
+        bool HasExpected = false;
+        bool KeepSameFile = false;
+        double Now = 0;
+        TSaveResult Result;
+        HANDLE Ended = nullptr;
+    };
+    auto run = std::make_shared<TRun>();
+    run->Text = Database->GetFileText();
+    run->FileName = FileName;
+    run->HasExpected = Expected != nullptr;
+    if (Expected) run->Expected = *Expected;
+    run->KeepSameFile = KeepSameFile;
+    run->Now = gcl::Now();
+    const std::uint64_t mark = Database->Modified.Mark();
+    run->Ended = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    gcl::TJobGroup job;
+    const bool started = run->Ended && job.Start([run]() noexcept {
+        try {
+            run->Result = SaveDatabaseText(run->Text, run->FileName, run->Now,
+                                           run->HasExpected ? &run->Expected : nullptr, run->KeepSameFile);
+        } catch (...) {
+            run->Result = TSaveResult();
+            try {
+                run->Result.Message = std::string(msg::SaveFailedHead) + run->FileName + msg::SaveFailedTail;
+            } catch (...) {
+            }
+        }
+        SetEvent(run->Ended);
+    });
+    if (!started) {
+        // No thread to be had: the save runs here, as it always could.
+        if (run->Ended) CloseHandle(run->Ended);
+        return SaveDatabase(*Database, FileName, gcl::Now(), Expected, KeepSameFile);
+    }
+    try {
+        WaitAnswering(run->Ended, FileName, FSaveExiting);
+    } catch (...) {
+        job.Wait();
+        CloseHandle(run->Ended);
+        throw;
+    }
+    job.Wait();
+    CloseHandle(run->Ended);
+    // What was written is saved; a change made meanwhile is not.
+    if (run->Result.Saved && Database->Modified.Mark() == mark) Database->Modified.Saved();
+    return run->Result;
+}
+
+void TMainForm::WaitAnswering(HANDLE Ended, const std::string& FileName, bool Exiting) {
+    gcl::TFlagScope running(FSaveRunning);
+    const DWORD start = GetTickCount();
+    std::string waiting;
+    std::string before;
+    for (;;) {
+        DWORD bound = INFINITE;
+        if (waiting.empty()) {
+            const DWORD passed = GetTickCount() - start;
+            bound = passed >= WaitToldAfterMs ? 0 : WaitToldAfterMs - passed;
+        }
+        const DWORD r = MsgWaitForMultipleObjectsEx(1, &Ended, bound, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+        if (r == WAIT_OBJECT_0) break;
+        if (r == WAIT_TIMEOUT && waiting.empty()) {
+            // Said where the user looks: the caption, with the window back
+            // for an exit's save (the window may have gone to the tray).
+            before = GetCaption();
+            waiting = WaitingCaption(FileName);
+            SetCaption(waiting);
+            if (Exiting) BringWindowBack();
+            continue;
+        }
+        if (gcl::Application->GetTerminated()) {
+            // A quit posted meanwhile: no more messages are taken.
+            WaitForSingleObject(Ended, INFINITE);
+            break;
+        }
+        gcl::Application->ProcessMessages();
+    }
+    // Keys typed up to now go where they were typed, never to a box the
+    // save's end may bring.
+    if (!gcl::Application->GetTerminated()) gcl::Application->ProcessMessages();
+    if (!waiting.empty() && GetCaption() == waiting) SetCaption(before);
+    if (!FHeldCommands.empty() && HandleAllocated()) PostMessageA(GetHandle(), HeldCommandsMessage, 0, 0);
+}
+
+bool TMainForm::HeldBySave(const std::string& Name, std::function<void()> Command) {
+    if (!FSaveRunning) return false;
+    const bool held = std::any_of(FHeldCommands.begin(), FHeldCommands.end(),
+                                  [&Name](const auto& c) { return c.first == Name; });
+    if (!held) FHeldCommands.emplace_back(Name, std::move(Command));
+    return true;
+}
+
+void TMainForm::RunHeldCommands() {
+    while (!FHeldCommands.empty() && !FSaveRunning) {
+        const std::function<void()> command = std::move(FHeldCommands.front().second);
+        FHeldCommands.erase(FHeldCommands.begin());
+        command();
+    }
+}
+
+bool TMainForm::SaveOpenDatabase(TSaveMode Mode, bool Answering) {
     if (!Database) return false;
+    // One save at a time: the commands are held while one runs
+    // (HeldBySave), an auto-save due meanwhile waits for the next
+    // interval, and the session's end finds the changes made before it
+    // in the save under way.
+    if (FSaveRunning) return false;
     // The clock's save comes in the middle of whatever the user does: the
     // note typed so far is saved, and Esc still drops the whole edit; a
     // list being renamed stays in its editor, and its new name is a change
@@ -606,7 +734,10 @@ bool TMainForm::SaveOpenDatabase(TSaveMode Mode) {
     TSaveResult result;
     // Only Save itself writes a file that holds the tasks already: the
     // exit with nothing changed and the auto-save leave it, and its time.
-    if (!blocked) result = SaveDatabase(*Database, fileName, gcl::Now(), &FDiskStamp, Mode != TSaveMode::Command);
+    if (!blocked) {
+        gcl::TRestore<bool> exiting(FSaveExiting, Mode == TSaveMode::Exit || Mode == TSaveMode::Quiet);
+        result = SaveOpenFile(fileName, &FDiskStamp, Mode != TSaveMode::Command, Answering);
+    }
     if (Mode != TSaveMode::Quiet) ShowRecoveredCopies(Mode == TSaveMode::Exit);
     if (blocked || result.Conflict) {
         if (Mode == TSaveMode::Unattended || Mode == TSaveMode::Auto || Mode == TSaveMode::Quiet) {
@@ -625,7 +756,8 @@ bool TMainForm::SaveOpenDatabase(TSaveMode Mode) {
         if (answer == IDNO) return SaveCopyAs(TCopyTarget::Elsewhere);
         if (answer != IDYES) return false;
         FSaveGuard.Clear();
-        result = SaveDatabase(*Database, fileName, gcl::Now());
+        gcl::TRestore<bool> exiting(FSaveExiting, Mode == TSaveMode::Exit);
+        result = SaveOpenFile(fileName, nullptr, false, Answering);
         ShowRecoveredCopies(Mode == TSaveMode::Exit);
     }
     if (!result.Saved) {
@@ -753,7 +885,7 @@ bool TMainForm::QueryEndSession() {
     // or dialog left open changes nothing until it is answered, so what
     // the window holds now is what the user has, with a title being typed.
     TakeTitleBeingEdited();
-    SaveOpenDatabase(TSaveMode::Quiet);
+    SaveOpenDatabase(TSaveMode::Quiet, false);
     if (!Database->Modified) return true;
     if (!FSessionSaveFailedPosted && HandleAllocated()) {
         FSessionSaveFailedPosted = true;
@@ -768,7 +900,7 @@ void TMainForm::WMEndSession(bool Ending) {
     TakeTitleBeingEdited();
     CommitNote();
     StoreSideTree();
-    if (SaveOnExit && Database->Modified) SaveOpenDatabase(TSaveMode::Quiet);
+    if (SaveOnExit && Database->Modified) SaveOpenDatabase(TSaveMode::Quiet, false);
     SaveLayoutSettings(SettingsFileName());
 }
 
@@ -863,7 +995,12 @@ void TMainForm::ActionList1Execute(gcl::TBasicAction*, bool& Handled) {
 bool TMainForm::SaveCopyAs(TCopyTarget Target) {
     // The dialog starts beside the open database, with its name, or with
     // a free name beside it when that file is to stay as it is.
-    if (!Database->FileName.empty()) {
+    if (FSaveRunning) {
+        // A save waits for the open file's folder (a share that stalls):
+        // the dialog starts in the program's, which answers.
+        SaveDialog1->SetInitialDir(gcl::ExcludeTrailingPathDelimiter(AppDir()));
+        SaveDialog1->SetFileName(gcl::ExtractFileName(Database->FileName));
+    } else if (!Database->FileName.empty()) {
         const std::string folder = gcl::ExcludeTrailingPathDelimiter(gcl::ExtractFilePath(Database->FileName));
         const std::string name = Target == TCopyTarget::AnyFile ? Database->FileName : FreeCopyName(Database->FileName);
         // A folder that is gone (a stick pulled out, a share not reached)
@@ -939,6 +1076,7 @@ bool TMainForm::SaveCopyAs(TCopyTarget Target) {
 void TMainForm::SaveAsMExecute(gcl::TObject*) { SaveCopyAs(); }
 
 void TMainForm::SaveMExecute(gcl::TObject*) {
+    if (HeldBySave("save", [this] { SaveMExecute(nullptr); })) return;
     if (SaveOpenDatabase(TSaveMode::Command)) FAutoSaveClock.Restart();
 }
 
@@ -956,6 +1094,7 @@ void TMainForm::CreateNewDbMExecute(gcl::TObject*) {
     // What is being typed belongs to this database: taken first, it is in
     // the copy the question offers, and no box is left open to take the
     // emptied database a name.
+    if (HeldBySave("clear", [this] { CreateNewDbMExecute(nullptr); })) return;
     if (!TakeEditsInProgress()) return;
     const int answer = gcl::ShowMessageBox(msg::ClearDatabaseQuestion, msg::AppTitle,
                                            MB_YESNOCANCEL | MB_ICONQUESTION);
@@ -970,6 +1109,9 @@ void TMainForm::CreateNewDbMExecute(gcl::TObject*) {
 }
 
 void TMainForm::ExitMExecute(gcl::TObject*) {
+    // An exit while a save runs comes once it has ended: the save's end
+    // (or its failure) is seen first.
+    if (HeldBySave("exit", [this] { ExitMExecute(nullptr); })) return;
     // A title being typed is part of what is saved.
     TakeTitleBeingEdited();
     CommitNote();
@@ -984,6 +1126,7 @@ void TMainForm::TerminateApplication() {
 }
 
 void TMainForm::ExitWSMExecute(gcl::TObject*) {
+    if (HeldBySave("exit without saving", [this] { ExitWSMExecute(nullptr); })) return;
     // Asked with the window (from the tray too), as the exits' other
     // questions are: it is the window's own box, which holds the window
     // until it is answered.
@@ -997,6 +1140,10 @@ void TMainForm::ExitWSMExecute(gcl::TObject*) {
 
 void TMainForm::FormClose(gcl::TObject*, gcl::TCloseAction& Action) {
     if (!Database) return;
+    if (HeldBySave("close", [this] { Close(); })) {
+        Action = gcl::caNone;
+        return;
+    }
     // A title being typed (Alt+F4 reaches here with its editor open) is a
     // change like any other: asked about and saved with the rest.
     TakeTitleBeingEdited();
@@ -1030,7 +1177,7 @@ void TMainForm::FormDestroy(gcl::TObject*) {
     // An end that did not pass through an exit command or the close
     // question (the session ending) still saves, but never over a file
     // it may not replace.
-    if (SaveOnExit) SaveOpenDatabase(TSaveMode::Unattended);
+    if (SaveOnExit) SaveOpenDatabase(TSaveMode::Unattended, false);
 }
 
 void TMainForm::ViewTodayTasksMExecute(gcl::TObject*) {
@@ -1093,6 +1240,9 @@ void TMainForm::Timer1Timer(gcl::TObject*) {
         List->Invalidate();
     }
     FollowDayInDueFilter();
+    // The caption says what the save under way waits for; the count goes
+    // on after it.
+    if (FSaveRunning) return;
     const TAutoSaveClock::TTick tick = FAutoSaveClock.Tick(gcl::Now(), Options, Database->FileName);
     // No countdown to a save that will leave the file: the caption says
     // why instead.
@@ -1527,6 +1677,10 @@ void TMainForm::Dispatch(gcl::TMessage& Message) {
         WMSessionSaveFailed();
         return;
     }
+    if (Message.Msg == HeldCommandsMessage) {
+        RunHeldCommands();
+        return;
+    }
     if (Message.Msg == TreeJoinedMessage) {
         ShowJoinedTree();
         return;
@@ -1542,6 +1696,10 @@ void TMainForm::Dispatch(gcl::TMessage& Message) {
         PostMessageA(GetHandle(), ModalWindowForwardMessage, 0, 0);
     if (Message.Msg == ModalWindowForwardMessage) {
         if (GetActiveWindow() == GetHandle()) ActivateModalWindow();
+        return;
+    }
+    if (Message.Msg == PastedLinesMessage) {
+        AskAboutPastedLines();
         return;
     }
     if (Message.Msg == QuickEntryFitMessage) {

@@ -90,8 +90,15 @@ inline constexpr UINT TreeJoinedMessage = WM_APP + 42;
 // took more room than the edit was given: the bar is laid out again with
 // the edit narrowed (TMainForm::TopPanelResize).
 inline constexpr UINT QuickEntryFitMessage = WM_APP + 43;
+// Posted to the main window when a save that ran while the window answered
+// has ended: the commands held meanwhile run (TMainForm::RunHeldCommands).
+inline constexpr UINT HeldCommandsMessage = WM_APP + 44;
+// Posted to the main window when text of several lines was pasted into the
+// quick-entry box in Add mode: the question whether each line is a task
+// comes once the paste's message is done (TMainForm::AskAboutPastedLines).
+inline constexpr UINT PastedLinesMessage = WM_APP + 45;
 enum : WPARAM { UnsavableCharTyped = 0, UnsavableTextPasted = 1, UnsavableNameGiven = 2, TagNameWithSeparators = 3,
-                ListNameWithSeparator = 4, UnsavableTextDropped = 5, TagNameAsMarker = 6 };
+                ListNameWithSeparator = 4, UnsavableTextDropped = 5, TagNameAsMarker = 6, PastedTooLong = 7 };
 
 class TMainForm;
 
@@ -748,7 +755,25 @@ private:
     // written back first; the caption shows the save. True when the
     // user's tasks were written: to the file, or (when the user chose so)
     // to a copy through Save As.
-    bool SaveOpenDatabase(TSaveMode Mode);
+    // Answering: the file is written on a thread of its own while the
+    // window answers (repaints, takes keys and clicks); false where no
+    // message may run meanwhile (the session's end, the window's own end).
+    bool SaveOpenDatabase(TSaveMode Mode, bool Answering = true);
+    // The save's write of the open database: with Answering, of the text
+    // it holds now, on a thread of its own while the window answers
+    // (WaitAnswering); a change made meanwhile stays a change, for the
+    // next save.
+    TSaveResult SaveOpenFile(const std::string& FileName, const TFileStamp* Expected, bool KeepSameFile,
+                             bool Answering);
+    // Runs the messages until the save's thread sets Ended. A wait past
+    // WaitToldAfterMs says in the caption which file it waits for, and an
+    // exit's brings the window back to say it.
+    void WaitAnswering(HANDLE Ended, const std::string& FileName, bool Exiting);
+    // While a save runs, a command that would touch the database's file
+    // (save, open, clear, exit) is held, under its Name once, and runs
+    // when the save has ended; true when it was held.
+    bool HeldBySave(const std::string& Name, std::function<void()> Command);
+    void RunHeldCommands();
     // The save every exit makes while the window can still stay. True when
     // the exit may go on: the changes were written, or there were none.
     bool SaveBeforeExit();
@@ -963,8 +988,8 @@ private:
     void InstallTypingGuard();
     void RemoveTypingGuard() noexcept;
     void WarnUnsavableTyped(WPARAM What);
-    // A paste sent to the note or the title editor (their context menus'
-    // Paste) goes by the same rule.
+    // A paste sent to the note (its context menu's Paste) goes by the same
+    // rule.
     void ListItemCreateEditor(TCustomGvListview* Sender, TGvItem* Item, gcl::ComPtr<IGvCellEditor>& Editor);
     void RichEdit1WindowProc(gcl::TMessage& Message);
     gcl::TWndMethod FRichEdit1WindowProc;
@@ -973,6 +998,18 @@ private:
     // The enabled action of ActionList1 that ShortCut runs; nullptr when none.
     gcl::TCustomAction* ActionOfShortCut(gcl::TShortCut ShortCut);
     void RunCommandAfterEdit(gcl::TShortCut ShortCut);
+    // Text of several lines pasted into one of the program's one-line boxes
+    // (gcl::SetOneLinePasteRule): the quick-entry box in Add mode keeps it
+    // and asks (AskAboutPastedLines); the tags box takes the lines as tags,
+    // every other box joined by blanks. True: the paste was dealt with.
+    bool TakePastedLines(HWND Edit, const std::wstring& Text);
+    void AskAboutPastedLines();
+    // Each line a task of the chosen list, as Enter would add it; with no
+    // list chosen the lists menu asks for one (FLineTasks wait for it).
+    void AddLineTasks(const std::vector<std::wstring>& Lines);
+    void AddTasksTo(const std::vector<std::string>& Texts, const TFolderRef& Folder);
+    std::wstring FPastedLines;
+    std::vector<std::string> FLineTasks;
 
     void HideTreeEditors();
     void MoveNode(bool Up);
@@ -1013,6 +1050,11 @@ private:
     bool FStandIn = false;
     // The caption's note while it fails, naming why (NotWrittenNote).
     std::string FNotWrittenNote;
+    // A save runs on its own thread (WaitAnswering), and the commands
+    // held meanwhile, in order.
+    bool FSaveRunning = false;
+    bool FSaveExiting = false;  // that save is an exit's
+    std::vector<std::pair<std::string, std::function<void()>>> FHeldCommands;
     // A save of the open file could not remove the earlier version it set
     // aside and said so, and every save since left one too.
     bool FLeftAsideTold = false;

@@ -12,6 +12,7 @@
 #include "app/logic/AppMessages.h"
 #include "app/logic/LinkTargets.h"
 #include "app/logic/Options.h"
+#include "app/logic/PastedText.h"
 #include "app/logic/TaskCommands.h"
 #include "data/uDataMan.h"
 #include "gcl/MessageHooks.h"
@@ -337,6 +338,8 @@ void TMainForm::TopEditKeyPress(gcl::TObject*, char& Key) {
 }
 
 void TMainForm::AddItemAExecute(gcl::TObject*) {
+    // Lines pasted before wait no more for a list: the box's text is added.
+    FLineTasks.clear();
     const std::string text = QuickEntryText(TopEditText());
     if (text.empty() || !Database) return;
     // The edit keeps every character typed; the task would not.
@@ -401,6 +404,12 @@ void TMainForm::AddItemFolderMenuClick(gcl::TObject* Sender) {
     TFolderRef folder;
     folder.Name = ListNameCut(ListMenuName(*Database->Folders, item->GetTag()));
     if (folder.Name.empty()) return;
+    if (!FLineTasks.empty()) {
+        const std::vector<std::string> texts = std::move(FLineTasks);
+        FLineTasks.clear();
+        AddTasksTo(texts, folder);
+        return;
+    }
     AddTask(TopEditText(), folder, *Database);
     SetTopEditText(std::string());
 }
@@ -688,7 +697,6 @@ void TMainForm::CreateFilterBar() {
     FFolders->SetName("FFolders");
     FFolders->SetCaption((gcl::AnsiToWide(FilterCaption("", ""))));
     FFolders->GetFontSettings()->SetBold(tsTrue);
-    FFolders->GetFontSettings()->SetColor(static_cast<gcl::TColor>(4605510));
     FFolders->SetOnPopup(TBarPopupEvent(this, &TMainForm::FFolders2Popup));
     items->Add(FFolders);
 
@@ -1261,10 +1269,14 @@ void TMainForm::HideTreeEditors() {
 
 namespace {
 
+// The word on a paste longer than its box takes (PastedTooLong).
+std::string GTooLongWord;
+
 // The warning of a refused character, text or name (the reasons of
 // UnsavableTypedMessage).
 const char* RefusalText(WPARAM What) {
-    return What == UnsavableTextPasted    ? msg::UnsavablePasted
+    return What == PastedTooLong          ? GTooLongWord.c_str()
+           : What == UnsavableTextPasted  ? msg::UnsavablePasted
            : What == UnsavableTextDropped ? msg::UnsavableDropped
            : What == UnsavableNameGiven   ? msg::UnsavableName
            : What == TagNameWithSeparators ? msg::TagNameSeparators
@@ -1611,26 +1623,55 @@ bool CharFitsCodePage(wchar_t c) noexcept {
     }
 }
 
-// Whether the wide text of a global block (up to its first NUL) holds a
-// character the code page lacks.
-bool GlobalTextUnfit(HGLOBAL data) {
-    bool unfit = false;
+// The wide text of a global block (up to its first NUL), walked once.
+struct TTextLook {
+    size_t Length = 0;      // in UTF-16 units
+    bool Unfit = false;     // a character the code page lacks (when asked)
+    bool Broken = false;    // a line break
+    std::wstring Text;      // the text, when it has a line break and was asked for
+};
+TTextLook LookAtText(HGLOBAL data, bool checkFit, bool keepBroken) {
+    TTextLook look;
     if (const auto* text = static_cast<const wchar_t*>(GlobalLock(data))) {
         const size_t limit = GlobalSize(data) / sizeof(wchar_t);
-        for (size_t i = 0; i < limit && text[i] && !unfit; ++i) unfit = !CharFitsCodePage(text[i]);
+        size_t i = 0;
+        for (; i < limit && text[i]; ++i) {
+            const wchar_t c = text[i];
+            if (c < 0x80) {
+                look.Broken = look.Broken || IsLineBreak(c);
+            } else if (checkFit && !look.Unfit) {
+                look.Unfit = !CharFitsCodePage(c);
+            }
+        }
+        look.Length = i;
+        if (keepBroken && look.Broken && !look.Unfit) look.Text.assign(text, i);
         GlobalUnlock(data);
     }
-    return unfit;
+    return look;
+}
+
+// Whether the wide text of a global block holds a character the code page
+// lacks.
+bool GlobalTextUnfit(HGLOBAL data) { return LookAtText(data, true, false).Unfit; }
+
+// The clipboard's text, looked at once (see LookAtText); Offered is false
+// when there is none.
+struct TClipboardLook : TTextLook {
+    bool Offered = false;
+};
+TClipboardLook LookAtClipboard(bool checkFit, bool keepBroken) {
+    TClipboardLook look;
+    if (!IsClipboardFormatAvailable(CF_UNICODETEXT) || !OpenClipboard(nullptr)) return look;
+    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+        static_cast<TTextLook&>(look) = LookAtText(data, checkFit, keepBroken);
+        look.Offered = true;
+    }
+    CloseClipboard();
+    return look;
 }
 
 // Whether the clipboard's text holds a character the code page lacks.
-bool ClipboardTextUnfit() {
-    if (!IsClipboardFormatAvailable(CF_UNICODETEXT) || !OpenClipboard(nullptr)) return false;
-    bool unfit = false;
-    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) unfit = GlobalTextUnfit(data);
-    CloseClipboard();
-    return unfit;
-}
+bool ClipboardTextUnfit() { return LookAtClipboard(true, false).Unfit; }
 
 // The wide text a drop offers: whether there is any, and whether it holds a
 // character the code page lacks.
@@ -1684,6 +1725,56 @@ bool PasteRefused(gcl::TMessage& message) {
     return true;
 }
 
+// The main window's part of the rule: text of several lines pasted into
+// one of its boxes (TMainForm::TakePastedLines).
+std::function<bool(HWND, const std::wstring&)> GTakePastedLines;
+
+// The room an edit has left for a paste in place of its selection, in the
+// units its limit counts.
+size_t RoomForPaste(HWND edit) {
+    const auto limit = static_cast<size_t>(SendMessageW(edit, EM_GETLIMITTEXT, 0, 0));
+    const auto length = static_cast<size_t>(GetWindowTextLengthW(edit));
+    DWORD start = 0, end = 0;
+    SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    const size_t kept = length - std::min<size_t>(length, end > start ? end - start : 0);
+    return limit > kept ? limit - kept : 0;
+}
+
+// Whether Length units of text, or its 8-bit form in an 8-bit edit, fit
+// Edit's room; says what was not taken when not.
+bool FitsPasteRoom(HWND edit, size_t length, const wchar_t* text) {
+    const size_t room = RoomForPaste(edit);
+    size_t units = length;
+    // An 8-bit edit counts bytes, two for a character of a double-byte code
+    // page: the form is measured only when it may matter.
+    if (!IsWindowUnicode(edit) && length * 2 > room && text)
+        units = static_cast<size_t>(std::max(
+            0, WideCharToMultiByte(CP_ACP, 0, text, static_cast<int>(length), nullptr, 0, nullptr, nullptr)));
+    if (units <= room) return true;
+    GTooLongWord = std::string(msg::PastedTooLongHead) + std::to_string(units) + msg::PastedTooLongMiddle +
+                   std::to_string(room) + msg::PastedTooLongTail;
+    WarnLater(PastedTooLong);
+    return false;
+}
+
+// The program's rule for every paste into a one-line box: text the code
+// page lacks is refused in an 8-bit box (a wide one takes it and refuses it
+// where it would be kept); text of several lines goes as the main window
+// says; text longer than the box takes is refused with a word. One walk
+// of the clipboard's text decides.
+bool OneLinePasteRule(HWND edit) {
+    const bool narrow = !IsWindowUnicode(edit);
+    const TClipboardLook look = LookAtClipboard(narrow, true);
+    if (!look.Offered) return false;
+    if (look.Unfit) {
+        WarnLater(UnsavableTextPasted);
+        return true;
+    }
+    if (look.Broken) return GTakePastedLines && GTakePastedLines(edit, look.Text);
+    // The box's own paste takes the text, which fits only when measured.
+    return !FitsPasteRoom(edit, look.Length, nullptr);
+}
+
 // The list's title editor, whose edit refuses such a paste. The edit runs
 // its own message loop, where no key reaches the main window's commands: a
 // key with Ctrl or Alt that is one of them takes the title typed, as a click
@@ -1696,7 +1787,6 @@ public:
     std::function<bool(gcl::TShortCut)> IsCommand;
 
     void GCL_STDCALL ControlWndHookProc(gcl::TMessage& Message) override {
-        if (PasteRefused(Message)) return;
         if ((Message.Msg == WM_KEYDOWN || Message.Msg == WM_SYSKEYDOWN) && IsCommand) {
             gcl::TWMKey key(Message);
             const gcl::TShortCut shortCut = gcl::ShortCutFromMessage(key);
@@ -1725,7 +1815,7 @@ void TypingGuardFilter(int code, WPARAM wParam, LPARAM lParam) {
         if (msg.hwnd && !IsWindowUnicode(msg.hwnd)) {
             if (msg.message == WM_CHAR && !CharFitsCodePage(static_cast<wchar_t>(msg.wParam)))
                 DropWithWarning(msg, UnsavableCharTyped);
-            else if (IsPasteKey(msg) && ClipboardTextUnfit())
+            else if (IsPasteKey(msg) && !gcl::IsOneLinePasteBox(msg.hwnd) && ClipboardTextUnfit())
                 DropWithWarning(msg, UnsavableTextPasted);
         }
     }
@@ -1736,6 +1826,85 @@ void TypingGuardFilter(int code, WPARAM wParam, LPARAM lParam) {
 void TMainForm::InstallTypingGuard() {
     GTypingGuardWindow = GetHandle();
     if (!GTypingGuard) GTypingGuard = gcl::AddGetMessageFilter(&TypingGuardFilter);
+    GTakePastedLines = [this](HWND edit, const std::wstring& text) { return TakePastedLines(edit, text); };
+    gcl::SetOneLinePasteRule(&OneLinePasteRule);
+}
+
+bool TMainForm::TakePastedLines(HWND Edit, const std::wstring& Text) {
+    const auto is = [Edit](gcl::TWinControl* box) { return box && box->HandleAllocated() && box->GetHandle() == Edit; };
+    if (is(TopEdit) && !InFindMode() && PastedLines(Text).size() > 1) {
+        // Asked once the paste's message is done; the box stays as it is.
+        if (!FPastedLines.empty() || !PostMessageW(GetHandle(), PastedLinesMessage, 0, 0)) return true;
+        FPastedLines = Text;
+        return true;
+    }
+    const std::wstring joined = JoinedLines(Text, is(QuickEditTags) ? L", " : L" ");
+    if (!FitsPasteRoom(Edit, joined.size(), joined.c_str())) return true;
+    if (IsWindowUnicode(Edit)) {
+        SendMessageW(Edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(joined.c_str()));
+    } else {
+        const std::string narrow = gcl::WideToAnsi(joined);
+        SendMessageA(Edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(narrow.c_str()));
+    }
+    return true;
+}
+
+void TMainForm::AskAboutPastedLines() {
+    const std::wstring text = std::move(FPastedLines);
+    FPastedLines.clear();
+    const std::vector<std::wstring> lines = PastedLines(text);
+    if (lines.size() < 2 || !TopEdit || !TopEdit->HandleAllocated()) return;
+    const HWND box = TopEdit->GetHandle();
+    const std::string question = msg::PastedLinesHead + std::to_string(lines.size()) + msg::PastedLinesTail;
+    const int answer = gcl::ShowMessageBox(question.c_str(), msg::AppTitle, MB_YESNOCANCEL | MB_ICONQUESTION);
+    if (IsWindow(box) && IsWindowVisible(box)) FocusIfPossible(TopEdit);
+    if (answer == IDNO)
+        TakePastedLines(box, JoinedLines(text, L" "));
+    else if (answer == IDYES)
+        AddLineTasks(lines);
+}
+
+void TMainForm::AddLineTasks(const std::vector<std::wstring>& Lines) {
+    if (!Database) return;
+    // Every line is looked at first: a line Enter would refuse adds none.
+    std::vector<std::string> texts;
+    for (size_t i = 0; i < Lines.size(); ++i) {
+        const std::string text = gcl::WideToAnsi(Lines[i]);
+        std::string why;
+        if (!FitsCodePage(Lines[i]))
+            why = msg::UnsavableTitle;
+        else if (const TByteRange unread = UnreadDueMark(text); unread.Length > 0)
+            why = UnreadDueMessage(text.substr(unread.Start - 1, unread.Length + 2), gcl::Now());
+        else if (!QuickEntryHasTitle(text))
+            why = msg::NoTitleForTask;
+        if (!why.empty()) {
+            const std::string word =
+                msg::PastedLineHead + std::to_string(i + 1) + msg::PastedLineMiddle + why + msg::PastedLineTail;
+            gcl::ShowMessageBox(word.c_str(), msg::AppTitle, MB_OK | MB_ICONWARNING);
+            FocusTopEdit();
+            return;
+        }
+        texts.push_back(text);
+    }
+    if (!LiveSettings.CurrentFolder.Name.empty()) {
+        AddTasksTo(texts, LiveSettings.CurrentFolder);
+        return;
+    }
+    if (Database->Folders->GetCount() == 0) {
+        gcl::ShowMessageBox(msg::NoListForTask, msg::AppTitle, MB_OK | MB_ICONINFORMATION);
+        FocusTopEdit();
+        return;
+    }
+    FLineTasks = std::move(texts);
+    const gcl::TPoint at = TopEdit->ClientToScreen(gcl::TPoint{2, TopEdit->GetHeight()});
+    AddItemFolderMenu->Popup(at.X, at.Y);
+    FocusIfPossible(TopEdit);
+}
+
+void TMainForm::AddTasksTo(const std::vector<std::string>& Texts, const TFolderRef& Folder) {
+    if (!Database) return;
+    TListviewUpdate update(List);
+    for (const std::string& text : Texts) AddTask(text, Folder, *Database);
 }
 
 void TMainForm::ListItemCreateEditor(TCustomGvListview*, TGvItem*, gcl::ComPtr<IGvCellEditor>& Editor) {
@@ -1783,6 +1952,8 @@ void TMainForm::RichEdit1QueryAcceptData(gcl::TObject*, IDataObject* DataObject,
 }
 
 void TMainForm::RemoveTypingGuard() noexcept {
+    gcl::SetOneLinePasteRule(nullptr);
+    GTakePastedLines = nullptr;
     if (GTypingGuard) gcl::RemoveGetMessageFilter(&TypingGuardFilter);
     GTypingGuard = false;
     GTypingGuardWindow = nullptr;

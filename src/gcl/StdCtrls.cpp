@@ -316,8 +316,45 @@ bool TCustomEdit::CanAutoSize(int&, int& newHeight) {
     return true;
 }
 
+namespace {
+
+TOneLinePasteRule GOneLinePasteRule = nullptr;
+
+// Shift+Insert alone: the system's edit pastes on it without a WM_PASTE.
+bool IsShiftInsert(WPARAM key) {
+    return key == VK_INSERT && GetKeyState(VK_SHIFT) < 0 && GetKeyState(VK_CONTROL) >= 0 &&
+           GetKeyState(VK_MENU) >= 0;
+}
+
+} // namespace
+
+void SetOneLinePasteRule(TOneLinePasteRule rule) noexcept { GOneLinePasteRule = rule; }
+
+LRESULT CALLBACK ComboEditWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+
+bool IsOneLinePasteBox(HWND window) {
+    if (!GOneLinePasteRule || !window) return false;
+    if (reinterpret_cast<WNDPROC>(GetWindowLongPtrA(window, GWLP_WNDPROC)) == &ComboEditWndProc)
+        return !(GetWindowLongA(window, GWL_STYLE) & ES_READONLY);
+    const auto* edit = dynamic_cast<const TCustomEdit*>(FindControl(window));
+    return edit && !edit->GetReadOnly() && !dynamic_cast<const TCustomMemo*>(edit);
+}
+
 void TCustomEdit::Dispatch(TMessage& message) {
+    const bool oneLine = GOneLinePasteRule && !FReadOnly && !dynamic_cast<TCustomMemo*>(this);
     switch (message.Msg) {
+    case WM_PASTE:
+        if (oneLine && HandleAllocated() && GOneLinePasteRule(GetHandle())) {
+            message.Result = 0;
+            return;
+        }
+        break;
+    case WM_KEYDOWN:
+        if (oneLine && IsShiftInsert(message.WParam)) {
+            if (!DoKeyDown(message)) Perform(WM_PASTE, 0, 0);
+            return;
+        }
+        break;
     case CN_COMMAND:
         if (HiWord(message.WParam) == EN_CHANGE) {
             Change();
@@ -1840,6 +1877,16 @@ LRESULT CALLBACK ComboEditWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPa
     bool handled = false;
     GCL_GUARD(combo, handled = combo->EditKeyMessage(msg, wParam, lParam););
     if (handled) return 0;
+    // The one-line rule sees the edit's pastes as a TCustomEdit's.
+    if (GOneLinePasteRule && !(GetWindowLongA(hwnd, GWL_STYLE) & ES_READONLY)) {
+        if (msg == WM_PASTE) {
+            GCL_GUARD(combo, handled = GOneLinePasteRule(hwnd););
+            if (handled) return 0;
+        } else if (msg == WM_KEYDOWN && IsShiftInsert(wParam)) {
+            SendMessageA(hwnd, WM_PASTE, 0, 0);
+            return 0;
+        }
+    }
     if (msg == WM_NCDESTROY) {
         SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(defProc));
         combo->FEditHandle = nullptr;

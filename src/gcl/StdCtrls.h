@@ -62,6 +62,22 @@ inline TOwnerDrawState OwnerDrawStateFromItemState(UINT itemState) noexcept {
     return TOwnerDrawState::FromMask(itemState & 0x1FFF);
 }
 
+// ---- Pastes into one-line boxes ----------------------------------------------
+
+// The system's one-line edit pastes the clipboard's text up to its first
+// line break and drops the rest. A program may put one rule of its own in
+// front of every paste into a one-line box (a TCustomEdit that is no memo,
+// and the edit of a combo box): their WM_PASTE, which the edit's menu and
+// Ctrl+V send, and Shift+Insert, which is made to send it too. The rule is
+// called with the box's window and returns true when it dealt with the
+// paste, which the box then leaves alone. It is not asked for a read-only
+// box. Without a rule (the default) every box pastes as the system's does.
+using TOneLinePasteRule = bool (*)(HWND edit);
+void SetOneLinePasteRule(TOneLinePasteRule rule) noexcept;
+// Whether Window is a box whose pastes the rule set sees (false without a
+// rule).
+bool IsOneLinePasteBox(HWND window);
+
 // ---- TCustomEdit --------------------------------------------------------------
 
 // The seam of the standard controls for wrapping layers (see TControlSeam

@@ -195,14 +195,14 @@ void GCL_STDCALL TGvBaseEditor::ControlWndHookProc(gcl::TMessage& Message) {
             if (Message.WParam == VK_TAB) Message.WParam = ' ';
             break;
         case GvMsgEditorResize:
+            FResizePosted = false;
             ResizeEditor();
             passOn = false;
             break;
         case gcl::CN_COMMAND:
             // The text changed without a key (the edit menu's Undo or
             // Paste): the control fits it as it does after a key.
-            if (HIWORD(Message.WParam) == EN_CHANGE && control->HandleAllocated())
-                PostMessageA(control->GetHandle(), GvMsgEditorResize, 0, 0);
+            if (HIWORD(Message.WParam) == EN_CHANGE) PostResize();
             break;
         default:
             break;
@@ -245,9 +245,14 @@ void TGvBaseEditor::EditKeyDown(gcl::TObject*, uint16_t& Key, gcl::TShiftState S
         AcceptEdit();
     } else if (Key == VK_F2) {
         SelectAll();
-    } else if (FEditControl && FEditControl->HandleAllocated()) {
-        PostMessageA(FEditControl->GetHandle(), GvMsgEditorResize, 0, 0);
+    } else {
+        PostResize();
     }
+}
+
+void TGvBaseEditor::PostResize() {
+    if (FResizePosted || !FEditControl || !FEditControl->HandleAllocated()) return;
+    FResizePosted = PostMessageA(FEditControl->GetHandle(), GvMsgEditorResize, 0, 0) != FALSE;
 }
 
 namespace {
@@ -261,16 +266,22 @@ void FitEditorRect(gcl::TWinControl* Control, gcl::TFont* Font, TCustomGvListvie
     gcl::InflateRect(r, -4, -2);
     if (lv->GetScrollbars()) r = lv->GetScrollbars()->MapViewRectToWindowRect(r);
     const HWND handle = Control->GetHandle();
+    const TRect client = ClientRectOf(lv);
+    // One line is never wider than the list shows: of a long one only as
+    // many characters are measured as the list has pixels across, each at
+    // least one wide (a title of 100,000 characters was measured whole on
+    // every key).
+    const size_t measured = static_cast<size_t>(std::max(client.Width(), 1)) + 1;
+    const std::wstring shown = SingleLine && Text.size() > measured ? Text.substr(0, measured) : std::wstring();
     HDC dc = GetDC(handle);
     HGDIOBJ old = SelectObject(dc, Font->GetHandle());
-    DrawTextWEx(dc, Text, r, SingleLine ? 1 : -1,
+    DrawTextWEx(dc, shown.empty() ? Text : shown, r, SingleLine ? 1 : -1,
                 static_cast<TCommonDrawTextWFlags>(dtCalcRect | dtLeft | (SingleLine ? dtSingleLine : 0)));
     gcl::InflateRect(r, Grow.cx, Grow.cy);
     TEXTMETRICA metrics{};
     GetTextMetricsA(dc, &metrics);
     SelectObject(dc, old);
     ReleaseDC(handle, dc);
-    const TRect client = ClientRectOf(lv);
     const int average = metrics.tmAveCharWidth;
     r.Right = std::min(r.Right, client.Width() - average + 12);
     r.Bottom = std::min(r.Bottom, client.Height() - 2);

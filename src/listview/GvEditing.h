@@ -129,6 +129,10 @@ private:
     // only once none is.
     int FControlMessageDepth = 0;
     bool FFreePending = false;
+    // A fit of the control to its text is posted: the keys and changes of
+    // one burst (Ctrl, V and the paste's change) fit it once.
+    bool FResizePosted = false;
+    void PostResize();
 };
 
 // The single-line editor (small-icon, list, report and grid views).

@@ -566,3 +566,90 @@ TEST(QuickEntryScenario, AJapaneseUsersTaskIsStoredInTheirCodePage) {
 }
 
 } // namespace qelvo::e2e
+
+namespace qelvo::e2e {
+
+namespace {
+
+// Lines "<Stem> 01" ... up to Count, each ended by End.
+std::wstring NumberedLines(const std::wstring& stem, int count, const std::wstring& end) {
+    std::wstring text;
+    for (int i = 1; i <= count; ++i) text += stem + (i < 10 ? L" 0" : L" ") + std::to_wstring(i) + end;
+    return text;
+}
+
+} // namespace
+
+// Text of several lines pasted into the one-line boxes of the bar kept
+// its first line and dropped the rest without a word: ten lines made one
+// task. Quick entry now asks whether each line is a task of its own (the
+// box as it was until answered), or takes the lines joined by blanks; the
+// find box joins them, the tags box takes them as tags.
+TEST(QuickEntryScenario, SeveralLinesPastedAreAskedAboutJoinedOrTakenAsTags) {
+    TProgram p("paste-lines-quick-entry");
+    HWND main = StartOnTwoLists(p);
+    ASSERT_NE(main, nullptr);
+    TMainWindowParts parts(main);
+    Click(p, parts.TreeRow(1));  // Work: Enter adds there
+    Click(p, CenterOf(parts.TopEdit));
+    Type(p, "kept ");
+    PutOnClipboard(NumberedLines(L"Ten line", 10, L"\r\n"));
+    Key(p, 'V', Ctrl);
+    HWND box = p.WaitDialog();
+    ASSERT_NE(box, nullptr) << "ten lines pasted without a question";
+    EXPECT_NE(ChildTexts(box).find("10 lines"), std::string::npos) << ChildTexts(box);
+    EXPECT_EQ(TextOf(parts.TopEdit), "kept ") << "the box changed before the answer";
+    Key(p, VK_RETURN);  // Yes: a task each
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(box) || !IsWindowVisible(box); }));
+    EXPECT_EQ(TextOf(parts.TopEdit), "kept ");
+
+    // No: the lines (LF only, blank ones among them) joined by a blank.
+    Key(p, 'A', Ctrl);
+    PutOnClipboard(L"Buy\nfresh\n\nmilk\n");
+    Key(p, 'V', Ctrl);
+    box = p.WaitDialog();
+    ASSERT_NE(box, nullptr) << "three lines pasted without a question";
+    Key(p, 'N');
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(box) || !IsWindowVisible(box); }));
+    EXPECT_EQ(TextOf(parts.TopEdit), "Buy fresh milk");
+    EXPECT_EQ(p.Focus(), parts.TopEdit);
+    // Cancel: nothing pasted.
+    Key(p, 'V', Ctrl);
+    box = p.WaitDialog();
+    ASSERT_NE(box, nullptr);
+    Key(p, VK_ESCAPE);
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(box) || !IsWindowVisible(box); }));
+    EXPECT_EQ(TextOf(parts.TopEdit), "Buy fresh milk");
+    Key(p, VK_RETURN);
+
+    // The tags box: a line each is a tag each.
+    Type(p, "Pack [[");
+    const HWND tagsEdit = p.Focus();
+    ASSERT_NE(tagsEdit, parts.TopEdit) << "no tags panel";
+    PutOnClipboard(L"home\r\ntrip\r\n");
+    Key(p, 'V', Ctrl);
+    EXPECT_TRUE(p.NoDialogFor(300));
+    EXPECT_EQ(TextOf(tagsEdit), "home, trip");
+    Key(p, VK_RETURN);
+    Key(p, VK_RETURN);
+
+    // The find box: the lines joined by a blank.
+    Key(p, 'F', Ctrl);
+    PutOnClipboard(L"Ten\r\nline 07");
+    Key(p, 'V', Ctrl);
+    EXPECT_TRUE(p.NoDialogFor(300));
+    EXPECT_EQ(TextOf(parts.TopEdit), "Ten line 07");
+
+    SaveByKeys(p);
+    const std::string file = ReadFile(p.DatabasePath());
+    for (int i = 1; i <= 10; ++i) {
+        const std::string title = std::string("Ten line ") + (i < 10 ? "0" : "") + std::to_string(i);
+        EXPECT_EQ(ListOf(file, title), "Work") << title << " is no task of Work";
+    }
+    EXPECT_NE(TaskLine(file, "Buy fresh milk"), "");
+    EXPECT_NE(TaskLine(file, "[home,trip]"), "") << "the tags pasted were not taken";
+    Key(p, 'Q', Ctrl);
+    EXPECT_EQ(p.WaitExit(), 0);
+}
+
+} // namespace qelvo::e2e

@@ -21,6 +21,7 @@
 #include "e2e/MountSupport.h"
 #include "e2e/PreparedDatabase.h"
 #include "e2e/RepaintSupport.h"
+#include "e2e/SlowShareSupport.h"
 #include "e2e/TaskEntrySupport.h"
 #include "e2e/TreeSupport.h"
 
@@ -821,6 +822,71 @@ TEST(SavingAndExitsScenario, AStickWithoutLinksPulledAtTheEndOfASaveBringsNoFals
     Key(p, 'Q', Ctrl);
     EXPECT_EQ(p.WaitExit(), 0);
     EXPECT_EQ(FolderFileNames(drive.PathOf("")), TTitles{"todo.kpx"});
+}
+
+// A database on a share that stalls and goes away: the window answers all
+// through a save (it repaints, takes the keys typed, in order, and says
+// what it waits for), a change made meanwhile is saved by the next save,
+// the box of a failed save comes up after the keys typed before it and
+// stays, the caption says so until a save succeeds, and an exit waits
+// for its save with the window saying what it waits for.
+TEST(SavingAndExitsScenario, ADatabaseOnAStallingShareKeepsTheWindowAnswering) {
+    TProgram p("slow-share");
+    TSlowShare share;
+    if (!share.Mount(p.PathOf("share"), 'S')) GTEST_SKIP() << share.Why();
+    const std::string database = share.PathOf("todo.kpx");
+    WriteEmptyDatabase(database);
+    WriteFile(p.SettingsPath(), "[Options]\r\nDefault Database Tasks=" + database + "\r\n");
+    p.Start();
+    HWND main = p.Main();
+    ASSERT_NE(main, nullptr);
+    const TMainWindowParts parts(main);
+    AddTask(p, "Before the stall");
+    const std::string waiting = std::string(msg::WaitingSaveHead) + database;
+    {
+        SCOPED_TRACE("Ctrl+S on a stalled share, then the share gone");
+        share.Control("stall 30000");  // bounded: a frozen window fails, not hangs
+        Key(p, 'S', Ctrl);
+        EXPECT_TRUE(WaitUntil([&] { return TextOf(main).find(waiting) != std::string::npos; })) << TextOf(main);
+        // Keys typed now are taken now, in order.
+        AddTask(p, "Typed during the stall");
+        Key(p, 'N', Ctrl);
+        Type(p, std::string("typed while frozen"));
+        EXPECT_EQ(TextOf(parts.TopEdit), "typed while frozen");
+        share.Control("gone");
+        HWND box = p.WaitDialog();
+        ASSERT_NE(box, nullptr) << "no word of the failed save";
+        p.Settle();
+        EXPECT_TRUE(IsWindowVisible(box)) << "keys typed before the box answered it";
+        EXPECT_EQ(TextOf(parts.TopEdit), "typed while frozen");
+        ASSERT_TRUE(Answer(p, SaveFailed, "OK"));
+        EXPECT_TRUE(WaitUntil([&] { return TextOf(main).find(msg::NotWrittenNote) != std::string::npos; }))
+            << TextOf(main);
+    }
+    {
+        SCOPED_TRACE("the share back: the next save writes every change");
+        share.Control("run");
+        EnterTask(p, "");  // the title typed while the save stalled
+        Key(p, 'S', Ctrl);
+        EXPECT_TRUE(WaitUntil([&] {
+            const TTitles saved = TitlesIn(database);
+            return saved.size() == 3 && Holds(saved, "Before the stall") && Holds(saved, "Typed during the stall") &&
+                   Holds(saved, "typed while frozen");
+        })) << "saved: " << ::testing::PrintToString(TitlesIn(database));
+        EXPECT_TRUE(WaitUntil([&] { return CaptionSaysSaved(main) && TextOf(main).find("[Not saved") == std::string::npos; }))
+            << TextOf(main);
+    }
+    {
+        SCOPED_TRACE("an exit whose save stalls waits and says so");
+        AddTask(p, "Typed before the exit");
+        share.Control("stall 30000");
+        Key(p, 'Q', Ctrl);
+        EXPECT_TRUE(WaitUntil([&] { return TextOf(main).find(waiting) != std::string::npos; })) << TextOf(main);
+        EXPECT_TRUE(p.Running());
+        share.Control("run");
+        EXPECT_EQ(p.WaitExit(), 0);
+        EXPECT_TRUE(Holds(TitlesIn(database), "Typed before the exit"));
+    }
 }
 
 } // namespace qelvo::e2e

@@ -907,6 +907,59 @@ TEST(TaskListEditingScenario, TheTitleEditorFitsATitleTheEditMenuPutBack) {
     EXPECT_NE(TaskLine(ReadFile(p.DatabasePath()), "Write the report for the board"), "");
 }
 
+// Several lines pasted into a title being edited kept the first line and
+// dropped the rest without a word, from the keys and from the editor's menu
+// alike, and a new list's name likewise: the lines now come joined by a
+// blank. A line of 100,000 characters pasted into a title froze the window
+// for a minute, and once the title stayed as it was after Enter: what was
+// pasted is the title.
+TEST(TaskListEditingScenario, LinesAndALongLinePastedIntoATitleAreKept) {
+    TProgram p("paste-lines-title");
+    HWND main = StartOnTwoLists(p);
+    ASSERT_NE(main, nullptr);
+    const TMainWindowParts parts(main);
+    HWND editor = EditTitle(p, parts, 0, "Call Tom");
+    ASSERT_NE(editor, nullptr);
+    Key(p, VK_END);
+    PutOnClipboard(L" about\r\nthe\r\n\r\nboat\r\n");
+    Key(p, 'V', Ctrl);
+    EXPECT_EQ(TextOf(editor), "Call Tom about the boat");
+    Key(p, 'A', Ctrl);
+    PutOnClipboard(L"Call\nAnna");
+    ChooseFromEditMenu(p, editor, 'P');
+    EXPECT_EQ(TextOf(editor), "Call Anna");
+    Key(p, VK_RETURN);
+    EXPECT_EQ(p.Focus(), parts.List);
+
+    std::wstring line;
+    for (int i = 0; line.size() < 100000; ++i) line += L"long" + std::to_wstring(i) + L" ";
+    line.resize(99999);
+    line += L"Z";
+    editor = EditTitle(p, parts, 1, "Write report");
+    ASSERT_NE(editor, nullptr);
+    PutOnClipboard(line);
+    Key(p, 'A', Ctrl);
+    Key(p, 'V', Ctrl);
+    Key(p, VK_RETURN);
+    EXPECT_EQ(p.Focus(), parts.List);
+
+    Click(p, CenterOf(parts.NewListLabel));
+    PutOnClipboard(L"Home\r\nand garden");
+    Key(p, 'V', Ctrl);
+    Key(p, VK_RETURN);
+    EXPECT_EQ(p.Focus(), parts.Tree);
+
+    Key(p, 'Q', Ctrl);
+    ASSERT_EQ(p.WaitExit(), 0);
+    const std::string file = ReadFile(p.DatabasePath());
+    EXPECT_NE(TaskLine(file, "Call Anna"), "");
+    const std::vector<std::string> pasted = SavedTask(file, std::string(line.end() - 20, line.end()));
+    ASSERT_FALSE(pasted.empty()) << "the long title pasted was not kept";
+    EXPECT_EQ(pasted[0].size(), 100000u);
+    EXPECT_EQ(pasted[0].back(), 'Z');
+    EXPECT_NE(file.find("Home and garden\xF7"), std::string::npos) << "the list's name pasted was not kept";
+}
+
 TEST(TaskListEditingScenario, PastedTextAndNamesTheFileCannotHoldAreRefusedWithAWord) {
     TProgram p("polish-unsavable");
     HWND main = StartOnTwoLists(p);

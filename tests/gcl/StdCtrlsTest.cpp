@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include "gcl/rtl/WinApi.h"
 
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -693,4 +694,89 @@ TEST_F(StdControls, PublishedDefaultsMatchFreshControlsAndClassesRegister) {
         ++checked;
     }
     EXPECT_EQ(checked, 15);
+}
+
+namespace {
+
+// The windows the one-line paste rule was asked about, and its answer.
+std::vector<HWND> GPasteAsked;
+bool GPasteTaken = false;
+bool RecordPaste(HWND edit) {
+    GPasteAsked.push_back(edit);
+    return GPasteTaken;
+}
+
+void PutTextOnClipboard(const char* text) {
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    const size_t size = std::strlen(text) + 1;
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, size);
+    std::memcpy(GlobalLock(block), text, size);
+    GlobalUnlock(block);
+    SetClipboardData(CF_TEXT, block);
+    CloseClipboard();
+}
+
+// Shift held (or not) in the calling thread's keyboard state, which
+// GetKeyState reads.
+void HoldShift(bool held) {
+    BYTE keys[256] = {};
+    GetKeyboardState(keys);
+    keys[VK_SHIFT] = held ? 0x80 : 0;
+    SetKeyboardState(keys);
+}
+
+} // namespace
+
+TEST_F(StdControls, TheOneLinePasteRuleSeesEveryPasteIntoAOneLineBoxOnly) {
+    auto* edit = Add<TEdit>("Edit", 10, 10, 120, 21);
+    auto* readOnly = Add<TEdit>("ReadOnly", 10, 40, 120, 21);
+    readOnly->SetReadOnly(true);
+    auto* memo = Add<TMemo>("Memo", 10, 70, 120, 60);
+    auto* combo = Add<TComboBox>("Combo", 150, 10, 120, 21);
+    const HWND comboEdit = combo->GetEditHandle();
+    ASSERT_NE(comboEdit, nullptr);
+    PutTextOnClipboard("pasted");
+    GPasteAsked.clear();
+
+    // No rule: nothing asked, and no box is one the rule sees.
+    EXPECT_FALSE(IsOneLinePasteBox(edit->GetHandle()));
+    SendMessageA(edit->GetHandle(), WM_PASTE, 0, 0);
+    EXPECT_EQ(edit->GetText(), "pasted");
+
+    SetOneLinePasteRule(&RecordPaste);
+    EXPECT_TRUE(IsOneLinePasteBox(edit->GetHandle()));
+    EXPECT_TRUE(IsOneLinePasteBox(comboEdit));
+    EXPECT_FALSE(IsOneLinePasteBox(readOnly->GetHandle()));
+    EXPECT_FALSE(IsOneLinePasteBox(memo->GetHandle()));
+    EXPECT_FALSE(IsOneLinePasteBox(combo->GetHandle()));
+
+    // Taken by the rule: the box pastes nothing itself.
+    GPasteTaken = true;
+    edit->SetText("");
+    SendMessageA(edit->GetHandle(), WM_PASTE, 0, 0);
+    SendMessageA(comboEdit, WM_PASTE, 0, 0);
+    SendMessageA(memo->GetHandle(), WM_PASTE, 0, 0);
+    EXPECT_EQ(GPasteAsked, (std::vector<HWND>{edit->GetHandle(), comboEdit}));
+    EXPECT_EQ(edit->GetText(), "");
+    EXPECT_EQ(combo->GetText(), "");
+    EXPECT_EQ(memo->GetText(), "pasted") << "a memo's paste went to the rule";
+
+    // Shift+Insert, which the system's edit pastes on by itself, asks too.
+    GPasteAsked.clear();
+    HoldShift(true);
+    SendMessageA(edit->GetHandle(), WM_KEYDOWN, VK_INSERT, 0);
+    SendMessageA(comboEdit, WM_KEYDOWN, VK_INSERT, 0);
+    HoldShift(false);
+    EXPECT_EQ(GPasteAsked, (std::vector<HWND>{edit->GetHandle(), comboEdit}));
+    EXPECT_EQ(edit->GetText(), "");
+
+    // Left to the box: it pastes as ever.
+    GPasteTaken = false;
+    SendMessageA(edit->GetHandle(), WM_PASTE, 0, 0);
+    EXPECT_EQ(edit->GetText(), "pasted");
+    SetOneLinePasteRule(nullptr);
+    GPasteAsked.clear();
+    SendMessageA(readOnly->GetHandle(), WM_PASTE, 0, 0);
+    EXPECT_TRUE(GPasteAsked.empty());
 }

@@ -139,6 +139,25 @@ inline constexpr const char* ListNameTaken =
 inline constexpr const char* TagNameTaken =
     "There is already a tag of this name. Choose another name, or press Esc and use the tag there is.";
 
+// Text of several lines pasted into the quick-entry box: PastedLinesHead +
+// the number of lines + PastedLinesTail.
+inline constexpr const char* PastedLinesHead = "The text pasted holds ";
+inline constexpr const char* PastedLinesTail =
+    " lines. Add a task for each line?\n\n"
+    "Yes: one task for each line.\n"
+    "No: the lines go into the box as one, joined by blanks.\n"
+    "Cancel: nothing is pasted.";
+// A line of such a text that cannot be a task: PastedLineHead + its number
+// + PastedLineMiddle + why (the word Enter gives) + PastedLineTail.
+inline constexpr const char* PastedLineHead = "Line ";
+inline constexpr const char* PastedLineMiddle = " of the text pasted cannot be a task:\n\n";
+inline constexpr const char* PastedLineTail = "\n\nNo task was added; the text is still on the clipboard.";
+// A paste longer than a box takes: PastedTooLongHead + the characters
+// pasted + PastedTooLongMiddle + the room left + PastedTooLongTail.
+inline constexpr const char* PastedTooLongHead = "The text pasted has ";
+inline constexpr const char* PastedTooLongMiddle = " characters, and this box takes ";
+inline constexpr const char* PastedTooLongTail = " more at most. Nothing was pasted.";
+
 // A task typed while the database has no list to put it in.
 inline constexpr const char* NoListForTask =
     "Qelvo keeps every task in a list, and this database has none yet. Make one with \"< New List >\" under "
@@ -267,6 +286,14 @@ inline constexpr const char* NotWrittenFolderMissing = "the drive or folder is n
 inline constexpr const char* NotWrittenNotAFile = "the name is no file's";
 inline constexpr const char* NotWrittenDiskFull = "the disk is full";
 inline constexpr const char* NotWrittenNoAccess = "the drive or folder takes no files";
+// A save that waits for its file longer than a moment (a share that
+// answers slowly or not at all): what the caption says meanwhile, the
+// file's whole name between head and tail.
+inline constexpr const char* WaitingSaveHead = "  [Saving: waiting for ";
+inline constexpr const char* WaitingTail = " to answer; File > Save as saves elsewhere]";
+// The small window of a start or open that waits for its file.
+inline constexpr const char* OpeningWaitHead = "Opening the database: waiting for ";
+inline constexpr const char* OpeningWaitTail = " to answer...";
 
 // A default database that does not exist: at start (default, then the
 // file opened instead), and in Options' Ok (default, then the file a

@@ -66,6 +66,10 @@ std::string FileCaption(const std::string& fileName) {
     return std::string(msg::MainCaption) + " - " + (away ? fileName : gcl::ExtractFileName(fileName));
 }
 
+std::string WaitingCaption(const std::string& fileName) {
+    return FileCaption(fileName) + msg::WaitingSaveHead + fileName + msg::WaitingTail;
+}
+
 std::string LastSaveCaption(const std::string& fileName, double now) {
     return FileCaption(fileName) + msg::LastSaveHead + gcl::FormatDateTime("hh:mm", now) + "]";
 }
@@ -120,11 +124,13 @@ std::string FreeCopyName(const std::string& fileName) {
 
 TAutoSaveHold AutoSaveHoldOf(const TOptions& options, const std::string& openFileName, bool unread,
                              bool changedElsewhere, bool notWritten) {
-    if (!AutoSaveRuns(options)) return TAutoSaveHold::None;
-    if (!IsDefaultDatabase(options, openFileName)) return TAutoSaveHold::NotDefault;
-    if (unread) return TAutoSaveHold::Unread;
-    if (changedElsewhere) return TAutoSaveHold::ChangedElsewhere;
+    // A save of the open file that failed stays told until one succeeds,
+    // whatever auto-save does.
+    const bool runs = AutoSaveRuns(options) && IsDefaultDatabase(options, openFileName);
+    if (runs && unread) return TAutoSaveHold::Unread;
+    if (runs && changedElsewhere) return TAutoSaveHold::ChangedElsewhere;
     if (notWritten) return TAutoSaveHold::NotWritten;
+    if (AutoSaveRuns(options) && !runs) return TAutoSaveHold::NotDefault;
     return TAutoSaveHold::None;
 }
 
@@ -416,8 +422,14 @@ TAutoSaveClock::TTick TAutoSaveClock::Tick(double now, const TOptions& options, 
     return tick;
 }
 
-TSaveResult SaveDatabase(TuData& data, const std::string& fileName, double now, const TFileStamp* expected,
-                         bool keepSameFile) {
+namespace {
+
+// How a save writes its file: hands every byte to Written as it reaches
+// the file, and puts the file in place as Guard says; true when it did.
+using TDatabaseWriter = std::function<bool(const TuData::TWrittenBytes& written, const gcl::TCommitGuard& guard)>;
+
+TSaveResult SaveDatabaseWith(const std::string& fileName, double now, const TFileStamp* expected, bool keepSameFile,
+                             const TDatabaseWriter& write, const TFileStamp* sameAs) {
     TSaveResult result;
     FileMoments->Reached(TFileMoment::SaveStarted, fileName);
     // What a save of the name cut short left goes back first; one still
@@ -432,36 +444,24 @@ TSaveResult SaveDatabase(TuData& data, const std::string& fileName, double now, 
     // Stamped from the bytes written rather than read back.
     TStampHasher written;
     bool firstWritten = true;
-    // The check reads the old file on a thread kept for such jobs while
-    // the new file is written. It starts with the first bytes written, so
-    // that making the temporary file does not wait behind the reading of
-    // the old one. Without a thread it runs when its answer is wanted. A
-    // check that fails leaves the file as one that cannot be read does.
+    // A save reads the file once, since each read is a round trip on a
+    // share: the commit reads it after it has moved it aside (below). The
+    // check reads it where the file is only to be left alone: a save of
+    // the bytes it held when this run last read or wrote it, and a save
+    // that failed, whose message says first that another writer changed
+    // the file. A check that fails leaves the file as one that cannot be
+    // read does.
     TDiskState state = TDiskState::Unchanged;
     gcl::TFileVersion seen;  // of the file the check read
-    const auto check = [&state, &seen, expected, &fileName]() noexcept {
-        try {
-            state = SettledDiskStateOf(*expected, fileName, &seen);
-        } catch (...) {
-            state = TDiskState::Unreadable;
-        }
-    };
-    gcl::TJobGroup checking;
-    // Set on the thread that writes, read once the save is done.
-    bool tried = false, started = false;
     bool answered = !expected;
-    const auto startCheck = [&] {
-        if (answered || tried) return;
-        tried = true;
-        started = checking.Start(check);
-    };
-    const auto answer = [&] {
+    const auto answer = [&]() noexcept {
         if (!answered) {
-            if (started)
-                checking.Wait();
-            else
-                check();
             answered = true;
+            try {
+                state = SettledDiskStateOf(*expected, fileName, &seen);
+            } catch (...) {
+                state = TDiskState::Unreadable;
+            }
         }
         return state;
     };
@@ -484,10 +484,14 @@ TSaveResult SaveDatabase(TuData& data, const std::string& fileName, double now, 
     gcl::TCommitGuard guard;
     guard.MayReplace = [&] {
         FileMoments->Reached(TFileMoment::SaveClosed, fileName);
-        if (answer() != TDiskState::Unchanged) return false;
-        if (keepSameFile && expected && seen.Exists && written.Result() == *expected) {
-            holdsThem = true;
-            return false;
+        // Bytes the file held already (known only once they are made)
+        // leave the file as it is when it still holds them.
+        if (keepSameFile && expected && written.Result() == *expected) {
+            if (answer() != TDiskState::Unchanged) return false;
+            if (seen.Exists) {
+                holdsThem = true;
+                return false;
+            }
         }
         FileMoments->Reached(TFileMoment::SaveBeforeReplace, fileName);
         return true;
@@ -505,32 +509,38 @@ TSaveResult SaveDatabase(TuData& data, const std::string& fileName, double now, 
     guard.FoundAnother = &foundAnother;
     guard.LeftAside = &result.LeftAside;
     guard.Error = &result.Error;
-    bool saved = data.SaveToFile(
-        fileName,
-        [&](std::string_view piece) {
-            if (firstWritten) {
-                firstWritten = false;
-                FileMoments->Reached(TFileMoment::SaveTempWritten, fileName);
-            }
-            startCheck();
-            written.Add(piece.data(), piece.size());
-        },
-        guard);
+    bool saved = false;
+    if (keepSameFile && expected && sameAs && *sameAs == *expected) {
+        // The very bytes the file held when this run last read or wrote it:
+        // nothing is written when it still holds them.
+        if (answer() == TDiskState::Unchanged && seen.Exists) holdsThem = true;
+    } else {
+        saved = write(
+            [&](std::string_view piece) {
+                if (firstWritten) {
+                    firstWritten = false;
+                    FileMoments->Reached(TFileMoment::SaveTempWritten, fileName);
+                }
+                written.Add(piece.data(), piece.size());
+            },
+            guard);
+    }
     if (holdsThem) {
         saved = true;
-        data.Modified.Saved();
+        result.Stamp = *expected;
     }
     FileMoments->Reached(saved ? TFileMoment::SaveWritten : TFileMoment::SaveNotWritten, fileName);
     // Another file that took the name while the new one was put in place
     // is another writer's change as well.
     if (foundAnother && state == TDiskState::Unchanged) state = TDiskState::Changed;
-    // A save that failed before the check was asked still takes its
-    // answer: a file another writer changed comes first, as when the
-    // check came before the save.
-    result.Conflict = answer() == TDiskState::Changed;
+    // A save that failed before the commit read the file still takes the
+    // check's answer: a file another writer changed comes first.
+    if (!saved && state == TDiskState::Unchanged) answer();
+    result.Conflict = state == TDiskState::Changed;
     if (saved) {
         result.Saved = true;
-        result.Stamp = written.Result();
+        result.Written = !holdsThem;
+        if (!holdsThem) result.Stamp = written.Result();
         result.Caption = LastSaveCaption(fileName, now);
     } else if (!result.Conflict) {
         if (state == TDiskState::Unreadable) {
@@ -542,6 +552,8 @@ TSaveResult SaveDatabase(TuData& data, const std::string& fileName, double now, 
     }
     return result;
 }
+
+} // namespace
 
 std::string SaveFailedMessage(const std::string& fileName, unsigned long code, const std::string& tail) {
     std::string text = msg::SaveFailedHead + fileName;
@@ -564,6 +576,41 @@ std::string NotWrittenNote(gcl::TWriteFailure failure) {
     case gcl::TWriteFailure::Other: return msg::NotWrittenNote;
     }
     return msg::NotWrittenHead + std::string(why) + msg::NotWrittenTail;
+}
+
+TSaveResult SaveDatabase(TuData& data, const std::string& fileName, double now, const TFileStamp* expected,
+                         bool keepSameFile) {
+    const TDatabaseWriter write = [&data, &fileName](const TuData::TWrittenBytes& written,
+                                                     const gcl::TCommitGuard& guard) {
+        return data.SaveToFile(fileName, written, guard);
+    };
+    // Whether the file would get the bytes it holds is known only once
+    // they are made: the writer's check decides then.
+    TSaveResult result = SaveDatabaseWith(fileName, now, expected, keepSameFile, write, nullptr);
+    if (result.Saved) data.Modified.Saved();
+    return result;
+}
+
+TSaveResult SaveDatabaseText(const std::string& text, const std::string& fileName, double now,
+                             const TFileStamp* expected, bool keepSameFile) {
+    const TDatabaseWriter write = [&text, &fileName](const TuData::TWrittenBytes& written,
+                                                     const gcl::TCommitGuard& guard) {
+        // What a save cut short left aside went back before (each listing
+        // of the folder is round trips on a share); the temporary files
+        // of saves killed in other processes go at the next load.
+        gcl::TAtomicFileWriter file(fileName);
+        if (guard.Error) *guard.Error = 0;
+        if (!file.IsOpen() || !file.Write(text.data(), text.size())) {
+            if (guard.Error) *guard.Error = file.Error();
+            return false;
+        }
+        written(text);
+        const bool done = file.Commit(guard);
+        if (!done && guard.Error) *guard.Error = file.Error();
+        return done;
+    };
+    const TFileStamp same = StampBytes(text);
+    return SaveDatabaseWith(fileName, now, expected, keepSameFile, write, &same);
 }
 
 TFileStamp StampBytes(std::string_view bytes) {

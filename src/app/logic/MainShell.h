@@ -36,6 +36,10 @@ std::string FileCaption(const std::string& fileName);
 std::string LastSaveCaption(const std::string& fileName, double now);
 // FileCaption + "  [Saving Database in N seconds ]".
 std::string CountdownCaption(const std::string& fileName, int seconds);
+// FileCaption + the note that a save waits for FileName to answer: shown
+// once it waited WaitToldAfterMs.
+std::string WaitingCaption(const std::string& fileName);
+inline constexpr unsigned WaitToldAfterMs = 2000;
 // True when Caption shows the auto-save countdown (the options dialog
 // then puts the plain file caption back).
 bool CaptionHasCountdown(const std::string& caption);
@@ -195,8 +199,9 @@ private:
 // is replaced only when the user says so, and so is one another program
 // changed since this run read or wrote it (an auto-save found it so).
 // Or why its saves do not reach the file: the last save of it failed and
-// said why (NotWritten: read-only, a full disk, a folder gone), and the
-// auto-save's failures since then say no more than this.
+// said why (NotWritten: read-only, a full disk, a folder gone, a share
+// gone), and the auto-save's failures since then say no more than this;
+// that one is told until a save succeeds, whether auto-save runs or not.
 enum class TAutoSaveHold { None, NotDefault, Unread, ChangedElsewhere, NotWritten };
 TAutoSaveHold AutoSaveHoldOf(const TOptions& options, const std::string& openFileName, bool unread,
                              bool changedElsewhere, bool notWritten = false);
@@ -236,16 +241,17 @@ struct TSaveResult {
     // gcl::WriteFailureOf makes of it.
     unsigned long Error = 0;
     gcl::TWriteFailure Failure = gcl::TWriteFailure::Other;
+    // Saved by writing the file (false when the file held the bytes
+    // already and was left as it was).
+    bool Written = false;
     // Saved, but the earlier version the save set aside is still there
     // (another program holds it open): its name, for LeftAsideMessage.
     std::string LeftAside;
 };
-// With Expected, the save replaces FileName only when ChangedOnDisk
-// (Expected, FileName) is false; the check reads the file while the new
-// content is made and written beside it, and the file is replaced by a
-// guarded commit (gcl::TCommitGuard) that looks at it once more after it
-// has moved it aside: another version put in place at any moment is a
-// change too, and stays. With KeepSameFile, a file found as Expected says
+// With Expected, the save replaces FileName only when it holds what
+// Expected recorded: the file is replaced by a guarded commit
+// (gcl::TCommitGuard) that reads it, once, after it has moved it aside:
+// another version put in place at any moment is a change, and stays. With KeepSameFile, a file found as Expected says
 // that holds the very bytes written is left as it is (the save counts as
 // done, and the file's time stays): the saves nobody asked for just then
 // (the exit's with nothing changed, the auto-save's) move no file's time.
@@ -260,6 +266,13 @@ std::string SaveFailedMessage(const std::string& fileName, unsigned long code,
 // The caption's note while saves of the open file fail for Failure
 // (msg::NotWrittenNote when nothing in particular is known).
 std::string NotWrittenNote(gcl::TWriteFailure failure);
+// SaveDatabase of the text TuData::GetFileText made: it touches no
+// database, so it runs on a thread of its own while the window goes on
+// (the caller clears Modified when nothing changed meanwhile). With
+// KeepSameFile, a text that is what Expected recorded writes nothing when
+// the file still holds it.
+TSaveResult SaveDatabaseText(const std::string& text, const std::string& fileName, double now,
+                             const TFileStamp* expected = nullptr, bool keepSameFile = false);
 
 // After a failed start-up load the open path holds a file the program
 // could not read; writing the (empty) database over it needs the user's

@@ -121,6 +121,10 @@ TEST(MainShell, TheCaptionSaysWhyAutoSaveLeavesTheOpenDatabase) {
     o.AutoSaveInterval = 5;
     o.AutoSave = false;
     EXPECT_EQ(TAutoSaveHold::None, AutoSaveHoldOf(o, "b.kpx", false, true));
+    // A failed save is told until a save succeeds, auto-save or not.
+    EXPECT_EQ(TAutoSaveHold::NotWritten, AutoSaveHoldOf(o, "b.kpx", false, false, true));
+    o.AutoSave = true;
+    EXPECT_EQ(TAutoSaveHold::NotWritten, AutoSaveHoldOf(o, "b.kpx", false, false, true));
 
     const test::TProgramFolder app;
     const std::string saved = LastSaveCaption(app.File("b.kpx"), At(9, 5, 0));
