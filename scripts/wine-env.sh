@@ -306,8 +306,17 @@ qelvo_take_slot() {
 
 # Ends what runs in the slot whose folder is Copy (its lock held).
 qelvo_slot_down() {
-  local copy="$1" pid
+  local copy="$1" pid m
   [ -d "$copy" ] && WINEPREFIX="$copy" wineserver -k >/dev/null 2>&1 </dev/null 8>&- 9>&-
+  # What a scenario cut short left of its own drives and its second server.
+  [ -d "$copy-pc2" ] && WINEPREFIX="$copy-pc2" wineserver -k >/dev/null 2>&1 </dev/null 8>&- 9>&-
+  for m in "$copy"-mnt-*; do
+    [ -d "$m" ] || continue
+    umount -l "$m" 2>/dev/null
+    [ -f "$m.loop" ] && losetup -d "$(cat "$m.loop")" 2>/dev/null
+    rm -rf "$m" "$m.img" "$m.loop"
+  done
+  rm -rf "$copy-pc2"
   pid="$(cat "$copy.xvfb" 2>/dev/null)"
   [ -n "$pid" ] && kill "$pid" 2>/dev/null
   rm -f "$copy.xvfb"

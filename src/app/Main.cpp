@@ -452,6 +452,7 @@ void TMainForm::FormCreate(gcl::TObject*) {
     }
     StartupMark("FormCreate: layout and theme");
     Database->FileName = StartupDatabaseFileName();
+    FStandIn = IsStandInDatabase(Options.DefaultDatabase, Database->FileName);
     TrayTimer->SetEnabled(true);
     // Whatever is there unless the system says nothing is (and no save of
     // it was cut short): a file the load could not read is never replaced
@@ -526,6 +527,7 @@ bool TMainForm::LoadDatabase(TuData& Data, const std::string& FileName) {
         FSaveGuard.Clear();
         FChangedElsewhere = false;
         FSaveFailing = false;
+        FStandIn = false;
         FDiskStamp = result.Stamp;
         FSearchNarrowing.Forget();
         FFilterAnswer.Forget();
@@ -709,6 +711,23 @@ bool TMainForm::SaveOpenDatabase(TSaveMode Mode, bool Answering) {
     CommitNote(Mode == TSaveMode::Auto);
     StoreSideTree(Mode != TSaveMode::Auto);
     const std::string fileName = Database->FileName;
+    if (FStandIn && Mode != TSaveMode::Command) {
+        // Nothing typed: the stand-in stays unwritten (the default
+        // database may be back at the next start). Tasks typed go where the
+        // user says at an exit; the auto-save leaves a file that is not the
+        // default; a session's end, which cannot ask, keeps them here.
+        if (!Database->Modified) return true;
+        if (Mode == TSaveMode::Auto) return false;
+        if (Mode == TSaveMode::Exit) {
+            BringWindowBack();
+            const std::string text = msg::DefaultMissingHead + Options.DefaultDatabase + msg::StandInExitMiddle +
+                                     fileName + msg::ExitSaveFailedTail;
+            return gcl::ShowMessageBox(text, msg::AppTitle, MB_YESNO | MB_ICONWARNING) == IDYES &&
+                   SaveCopyAs(TCopyTarget::Elsewhere);
+        }
+    }
+    // (The stand-in's folder is made only for a save of it.)
+    if (FStandIn) gcl::ForceDirectories(gcl::ExtractFileDir(fileName));
     const bool blocked = FSaveGuard.NeedsConfirmation(fileName);
     // Saved over a file another writer changed only when the user says
     // so; the check runs alongside the save, which then leaves the file.
@@ -749,11 +768,12 @@ bool TMainForm::SaveOpenDatabase(TSaveMode Mode, bool Answering) {
         // every interval (keys typed meanwhile went to the box).
         const bool told = FSaveFailing;
         FSaveFailing = true;
+        FNotWrittenNote = NotWrittenNote(result.Failure);
         ShowAutoSaveHold();
         if (Mode == TSaveMode::Auto && told) return false;
         if (Mode == TSaveMode::Exit) {
             BringWindowBack();
-            const std::string text = msg::SaveFailedHead + fileName + msg::ExitSaveFailedTail;
+            const std::string text = SaveFailedMessage(fileName, result.Error, msg::ExitSaveFailedTail);
             return gcl::ShowMessageBox(text, msg::AppTitle, MB_YESNO | MB_ICONERROR) == IDYES &&
                    SaveCopyAs(TCopyTarget::Elsewhere);
         }
@@ -763,6 +783,7 @@ bool TMainForm::SaveOpenDatabase(TSaveMode Mode, bool Answering) {
     FDiskStamp = result.Stamp;
     FChangedElsewhere = false;
     FSaveFailing = false;
+    FStandIn = false;
     SetCaption(result.Caption);
     ShowAutoSaveHold();
     // Told once while saves leave their earlier versions aside (another
@@ -789,7 +810,7 @@ void TMainForm::ShowAutoSaveHold() {
         AutoSaveHoldOf(Options, Database->FileName, FSaveGuard.Blocks(Database->FileName), FChangedElsewhere,
                        FSaveFailing);
     const std::string caption = GetCaption();
-    const std::string shown = CaptionWithHold(caption, hold);
+    const std::string shown = CaptionWithHold(caption, hold, FNotWrittenNote.empty() ? msg::NotWrittenNote : FNotWrittenNote);
     if (shown != caption) SetCaption(shown);
 }
 
@@ -980,8 +1001,13 @@ bool TMainForm::SaveCopyAs(TCopyTarget Target) {
         SaveDialog1->SetInitialDir(gcl::ExcludeTrailingPathDelimiter(AppDir()));
         SaveDialog1->SetFileName(gcl::ExtractFileName(Database->FileName));
     } else if (!Database->FileName.empty()) {
-        SaveDialog1->SetInitialDir(gcl::ExcludeTrailingPathDelimiter(gcl::ExtractFilePath(Database->FileName)));
-        SaveDialog1->SetFileName(Target == TCopyTarget::AnyFile ? Database->FileName : FreeCopyName(Database->FileName));
+        const std::string folder = gcl::ExcludeTrailingPathDelimiter(gcl::ExtractFilePath(Database->FileName));
+        const std::string name = Target == TCopyTarget::AnyFile ? Database->FileName : FreeCopyName(Database->FileName);
+        // A folder that is gone (a stick pulled out, a share not reached)
+        // would leave the dialog nowhere: it starts where it would.
+        const bool there = gcl::DirectoryExists(folder);
+        SaveDialog1->SetInitialDir(there ? folder : std::string());
+        SaveDialog1->SetFileName(there ? name : gcl::ExtractFileName(name));
     }
     if (!SaveDialog1->Execute()) return false;
     const std::string fileName = SaveDialog1->GetFileName();
@@ -1020,10 +1046,11 @@ bool TMainForm::SaveCopyAs(TCopyTarget Target) {
     guard.IsExpected = [&agreed](const std::string& aside) { return agreed.Exists && gcl::FileVersionOf(aside) == agreed; };
     std::string leftAside;
     guard.LeftAside = &leftAside;
+    unsigned long error = 0;
+    guard.Error = &error;
     if (!Database->SaveToFile(
             fileName, [&written](std::string_view piece) { written += piece; }, guard)) {
-        gcl::ShowMessageBox(std::string(msg::SaveFailedHead) + fileName + msg::SaveFailedTail, msg::AppTitle,
-                            MB_OK | MB_ICONERROR);
+        gcl::ShowMessageBox(SaveFailedMessage(fileName, error), msg::AppTitle, MB_OK | MB_ICONERROR);
         return false;
     }
     if (!leftAside.empty())
@@ -1034,6 +1061,7 @@ bool TMainForm::SaveCopyAs(TCopyTarget Target) {
         // file that could not be read.
         FSaveGuard.Clear();
         FSaveFailing = false;
+        FStandIn = false;
         FDiskStamp = StampBytes(written);
     } else if (Target != TCopyTarget::Elsewhere) {
         // The open file, which later saves write, still lacks the changes:

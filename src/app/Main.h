@@ -1044,6 +1044,12 @@ private:
     // A save of the open file failed and said why, and none has reached
     // it since: the auto-save's failures are told in the caption only.
     bool FSaveFailing = false;
+    // The open file stands in for a default database that cannot be found
+    // and has not been written (IsStandInDatabase): saves nobody asked for
+    // leave it unwritten, and the exit asks where the tasks typed go.
+    bool FStandIn = false;
+    // The caption's note while it fails, naming why (NotWrittenNote).
+    std::string FNotWrittenNote;
     // A save runs on its own thread (WaitAnswering), and the commands
     // held meanwhile, in order.
     bool FSaveRunning = false;

@@ -2331,6 +2331,7 @@ bool TuData::SaveToFile(const std::string& fileName, const TWrittenBytes& writte
 
 bool TuData::SaveToFile(const std::string& fileName, const TWrittenBytes& written, const gcl::TCommitGuard& guard,
                         const TSaveSplit& split) {
+    if (guard.Error) *guard.Error = 0;
     try {
         const int helpers = split.Helpers < 0 ? DefaultSaveHelpers() : split.Helpers;
         TSavePipeline pipeline(*this, written, split.TasksPerPiece, helpers + 3);
@@ -2366,7 +2367,12 @@ bool TuData::SaveToFile(const std::string& fileName, const TWrittenBytes& writte
             }
             if (!jobs.Wait()) pipeline.Fail();
         }
-        if (pipeline.Failed() || !file->Commit(guard)) return false;
+        if (pipeline.Failed() || !file->Commit(guard)) {
+            // The code the writer kept where its call failed, on whichever
+            // thread that was.
+            if (guard.Error) *guard.Error = file ? file->Error() : 0;
+            return false;
+        }
         Modified.Saved();
         return true;
     } catch (...) {

@@ -198,8 +198,8 @@ TEST_F(MainWindow, SaveShowsTheTimeAndAFailedSaveIsReportedNotShownAsSaved) {
     EXPECT_EQ(Form->GetCaption(), "Qelvo v1.1 - ActualData.kpx   [Last Save at 10:20]");
     EXPECT_FALSE(Database->Modified);
 
-    // The file is made read-only: the save fails, says so, and keeps the
-    // changes and the last save's time; the caption adds that the file
+    // The file is made read-only: the save fails, says why, and keeps the
+    // changes and the last save's time; the caption adds why the file
     // cannot be written (the auto-saves after it say no more).
     ClockNow.Value += 5.0 / 1440;
     Database->Tasks->GetTask(0)->Title = "Changed";
@@ -208,8 +208,10 @@ TEST_F(MainWindow, SaveShowsTheTimeAndAFailedSaveIsReportedNotShownAsSaved) {
     Dialogs.ExpectMessage(msg::SaveFailedHead, IDOK);
     PressShortcut(Form->GetHandle(), 'S', true);
     EXPECT_TRUE(Database->Modified);
-    EXPECT_EQ(Form->GetCaption(), std::string("Qelvo v1.1 - ActualData.kpx   [Last Save at 10:20]") + msg::NotWrittenNote);
+    EXPECT_EQ(Form->GetCaption(), std::string("Qelvo v1.1 - ActualData.kpx   [Last Save at 10:20]") +
+                                      NotWrittenNote(gcl::TWriteFailure::ReadOnly));
     ASSERT_EQ(Dialogs.Shown().size(), 1u);
+    EXPECT_NE(Dialogs.Shown()[0].Text.find(msg::WriteFailedReadOnly), std::string::npos) << Dialogs.Shown()[0].Text;
     EXPECT_EQ(Dialogs.Shown()[0].Caption, "Qelvo");
     // The exit save fails too and is reported.
     Dialogs.ExpectMessage(msg::SaveFailedHead, IDOK);

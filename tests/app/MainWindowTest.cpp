@@ -14,7 +14,12 @@ namespace qelvo::test {
 
 TMainWindowTest::TMainWindowTest() : FClock(Today + 9.0 / 24), FUseClock(gcl::Clock, FClock) {}
 
-std::string TMainWindowTest::DatabaseFile() const { return DefaultDatabaseFileName(); }
+// (In the standard folder, which a start makes as it opens it.)
+std::string TMainWindowTest::DatabaseFile() const {
+    const std::string file = DefaultDatabaseFileName();
+    gcl::ForceDirectories(gcl::ExtractFileDir(file));
+    return file;
+}
 
 TMainForm* TMainWindowTest::OpenMainForm() {
     TuData data;

@@ -570,7 +570,8 @@ void StartUnixShell(std::string line) {
     }
 }
 
-// The Unix path of a Windows one (Wine's own conversion); "" when none.
+} // namespace
+
 std::string UnixPathOf(const std::string& windowsPath) {
     using TUnixName = char*(CDECL*)(LPCWSTR);
     const auto unixName = reinterpret_cast<TUnixName>(
@@ -585,6 +586,8 @@ std::string UnixPathOf(const std::string& windowsPath) {
     HeapFree(GetProcessHeap(), 0, name);
     return result;
 }
+
+namespace {
 
 // The first thread a process made (its main, window thread); 0 when none.
 DWORD FirstThreadOf(DWORD processId) {

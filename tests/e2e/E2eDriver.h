@@ -368,6 +368,8 @@ void ExpectNoLeak(const TProgram& p, const TUsage& before, const std::string& wh
 // returns what it wrote to its standard output; "" when it wrote nothing
 // within the bound.
 std::string UnixCommandOutput(const std::string& command, unsigned boundMs = WaitBound);
+// The Unix path of a Windows one (Wine's own conversion); "" when none.
+std::string UnixPathOf(const std::string& windowsPath);
 // The X window that has the display's keyboard focus, 0 when unknown.
 unsigned long XFocusWindow();
 // The X window Wine shows top-level window W in, 0 when none.

@@ -18,6 +18,7 @@
 #include "e2e/ClockSupport.h"
 #include "e2e/E2eDriver.h"
 #include "e2e/ExitsSupport.h"
+#include "e2e/MountSupport.h"
 #include "e2e/PreparedDatabase.h"
 #include "e2e/RepaintSupport.h"
 #include "e2e/SlowShareSupport.h"
@@ -29,6 +30,12 @@ namespace qelvo::e2e {
 namespace {
 
 const char* SaveQuestion = "You've made changes to this database, do you want to save before exiting?";
+
+// What the program's box shown now says ("" when none is up).
+std::string BoxSays(const TProgram& p) {
+    HWND box = p.WaitDialog(0);
+    return box ? ChildTexts(box) : std::string();
+}
 
 // A program on a database of one list and no task, its main window up.
 HWND StartOnEmptyDatabase(TProgram& p) {
@@ -418,6 +425,67 @@ TEST(SavingAndExitsScenario, TheDatabasesFolderRenamedUnderTheProgramCostsNoTask
     EXPECT_EQ(TitlesIn(p.PathOf("Moved\\ActualData.kpx")), TTitles{"Old"});
 }
 
+// A database on a stick or a share whose saves fail: every box said only
+// "could not be saved", and the caption promised that Ctrl+S told why.
+// Each failure now names its reason, as the system gave it to the save's
+// own write: the disk full, the drive made read-only (Save as there too),
+// the stick pulled out (the exit's box). The caption names the reason
+// while the auto-save waits; Options' Ok names a folder that takes no file.
+TEST(SavingAndExitsScenario, ASaveThatFailsOnAStickSaysWhyEachTime) {
+    TMountedDrive drive("why", TDriveKind::Tmpfs);
+    QELVO_NEEDS_DRIVE(drive);
+    TProgram p("fail-says-why");
+    // Wine's file dialog over a drive that refuses or is gone takes a
+    // while to come up on a loaded machine.
+    p.SetAnswerBound(3 * WaitBound);
+    const auto saveDialogUp = [&] { return p.WaitTopWindow("#32770", 3 * WaitBound) != nullptr; };
+    const std::string db = drive.PathOf("Tasks\\todo.kpx");
+    WriteWorkDatabase(db, {"Old"});
+    WriteFile(p.SettingsPath(), "[Options]\r\nDefault Database Tasks=" + db + "\r\nAutoSave=1\r\nAutoSave Interval=30\r\n");
+    p.Start();
+    HWND main = p.Main();
+    ASSERT_NE(main, nullptr);
+    AddTask(p, "Kept through every failure");
+    const auto captionSays = [&](const char* why) {
+        return WaitUntil([&] { return TextOf(main).find(msg::NotWrittenHead + std::string(why)) != std::string::npos; });
+    };
+    drive.Fill();
+    Key(p, 'S', Ctrl);
+    ASSERT_TRUE(Answer(p, std::string(msg::SaveFailedHead) + db + "\r\n" + msg::WriteFailedDiskFull, "OK"));
+    EXPECT_TRUE(captionSays(msg::NotWrittenDiskFull)) << TextOf(main);
+    drive.Unfill();
+    // (Wine tells a drive mounted read-only as Windows tells a share one
+    // may only read: access denied.)
+    ASSERT_TRUE(drive.SetReadOnly(true));
+    Key(p, 'S', Ctrl);
+    ASSERT_TRUE(Answer(p, msg::WriteFailedNoAccess, "OK"));
+    EXPECT_TRUE(captionSays(msg::NotWrittenNoAccess)) << TextOf(main);
+    FileMenuItem(p, 4);    // Save as..., beside it on the same drive
+    ASSERT_TRUE(saveDialogUp());
+    ASSERT_TRUE(SaveDialogAnswer(p, drive.PathOf("Tasks\\copy.kpx")));
+    ASSERT_TRUE(Answer(p, msg::WriteFailedNoAccess, "OK"));
+    // Options' Ok in a program folder that takes no file names the folder.
+    {
+        TReadOnlyFolder folder(p.Folder());
+        ASSERT_TRUE(folder.Available());
+        TOptionsDialog d = OpenOptionsDialog(p, main);
+        ASSERT_NE(d.Ok, nullptr);
+        Click(p, CenterOf(d.Ok));
+        ASSERT_TRUE(Answer(p, msg::SettingsFolderHead + p.Folder() + msg::SettingsFolderMiddle, "OK"));
+        ASSERT_TRUE(Closed(d.Window));
+    }
+    drive.Pull();
+    Key(p, 'Q', Ctrl);
+    // (No keeps the window; its Yes, Save as elsewhere, is
+    // TheDatabasesFolderRenamedUnderTheProgramCostsNoTask's.)
+    ASSERT_TRUE(Answer(p, std::string(msg::WriteFailedFolderMissing) + msg::ExitSaveFailedTail, "&No"));
+    EXPECT_TRUE(p.Running());
+    EXPECT_TRUE(IsWindowVisible(main));
+    Key(p, 'X', Ctrl | Shift);    // Exit without saving
+    ASSERT_TRUE(Answer(p, "exit without saving", "&Yes"));
+    EXPECT_EQ(p.WaitExit(3 * WaitBound), 0) << BoxSays(p);
+}
+
 // A copy written with "Save as..." took the changes' unsaved mark away,
 // though the open file, which later saves keep writing, did not have
 // them: opening another database then asked nothing, and the open file
@@ -496,13 +564,15 @@ TEST(SavingAndExitsScenario, AnAutoSaveThatCannotWriteTellsOnceAndThenInTheCapti
     ASSERT_EQ(MarksOf(marks, "save-started"), 0) << "the auto-save came before the file was made read-only";
     Key(p, 'S', Ctrl);
     ASSERT_TRUE(Answer(p, SaveFailed, "OK"));
-    EXPECT_TRUE(WaitUntil([&] { return TextOf(main) == "Qelvo v1.1 - ActualData.kpx" + std::string(msg::NotWrittenNote); }))
-        << TextOf(main);
+    // (The caption names why.)
+    const std::string failing = "Qelvo v1.1 - ActualData.kpx" + std::string(msg::NotWrittenHead) +
+                                msg::NotWrittenReadOnly + msg::NotWrittenTail;
+    EXPECT_TRUE(WaitUntil([&] { return TextOf(main) == failing; })) << TextOf(main);
     // The auto-save fails again, and says so only in the caption.
     ASSERT_TRUE(WaitUntil([&] { return MarksOf(marks, "save-not-written") == 2; }, 20000)) << "no auto-save came";
     p.Settle();
     EXPECT_TRUE(p.NoDialogFor(300)) << "the auto-save's failure put up a box again";
-    EXPECT_EQ(TextOf(main), "Qelvo v1.1 - ActualData.kpx" + std::string(msg::NotWrittenNote));
+    EXPECT_EQ(TextOf(main), failing);
     EXPECT_EQ(ReadFile(p.DatabasePath()), before);
     // Writable again: Ctrl+S saves, and the note goes.
     ASSERT_TRUE(SetFileAttributesA(p.DatabasePath().c_str(), FILE_ATTRIBUTE_NORMAL));
@@ -697,6 +767,61 @@ TEST(SavingAndExitsScenario, TheExitKeysTakeTheTitleBeforeTheSave) {
         EXPECT_EQ(p.WaitExit(), 0) << exit.name;
         EXPECT_TRUE(Holds(TitlesIn(p.DatabasePath()), "Typed before the exit")) << exit.name;
     }
+}
+
+// A stick without links (exFAT, as sticks and cards come) pulled out while
+// a save had its new file under the name and the old one still aside: the
+// save had done its work, but back on the stick nothing linked the file
+// aside to the save that finished, so the next save kept it as a
+// "(recovered)" copy and told of a save cut short. A note beside the file
+// aside now names the new file. A save killed before its new file had the
+// name still comes back at the next start.
+TEST(SavingAndExitsScenario, AStickWithoutLinksPulledAtTheEndOfASaveBringsNoFalseAlarm) {
+    TMountedDrive drive("nolinks", TDriveKind::Exfat);
+    QELVO_NEEDS_DRIVE(drive);
+    TProgram p("stick-no-links");
+    const std::string db = drive.PathOf("todo.kpx");
+    WriteNumberedTasks(db, 300);
+    WriteFile(p.SettingsPath(), "[Options]\r\nDefault Database Tasks=" + db + "\r\n");
+    const std::string prefix = "qelvo-e2e-stick-" + std::to_string(GetCurrentProcessId());
+    const auto start = [&] {
+        TEnvironmentScope moments("QELVO_FILE_MOMENTS", prefix);
+        p.Start();
+        return p.Main();
+    };
+    HWND main = start();
+    ASSERT_NE(main, nullptr);
+    AddTask(p, "Saved as the stick came out");
+    HANDLE reached = CreateEventA(nullptr, FALSE, FALSE, (prefix + "-save-in-place-reached").c_str());
+    HANDLE go = CreateEventA(nullptr, FALSE, FALSE, (prefix + "-save-in-place-go").c_str());
+    std::thread saving([&] { Key(p, 'S', Ctrl); });
+    const bool stopped = WaitForSingleObject(reached, WaitBound) == WAIT_OBJECT_0;
+    EXPECT_TRUE(stopped) << "the save never had its new file in place";
+    if (stopped) drive.Pull();
+    SetEvent(go);
+    saving.join();
+    CloseHandle(reached);
+    CloseHandle(go);
+    EXPECT_TRUE(WaitUntil([&] { return CaptionSaysSaved(main); })) << TextOf(main);
+    ASSERT_TRUE(drive.PutBack());
+    EXPECT_TRUE(Holds(TitlesIn(db), "Saved as the stick came out"));
+    AddTask(p, "Saved once the stick was back");
+    Key(p, 'S', Ctrl);
+    EXPECT_TRUE(WaitUntil([&] { return Holds(TitlesIn(db), "Saved once the stick was back"); }));
+    EXPECT_TRUE(p.NoDialogFor(300)) << BoxSays(p);
+    EXPECT_EQ(FolderFileNames(drive.PathOf("")), TTitles{"todo.kpx"});
+    // Killed once the old file went aside: the next start puts it back.
+    AddTask(p, "Lost with the save killed");
+    KillWhenTheSaveReaches(p, prefix, "save-replacing");
+    main = start();
+    ASSERT_NE(main, nullptr);
+    EXPECT_TRUE(p.NoDialogFor(300)) << BoxSays(p);
+    const TTitles titles = TitlesIn(db);
+    EXPECT_TRUE(Holds(titles, "Saved once the stick was back"));
+    EXPECT_FALSE(Holds(titles, "Lost with the save killed"));
+    Key(p, 'Q', Ctrl);
+    EXPECT_EQ(p.WaitExit(), 0);
+    EXPECT_EQ(FolderFileNames(drive.PathOf("")), TTitles{"todo.kpx"});
 }
 
 // A database on a share that stalls and goes away: the window answers all

@@ -20,8 +20,10 @@
 #include "e2e/E2eDriver.h"
 #include "e2e/ExitsSupport.h"
 #include "e2e/LongPathSupport.h"
+#include "app/logic/AppMessages.h"
 #include "e2e/PreparedDatabase.h"
 #include "e2e/RepaintSupport.h"
+#include "e2e/SecondPcSupport.h"
 #include "e2e/TaskEntrySupport.h"
 #include "e2e/TreeSupport.h"
 
@@ -1216,6 +1218,50 @@ TEST(StartAndFilesScenario, AFirstStartClosedAtOnceAsksNothingAndLeavesADatabase
     EXPECT_EQ(p.WaitExit(), 0);
 }
 
+// A default database on a drive that is gone (a stick out, a share not
+// reached): the start said so and opened the standard database in its
+// place, but an exit with nothing typed then wrote an empty
+// Data\ActualData.kpx, and every start made the Data folder beside the
+// program. Nothing is written now unless the user says where: tasks typed
+// meanwhile are asked about at the exit, as for a file that cannot be
+// written. The setting stays for the drive's return.
+TEST(StartAndFilesScenario, ADefaultDatabaseOnADriveThatIsGoneGetsNothingWrittenUnasked) {
+    TProgram p("start-default-drive-gone");
+    const std::string gone = "R:\\Tasks\\todo.kpx";
+    WriteFile(p.SettingsPath(), "[Options]\r\nDefault Database Tasks=" + gone + "\r\n");
+    const auto startTold = [&] {
+        p.Start();
+        HWND box = p.WaitDialog();
+        EXPECT_NE(box, nullptr) << "the start said nothing of the default database";
+        if (box) {
+            EXPECT_NE(ChildTexts(box).find(msg::DefaultMissingHead + gone), std::string::npos) << ChildTexts(box);
+        }
+        Key(p, VK_RETURN);
+        return p.Main();
+    };
+    // (Neither the folder nor a file in it.)
+    const auto nothingBeside = [&] { return GetFileAttributesA(p.PathOf("Data").c_str()) == INVALID_FILE_ATTRIBUTES; };
+    ASSERT_NE(startTold(), nullptr);
+    EXPECT_TRUE(nothingBeside()) << "the start made the Data folder beside the program";
+    Key(p, 'Q', Ctrl);
+    EXPECT_EQ(p.WaitExit(), 0);
+    EXPECT_TRUE(nothingBeside()) << "an exit with nothing typed wrote a database beside the program";
+    EXPECT_EQ(Option(p, "Default Database Tasks"), gone);
+    p.Kill();
+    ASSERT_NE(startTold(), nullptr);
+    Key(p, 'N', Ctrl | Shift);    // a new list, for the task
+    Type(p, "Errands");
+    Key(p, VK_RETURN);
+    AddTask(p, "Typed with the stick out");
+    Key(p, 'Q', Ctrl);
+    ASSERT_TRUE(Answer(p, msg::StandInExitMiddle, "&Yes"));
+    ASSERT_TRUE(SaveDialogAnswer(p, p.PathOf("Kept.kpx")));
+    EXPECT_EQ(p.WaitExit(), 0);
+    EXPECT_EQ(TitlesIn(p.PathOf("Kept.kpx")), TTitles{"Typed with the stick out"});
+    EXPECT_TRUE(nothingBeside());
+    EXPECT_EQ(Option(p, "Default Database Tasks"), gone);
+}
+
 namespace {
 // The names of the files in a folder, in order.
 TTitles SortedFileNames(const std::string& folder) {
@@ -1450,6 +1496,73 @@ TEST(StartAndFilesScenario, ASecondCopyStartingInTheMiddleOfASaveWaitsForIt) {
     Key(p, 'Q', Ctrl);
     EXPECT_EQ(p.WaitExit(), 0);
     for (HANDLE h : {reached, go, waits, waitsGo}) CloseHandle(h);
+    EXPECT_EQ(FolderFileNames(p.PathOf("Data")), TTitles{"ActualData.kpx"});
+}
+
+// Another PC on the share (here a second Wine server: its own process
+// ids, and share modes that do not reach this one's) starting while this
+// copy's save was between closing its temporary file and putting it in
+// place: its clean-up took the temporary file for one a killed save had
+// left, since its writer's process id ran nowhere it could see, removed
+// it and put the file moved aside back, and this save failed. A save now
+// marks the files it still needs with a lock every server sees: the other
+// PC leaves them (or waits for the save), and the save goes through.
+TEST(StartAndFilesScenario, AnotherPcStartingInTheMiddleOfASaveLeavesItsFilesAlone) {
+    TProgram p("files-second-pc-mid-save");
+    TSecondPc other(p.Folder());
+    if (!other.Ready()) GTEST_SKIP() << "no second Wine server could be prepared beside the slot; nothing was tried";
+    WriteWorkDatabase(p.DatabasePath(), {"Before"});
+    const std::string copy = p.PathOf("pc2");
+    CopyProgramTo(p, Wide(copy));
+    MakeFolderOf(copy + "\\settings.ini");
+    WritePrivateProfileStringA("Options", "Default Database Tasks", p.DatabasePath().c_str(),
+                               (copy + "\\settings.ini").c_str());
+    const std::string prefix = "qelvo-e2e-pc-" + std::to_string(GetCurrentProcessId());
+    {
+        TEnvironmentScope moments("QELVO_FILE_MOMENTS", prefix);
+        p.Start();
+    }
+    HWND main = p.Main();
+    ASSERT_NE(main, nullptr);
+    // It waits at the save's moment while the other PC starts its server
+    // and the program, which a loaded machine takes a while for.
+    p.SetAnswerBound(6 * WaitBound);
+    TTitles titles{"Before"};
+    for (const std::string moment : {"save-closed", "save-moved-aside"}) {
+        SCOPED_TRACE(moment);
+        HANDLE reached = CreateEventA(nullptr, FALSE, FALSE, (prefix + "-" + moment + "-reached").c_str());
+        HANDLE go = CreateEventA(nullptr, FALSE, FALSE, (prefix + "-" + moment + "-go").c_str());
+        titles.push_back("Saved while the other PC started, at " + moment);
+        AddTask(p, titles.back());
+        std::thread saving([&] { Key(p, 'S', Ctrl); });
+        const bool stopped = WaitForSingleObject(reached, WaitBound) == WAIT_OBJECT_0;
+        EXPECT_TRUE(stopped) << "the save never came to " << moment;
+        if (stopped) {
+            // Its start reads the database (or waits for the save that has
+            // it aside); then it is switched off.
+            const std::string marks = copy + "\\marks-" + moment + ".txt";
+            other.Start(copy + "\\qelvo.exe", "QELVO_FILE_MARKS='" + marks + "'");
+            EXPECT_TRUE(WaitUntil(
+                [&] {
+                    const std::string m = ReadFile(marks);
+                    return m.find("load-read") != std::string::npos || m.find("load-waits") != std::string::npos;
+                },
+                3 * WaitBound))
+                << "the other PC's start never came to the database: " << ReadFile(marks);
+            other.End();
+        }
+        SetEvent(go);
+        saving.join();
+        CloseHandle(reached);
+        CloseHandle(go);
+        Click(p, CaptionPointOf(main));
+        EXPECT_TRUE(BecomesForeground(main));
+        EXPECT_TRUE(p.NoDialogFor(300)) << "the save failed: " << (p.WaitDialog(0) ? ChildTexts(p.WaitDialog(0)) : "");
+        if (p.WaitDialog(0)) Key(p, VK_RETURN);
+        EXPECT_TRUE(WaitUntil([&] { return TitlesIn(p.DatabasePath()) == titles; })) << "the save did not go through";
+    }
+    Key(p, 'Q', Ctrl);
+    EXPECT_EQ(p.WaitExit(), 0);
     EXPECT_EQ(FolderFileNames(p.PathOf("Data")), TTitles{"ActualData.kpx"});
 }
 

@@ -181,9 +181,14 @@ inline constexpr const char* UnreadDueTail =
 // Settings the user saved (Options, "Set as default database") that could
 // not be written: SettingsNotSavedHead + the file + SettingsNotSavedTail.
 inline constexpr const char* SettingsNotSavedHead = "The settings could not be saved to: ";
+// Why, on a line of its own after the head and the file (WriteFailureReason;
+// for a folder that takes no file, SettingsFolderHead + the folder +
+// SettingsFolderMiddle before it), then SettingsNotSavedTail.
+inline constexpr const char* SettingsFolderHead = "Qelvo keeps its settings in its own folder: ";
+inline constexpr const char* SettingsFolderMiddle = ", where no file can be written now.\r\n";
+inline constexpr const char* SettingsNotSavedUnknown = "The file may be read-only or held open by another program.";
 inline constexpr const char* SettingsNotSavedTail =
-    "\r\nThe file may be read-only or held open by another program. The settings apply until Qelvo is closed; "
-    "the next start uses the ones saved before.";
+    "\r\nThe settings apply until Qelvo is closed; the next start uses the ones saved before.";
 inline constexpr const char* RunEntryNotSaved =
     "Whether Qelvo opens with Windows could not be changed: the registry value could not be written.";
 
@@ -230,14 +235,19 @@ inline constexpr const char* WriteFailedReadOnly =
     "The file is read-only. Clear its read-only mark in its properties, or choose another name.";
 inline constexpr const char* WriteFailedInUse =
     "Another program is using the file. Close it there and try again, or choose another name.";
+inline constexpr const char* WriteFailedReadOnlyDrive =
+    "The drive is write-protected (the switch of a stick or memory card, a disk set read-only). Make it "
+    "writable, or choose another place.";
 inline constexpr const char* WriteFailedFolderMissing =
-    "The folder it would go in does not exist. Choose a folder that exists.";
+    "The drive or folder it would go in is not there (a stick or disk taken out, a share that cannot be "
+    "reached). Put it back, or choose a folder that exists.";
 inline constexpr const char* WriteFailedNotAFile =
     "The name is not a file's: it names a device (such as CON, NUL, COM1 or LPT1, with or without an "
     "extension), a folder or a pipe. Choose another name.";
 inline constexpr const char* WriteFailedDiskFull = "The disk is full. Make room on it, or choose another disk.";
 inline constexpr const char* WriteFailedNoAccess =
-    "You may not write files there. Choose another folder, such as your Documents folder.";
+    "You may not write files there: the drive, share or folder is read-only, or only others may write in it. "
+    "Choose another folder, such as your Documents folder.";
 inline constexpr const char* ExportOverDatabaseHead =
     "This file holds the open database, so the export was not written to it. Choose another name than: ";
 inline constexpr const char* ReplaceExportTail = " already exists.\nDo you want to replace it?";
@@ -266,6 +276,16 @@ inline constexpr const char* ChangedElsewhereNote = "  [Not saved: changed by an
 // The last save of the open file failed and said why: the auto-save goes
 // on trying, and its failures say so here rather than in a box each time.
 inline constexpr const char* NotWrittenNote = "  [Not saved: the file cannot be written, Ctrl+S tells why]";
+// The same note when the reason is known: NotWrittenHead + why + NotWrittenTail.
+inline constexpr const char* NotWrittenHead = "  [Not saved: ";
+inline constexpr const char* NotWrittenTail = ", Ctrl+S tells more]";
+inline constexpr const char* NotWrittenReadOnly = "the file is read-only";
+inline constexpr const char* NotWrittenReadOnlyDrive = "the drive is write-protected";
+inline constexpr const char* NotWrittenInUse = "another program holds the file";
+inline constexpr const char* NotWrittenFolderMissing = "the drive or folder is not there";
+inline constexpr const char* NotWrittenNotAFile = "the name is no file's";
+inline constexpr const char* NotWrittenDiskFull = "the disk is full";
+inline constexpr const char* NotWrittenNoAccess = "the drive or folder takes no files";
 // A save that waits for its file longer than a moment (a share that
 // answers slowly or not at all): what the caption says meanwhile, the
 // file's whole name between head and tail.
@@ -283,6 +303,11 @@ inline constexpr const char* DefaultMissingOpenedMiddle = " does not exist.\r\nQ
 inline constexpr const char* DefaultMissingOpenedTail =
     " instead. Auto-save saves only the default database, so it leaves this one: choose the default database "
     "in Tools > Options, or open one and use \"Set as default database\".";
+// An exit with tasks typed into the file opened in place of a default
+// database that cannot be found: DefaultMissingHead + the default +
+// StandInExitMiddle + the file opened + ExitSaveFailedTail.
+inline constexpr const char* StandInExitMiddle =
+    " cannot be found (its drive or folder is not there), so your tasks were not saved to it, nor to: ";
 inline constexpr const char* DefaultMissingOpensMiddle = " does not exist.\r\nUntil it does, Qelvo opens ";
 inline constexpr const char* DefaultMissingOpensTail =
     " at start, and auto-save, which saves only the default database, saves nothing.\r\n\r\nKeep it as the "

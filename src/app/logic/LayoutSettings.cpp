@@ -55,9 +55,7 @@ std::string ColumnsFileName() {
 }
 
 std::string DefaultDatabaseFileName() {
-    const std::string dir = AppDir() + "Data";
-    if (!gcl::DirectoryExists(dir)) gcl::ForceDirectories(dir);
-    return dir + gcl::PathDelim + "ActualData" + ".kpx";
+    return AppDir() + "Data" + gcl::PathDelim + "ActualData" + ".kpx";
 }
 
 std::string StartupDatabaseFileName(const std::string& defaultDatabase) {
@@ -70,8 +68,16 @@ std::string StartupDatabaseFileName(const std::string& defaultDatabase) {
         (gcl::RecoverCutShortSave(defaultDatabase, 0).Held || gcl::FileExists(defaultDatabase)))
         return defaultDatabase;
     const std::string standard = DefaultDatabaseFileName();
+    if (defaultDatabase.empty() || defaultDatabase == standard) {
+        const std::string dir = gcl::ExtractFileDir(standard);
+        if (!gcl::DirectoryExists(dir)) gcl::ForceDirectories(dir);
+    }
     gcl::RecoverCutShortSave(standard, 0);
     return standard;
+}
+
+bool IsStandInDatabase(const std::string& defaultDatabase, const std::string& fileName) {
+    return !defaultDatabase.empty() && defaultDatabase != fileName && !gcl::FileExists(fileName);
 }
 
 std::string StartupDatabaseFileName() {

@@ -40,13 +40,19 @@ std::string AppDir();
 std::string SettingsFileName();
 // The column layout file: SettingsFileName + "col".
 std::string ColumnsFileName();
-// AppDir + "Data" + separator + "ActualData.kpx"; creates the "Data"
-// folder first when it is missing.
+// AppDir + "Data" + separator + "ActualData.kpx" (nothing is made).
 std::string DefaultDatabaseFileName();
 // DefaultDatabase (an option) when that file exists, else
 // DefaultDatabaseFileName. A database a save cut short left moved aside
-// is put back first (gcl::RemoveStaleTempFiles).
+// is put back first (gcl::RemoveStaleTempFiles). The "Data" folder is
+// made when the standard database is the default one (a first start
+// saves there); a stand-in for a default database that cannot be found
+// makes nothing beside the program.
 std::string StartupDatabaseFileName(const std::string& defaultDatabase);
+// Whether FileName, opened at the start, stands in for a default database
+// that cannot be found (a drive or folder gone), and is not there itself:
+// no save the user did not ask for writes it.
+bool IsStandInDatabase(const std::string& defaultDatabase, const std::string& fileName);
 // The same for the program's options (Options.DefaultDatabase).
 std::string StartupDatabaseFileName();
 // Whether FileName lies inside the program's folder (AppDir or a folder

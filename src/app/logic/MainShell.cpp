@@ -16,6 +16,7 @@
 
 #include "app/logic/AppMessages.h"
 #include "app/logic/LayoutSettings.h"
+#include "app/logic/WriteFailure.h"
 #include "data/uDataMan.h"
 #include "gcl/rtl/DateTime.h"
 #include "gcl/rtl/Files.h"
@@ -133,21 +134,27 @@ TAutoSaveHold AutoSaveHoldOf(const TOptions& options, const std::string& openFil
     return TAutoSaveHold::None;
 }
 
-std::string CaptionWithHold(const std::string& caption, TAutoSaveHold hold) {
+std::string CaptionWithHold(const std::string& caption, TAutoSaveHold hold, const std::string& notWritten) {
     std::string text = caption;
+    bool found = false;
     for (const char* note : {msg::NotDefaultNote, msg::UnreadNote, msg::ChangedElsewhereNote, msg::NotWrittenNote}) {
         const std::string_view n(note);
         if (text.size() >= n.size() && text.compare(text.size() - n.size(), n.size(), n) == 0) {
             text.erase(text.size() - n.size());
+            found = true;
             break;
         }
     }
+    // A note that names why the file cannot be written.
+    if (const size_t at = text.rfind(msg::NotWrittenHead);
+        !found && at != std::string::npos && !text.empty() && text.back() == ']')
+        text.erase(at);
     switch (hold) {
     case TAutoSaveHold::None: break;
     case TAutoSaveHold::NotDefault: text += msg::NotDefaultNote; break;
     case TAutoSaveHold::Unread: text += msg::UnreadNote; break;
     case TAutoSaveHold::ChangedElsewhere: text += msg::ChangedElsewhereNote; break;
-    case TAutoSaveHold::NotWritten: text += msg::NotWrittenNote; break;
+    case TAutoSaveHold::NotWritten: text += notWritten; break;
     }
     return text;
 }
@@ -501,6 +508,7 @@ TSaveResult SaveDatabaseWith(const std::string& fileName, double now, const TFil
     };
     guard.FoundAnother = &foundAnother;
     guard.LeftAside = &result.LeftAside;
+    guard.Error = &result.Error;
     bool saved = false;
     if (keepSameFile && expected && sameAs && *sameAs == *expected) {
         // The very bytes the file held when this run last read or wrote it:
@@ -535,13 +543,40 @@ TSaveResult SaveDatabaseWith(const std::string& fileName, double now, const TFil
         if (!holdsThem) result.Stamp = written.Result();
         result.Caption = LastSaveCaption(fileName, now);
     } else if (!result.Conflict) {
-        result.Message = std::string(msg::SaveFailedHead) + fileName +
-                         (state == TDiskState::Unreadable ? msg::SaveFileInUse : "") + msg::SaveFailedTail;
+        if (state == TDiskState::Unreadable) {
+            result.Message = std::string(msg::SaveFailedHead) + fileName + msg::SaveFileInUse + msg::SaveFailedTail;
+        } else {
+            result.Failure = gcl::WriteFailureOf(fileName, result.Error);
+            result.Message = SaveFailedMessage(fileName, result.Error);
+        }
     }
     return result;
 }
 
 } // namespace
+
+std::string SaveFailedMessage(const std::string& fileName, unsigned long code, const std::string& tail) {
+    std::string text = msg::SaveFailedHead + fileName;
+    // A commit another writer's file refused is told as a change, not here.
+    if (code != 0 && code != gcl::detail::CancelledError())
+        text += "\r\n" + WriteFailureReason(gcl::WriteFailureOf(fileName, code), code);
+    return text + tail;
+}
+
+std::string NotWrittenNote(gcl::TWriteFailure failure) {
+    const char* why = nullptr;
+    switch (failure) {
+    case gcl::TWriteFailure::ReadOnly: why = msg::NotWrittenReadOnly; break;
+    case gcl::TWriteFailure::ReadOnlyDrive: why = msg::NotWrittenReadOnlyDrive; break;
+    case gcl::TWriteFailure::InUse: why = msg::NotWrittenInUse; break;
+    case gcl::TWriteFailure::FolderMissing: why = msg::NotWrittenFolderMissing; break;
+    case gcl::TWriteFailure::NotAFile: why = msg::NotWrittenNotAFile; break;
+    case gcl::TWriteFailure::DiskFull: why = msg::NotWrittenDiskFull; break;
+    case gcl::TWriteFailure::NoAccess: why = msg::NotWrittenNoAccess; break;
+    case gcl::TWriteFailure::Other: return msg::NotWrittenNote;
+    }
+    return msg::NotWrittenHead + std::string(why) + msg::NotWrittenTail;
+}
 
 TSaveResult SaveDatabase(TuData& data, const std::string& fileName, double now, const TFileStamp* expected,
                          bool keepSameFile) {
@@ -564,9 +599,15 @@ TSaveResult SaveDatabaseText(const std::string& text, const std::string& fileNam
         // of the folder is round trips on a share); the temporary files
         // of saves killed in other processes go at the next load.
         gcl::TAtomicFileWriter file(fileName);
-        if (!file.IsOpen() || !file.Write(text.data(), text.size())) return false;
+        if (guard.Error) *guard.Error = 0;
+        if (!file.IsOpen() || !file.Write(text.data(), text.size())) {
+            if (guard.Error) *guard.Error = file.Error();
+            return false;
+        }
         written(text);
-        return file.Commit(guard);
+        const bool done = file.Commit(guard);
+        if (!done && guard.Error) *guard.Error = file.Error();
+        return done;
     };
     const TFileStamp same = StampBytes(text);
     return SaveDatabaseWith(fileName, now, expected, keepSameFile, write, &same);

@@ -8,7 +8,9 @@
 #include <string>
 #include <string_view>
 
+#include "app/logic/AppMessages.h"
 #include "app/logic/Options.h"
+#include "gcl/rtl/Files.h"
 #include "gcl/rtl/Services.h"
 
 namespace gcl {
@@ -205,7 +207,9 @@ TAutoSaveHold AutoSaveHoldOf(const TOptions& options, const std::string& openFil
                              bool changedElsewhere, bool notWritten = false);
 // Caption with the note of Hold at its end (none for None), in place of a
 // note it showed before.
-std::string CaptionWithHold(const std::string& caption, TAutoSaveHold hold);
+// NotWritten is the note a NotWritten hold shows (NotWrittenNote).
+std::string CaptionWithHold(const std::string& caption, TAutoSaveHold hold,
+                            const std::string& notWritten = msg::NotWrittenNote);
 
 // A start whose default database does not exist: what it says, naming
 // the file it opened instead.
@@ -232,6 +236,11 @@ struct TSaveResult {
     // too, and that is a failure that Message explains.
     bool Conflict = false;
     bool Held = false;
+    // Not saved, and why: the system's error code the save's own write or
+    // commit got where its call failed (0 when none told), and what
+    // gcl::WriteFailureOf makes of it.
+    unsigned long Error = 0;
+    gcl::TWriteFailure Failure = gcl::TWriteFailure::Other;
     // Saved by writing the file (false when the file held the bytes
     // already and was left as it was).
     bool Written = false;
@@ -249,6 +258,14 @@ struct TSaveResult {
 TSaveResult SaveDatabase(TuData& data, const std::string& fileName, double now,
                          const TFileStamp* expected = nullptr, bool keepSameFile = false);
 
+// The box of a save of FileName that failed with the system's error Code
+// (TSaveResult::Error): the name, why on a line of its own (the words of
+// WriteFailureReason; nothing more when no code told), then Tail.
+std::string SaveFailedMessage(const std::string& fileName, unsigned long code,
+                              const std::string& tail = msg::SaveFailedTail);
+// The caption's note while saves of the open file fail for Failure
+// (msg::NotWrittenNote when nothing in particular is known).
+std::string NotWrittenNote(gcl::TWriteFailure failure);
 // SaveDatabase of the text TuData::GetFileText made: it touches no
 // database, so it runs on a thread of its own while the window goes on
 // (the caller clears Modified when nothing changed meanwhile). With

@@ -5,6 +5,7 @@
 
 #include "app/logic/AppMessages.h"
 #include "app/logic/LayoutSettings.h"
+#include "app/logic/WriteFailure.h"
 #include "gcl/rtl/DateTime.h"
 #include "gcl/rtl/Exceptions.h"
 #include "gcl/rtl/Files.h"
@@ -107,6 +108,9 @@ TOptionsSaved SaveOptions(const std::string& iniPath, const TOptions& options) {
         // so that a copy of the folder works on its own database.
         ini.WriteString(SOptions, "Default Database Tasks", StoredText(StoredAppPath(options.DefaultDatabase)));
         ini.UpdateFile();
+    } catch (const gcl::EIniFileWriteError& e) {
+        saved.File = false;
+        saved.FileError = e.ErrorCode;
     } catch (const gcl::Exception&) {
         saved.File = false;
     }
@@ -117,9 +121,30 @@ TOptionsSaved SaveOptions(const std::string& iniPath) {
     return SaveOptions(iniPath, Options);
 }
 
+namespace {
+
+// Why the settings file could not be written: a folder that takes no file
+// is named, since there may be no settings file to look at.
+std::string SettingsNotSavedReason(const std::string& iniPath, unsigned long code) {
+    if (code == 0) return msg::SettingsNotSavedUnknown;
+    const gcl::TWriteFailure failure = gcl::WriteFailureOf(iniPath, code);
+    switch (failure) {
+    case gcl::TWriteFailure::NoAccess:
+    case gcl::TWriteFailure::ReadOnlyDrive:
+    case gcl::TWriteFailure::FolderMissing:
+    case gcl::TWriteFailure::DiskFull:
+        return msg::SettingsFolderHead + gcl::ExtractFileDir(iniPath) + msg::SettingsFolderMiddle +
+               WriteFailureReason(failure, code);
+    default: return WriteFailureReason(failure, code);
+    }
+}
+
+} // namespace
+
 std::string OptionsNotSavedMessage(const TOptionsSaved& saved, const std::string& iniPath) {
     std::string text;
-    if (!saved.File) text = msg::SettingsNotSavedHead + iniPath + msg::SettingsNotSavedTail;
+    if (!saved.File) text = msg::SettingsNotSavedHead + iniPath + "\r\n" + SettingsNotSavedReason(iniPath, saved.FileError) +
+                            msg::SettingsNotSavedTail;
     if (!saved.RunEntry) text += (text.empty() ? "" : "\r\n\r\n") + std::string(msg::RunEntryNotSaved);
     return text;
 }

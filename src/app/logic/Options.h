@@ -49,6 +49,9 @@ bool LoadOptions(const std::string& iniPath);
 struct TOptionsSaved {
     bool File = true;
     bool RunEntry = true;
+    // Why the file was not written: the system's code read where the
+    // write failed (0 when none told).
+    unsigned long FileError = 0;
     explicit operator bool() const { return File && RunEntry; }
 };
 // Writes or deletes the Run value by StartWithWindows, then the keys of

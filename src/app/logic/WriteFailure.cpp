@@ -8,6 +8,7 @@ namespace qelvo {
 std::string WriteFailureReason(gcl::TWriteFailure failure, unsigned long code) {
     switch (failure) {
     case gcl::TWriteFailure::ReadOnly: return msg::WriteFailedReadOnly;
+    case gcl::TWriteFailure::ReadOnlyDrive: return msg::WriteFailedReadOnlyDrive;
     case gcl::TWriteFailure::InUse: return msg::WriteFailedInUse;
     case gcl::TWriteFailure::FolderMissing: return msg::WriteFailedFolderMissing;
     case gcl::TWriteFailure::NotAFile: return msg::WriteFailedNotAFile;

@@ -61,6 +61,16 @@ public:
     unsigned long ErrorCode;
 };
 
+// A settings file that could not be written: the code is the system's,
+// read right after the write failed (0 when none told).
+class EIniFileWriteError : public EIniFileException {
+public:
+    EIniFileWriteError(std::string message, unsigned long code)
+        : EIniFileException(std::move(message)), ErrorCode(code) {}
+    const char* ClassName() const noexcept override { return "EIniFileWriteError"; }
+    unsigned long ErrorCode;
+};
+
 class EOleSysError : public EOleError {
 public:
     EOleSysError(std::string message, long code)

@@ -2,6 +2,7 @@
 #include "gcl/rtl/Files.h"
 
 #include "gcl/rtl/Exceptions.h"
+#include "gcl/rtl/Streams.h"
 #include "gcl/rtl/Strings.h"
 
 #include <algorithm>
@@ -189,6 +190,71 @@ namespace {
 constexpr const char* TempSuffix = ".tmp";
 constexpr const char* AsideSuffix = ".aside";
 
+// Where the file system has no links, nothing links the new file under
+// the name to the save that moved the old one aside once it has the name:
+// a note beside the file aside says which file that save put there (its
+// size, its last write time, and its temporary name, which a save cut
+// short still has). "<name>.<pid>-<n>.done" for "<name>.<pid>-<n>.aside":
+// no pattern a clean-up of an older build looks for.
+constexpr const char* NoteSuffix = ".done";
+
+std::string NoteNameOf(const std::string& aside) {
+    return aside.substr(0, aside.size() - std::strlen(AsideSuffix)) + NoteSuffix;
+}
+
+// Writes the note of the file aside Aside for the new file Temp, before
+// Temp takes the name; its name, or "" when it could not be written (the
+// file aside is then told of as before: kept when found later).
+std::string WriteSupersededNote(const std::string& aside, const std::string& temp) {
+    const TFileVersion version = FileVersionOf(temp);
+    if (!version.Exists) return std::string();
+    const std::string note = NoteNameOf(aside);
+    const std::string text = std::to_string(version.Size) + " " + std::to_string(version.WriteTime) + "\r\n" +
+                             ExtractFileName(temp) + "\r\n";
+    try {
+        TFileStream out(note, fmCreate);
+        out.WriteBuffer(text.data(), static_cast<std::int32_t>(text.size()));
+        return note;
+    } catch (...) {
+        detail::RemoveName(note);
+        return std::string();
+    }
+}
+
+// Whether the note beside the file aside Aside shows that its save
+// finished: its new file left its temporary name and is the one under
+// FileName now (the same size and last write time). A note cut short, or
+// none, shows nothing.
+bool NoteShowsSuperseded(const std::string& aside, const std::string& fileName) {
+    const std::string note = NoteNameOf(aside);
+    if (!FileExists(note)) return false;
+    std::string text;
+    try {
+        text = ReadFileBytes(note);
+    } catch (...) {
+        return false;
+    }
+    const size_t space = text.find(' '), end = text.find("\r\n");
+    if (space == std::string::npos || end == std::string::npos || end < space || text.size() < end + 4 ||
+        text.compare(text.size() - 2, 2, "\r\n") != 0)
+        return false;
+    const std::string temp = text.substr(end + 2, text.size() - end - 4);
+    std::uint64_t size = 0, time = 0;
+    try {
+        size = std::stoull(text.substr(0, space));
+        time = std::stoull(text.substr(space + 1, end - space - 1));
+    } catch (...) {
+        return false;
+    }
+    if (temp.empty() || temp != ExtractFileName(temp) || FileExists(ExtractFilePath(aside) + temp)) return false;
+    const TFileVersion now = FileVersionOf(fileName);
+    return now.Exists && now.Size == size && now.WriteTime == time;
+}
+
+// Removes the file aside's note, if any (where the file system has links
+// there is none: one call that finds nothing).
+void RemoveNoteOf(const std::string& aside) { detail::RemoveName(NoteNameOf(aside)); }
+
 // The process id and number of a name Base + "." + digits + "-" + digits
 // + Suffix (the name compared ignoring case on Windows, whose names are);
 // a process id of 0 when the name is not one.
@@ -365,6 +431,7 @@ void RemoveLeftAside() {
     for (TLeftAside& file : left) {
         if (detail::RemoveName(file.Aside)) {
             if (!file.Temp.empty()) detail::RemoveName(file.Temp);
+            RemoveNoteOf(file.Aside);
         } else {
             still.push_back(std::move(file));
         }
@@ -507,9 +574,10 @@ TAsideRecovery RecoverCutShortSave(const std::string& fileName, int waitMs) noex
                 const TTempFile* latest = nullptr;
                 for (const TTempFile& a : aside)
                     if (!latest || MovedAsideLater(a, *latest)) latest = &a;
-                if (!detail::FileIsHeld(latest->Path)) {
+                if (!detail::FileIsHeld(latest->Path) && !detail::MarkedInUse(latest->Path)) {
                     const detail::TMoveResult moved = detail::MoveNoReplace(latest->Path, fileName, true);
                     if (moved == detail::TMoveResult::Moved) {
+                        RemoveNoteOf(latest->Path);
                         result.PutBack = true;
                         continue;
                     }
@@ -531,14 +599,17 @@ TAsideRecovery RecoverCutShortSave(const std::string& fileName, int waitMs) noex
             const std::vector<TTempFile> temps = TempFilesOf(fileName, TempSuffix);
             bool busy = false;
             for (const TTempFile& a : aside) {
-                if (detail::FileIsHeld(a.Path)) continue;  // a running save's
+                // A running save's, of this machine or another.
+                if (detail::FileIsHeld(a.Path) || detail::MarkedInUse(a.Path)) continue;
                 // The save's own new file in place (its temporary file
                 // still links to it), or the very bytes: nothing is lost.
                 bool superseded = SameFile(a.Path, fileName) || SameFileBytes(a.Path, fileName);
                 for (const TTempFile& t : temps)
                     if (!superseded && t.Parts.Pid == a.Parts.Pid && SameFile(t.Path, fileName)) superseded = true;
+                // Where there are no links, the save's note tells.
+                if (!superseded && NoteShowsSuperseded(a.Path, fileName)) superseded = true;
                 if (superseded) {
-                    detail::RemoveName(a.Path);
+                    if (detail::RemoveName(a.Path)) RemoveNoteOf(a.Path);
                     continue;
                 }
                 // A running save lets go of its file aside for a moment
@@ -548,8 +619,10 @@ TAsideRecovery RecoverCutShortSave(const std::string& fileName, int waitMs) noex
                     busy = true;
                     continue;
                 }
-                if (std::string copy = KeepAsRecoveredCopy(a.Path, fileName); !copy.empty())
+                if (std::string copy = KeepAsRecoveredCopy(a.Path, fileName); !copy.empty()) {
+                    RemoveNoteOf(a.Path);
                     result.Kept.push_back(std::move(copy));
+                }
             }
             if (!busy || !waitMore()) return result;
         }
@@ -615,6 +688,23 @@ bool TAtomicFileWriter::Commit(const std::function<bool()>& mayReplace) {
 }
 
 bool TAtomicFileWriter::Commit(const TCommitGuard& guard) {
+    const bool done = CommitSteps(guard);
+    // The code the failing step left (the first failure's, when a write
+    // failed before).
+    if (!done) Fail(detail::LastSystemError());
+    // The temporary file has its name, or is gone.
+    const unsigned long code = detail::LastSystemError();
+    Unmark();
+    detail::SetLastSystemError(code);
+    return done;
+}
+
+void TAtomicFileWriter::Unmark() noexcept {
+    if (FMark != NoHandle) detail::ReleaseFile(FMark);
+    FMark = NoHandle;
+}
+
+bool TAtomicFileWriter::CommitSteps(const TCommitGuard& guard) {
     if (guard.FoundAnother) *guard.FoundAnother = false;
     if (!Close()) return false;
     if (guard.MayReplace && !guard.MayReplace()) {
@@ -728,24 +818,39 @@ bool TAtomicFileWriter::PutInPlaceGuarded(const TCommitGuard& guard) {
         // file under the name is this save's own.
         TMoveResult put = detail::LinkNoReplace(FTemp, own);
         const bool linked = put == TMoveResult::Moved;
+        // Without links, a note beside the file aside names the new file
+        // for a recovery that finds the file aside later (the drive
+        // pulled out before it could be removed).
+        std::string note;
+        if (put == TMoveResult::Unsupported && hadOld) note = WriteSupersededNote(asideName, FTemp);
         if (put == TMoveResult::Unsupported || put == TMoveResult::Refused)
             put = detail::MoveNoReplaceRetried(FTemp, own, true);
         if (put == TMoveResult::Moved) {
+            // The mark is the file under the name's now: held, it would
+            // refuse another program's rename over the name.
+            Unmark();
             if (!linked) FTemp.clear();
             reached(TCommitStep::InPlace);
-            if (removeSuperseded(aside, FTemp))
+            // (A file aside left, held by another program, keeps its note:
+            // it shows the next recovery that the file aside is superseded.)
+            if (removeSuperseded(aside, FTemp)) {
                 RemoveTemp();
-            else
+                if (!note.empty()) detail::RemoveName(note);
+            } else {
                 FTemp.clear();
+            }
             detail::SyncFolderOf(FFileName);
             return true;
         }
+        if (!note.empty()) detail::RemoveName(note);
         if (put == TMoveResult::TargetExists && round < 2) {
             aside.Release();
             if (hadOld) replaced.Take(asideName);
             continue;
         }
         if (put != TMoveResult::TargetExists) {
+            // The reason is the failed move's, not the putting back's.
+            Fail(detail::LastSystemError());
             if (hadOld) putBack(aside);
         } else {
             removeSuperseded(aside, std::string());
@@ -778,7 +883,8 @@ TWriteFailure WriteFailureOf(const std::string& fileName, unsigned long code) {
     const TPathKind kind = PathKindOf(fileName);
     if (kind == TPathKind::Device || kind == TPathKind::Folder) return TWriteFailure::NotAFile;
     const TWriteFailure byCode = detail::WriteFailureOfCode(code);
-    if (byCode == TWriteFailure::InUse || byCode == TWriteFailure::DiskFull) return byCode;
+    if (byCode == TWriteFailure::InUse || byCode == TWriteFailure::DiskFull || byCode == TWriteFailure::ReadOnlyDrive)
+        return byCode;
     if (kind == TPathKind::File) {
         if (detail::IsReadOnlyFile(fileName)) return TWriteFailure::ReadOnly;
         if (detail::FileIsHeld(fileName)) return TWriteFailure::InUse;

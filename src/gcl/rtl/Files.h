@@ -124,12 +124,13 @@ std::string ShortEnoughPath(const std::string& path);
 // Why a file could not be written, as a user can act on it.
 enum class TWriteFailure {
     Other,          // none of these: the system's own text tells
-    ReadOnly,       // the file, or its disk, is read-only
+    ReadOnly,       // the file is read-only
+    ReadOnlyDrive,  // the drive is write-protected
     InUse,          // another program holds the file open or locked
-    FolderMissing,  // the folder the file would go in is not there
+    FolderMissing,  // the drive or folder the file would go in is not there (taken out, not reached)
     NotAFile,       // the name leads to a device, a pipe or a folder
     DiskFull,
-    NoAccess,       // the user may not write there
+    NoAccess,       // the user may not write there (a read-only share or folder; Wine: a drive mounted read-only)
 };
 // The failure of a write of FileName that ended with the system's error
 // Code (LastSystemError right after it): what the name leads to now tells
@@ -187,6 +188,11 @@ struct TCommitGuard {
     // Set (when given) to whether the commit failed because another file
     // than the expected one had the name, or took it meanwhile.
     bool* FoundAnother = nullptr;
+    // Set (when given) by a write that used this guard to the system's
+    // error code of its failure, read where the failing call returned (on
+    // whichever thread made it): 0 when it did not fail, or failed with no
+    // code (it ran out of memory, or the commit was refused).
+    unsigned long* Error = nullptr;
     // Set (when given) to the file the commit moved aside and could not
     // remove (another program holds it open, sharing no removal), "" when
     // it left none. Superseded, it is no copy to keep: the next load or
@@ -227,6 +233,13 @@ public:
     bool Commit(const TCommitGuard& guard);
     // Removes the temporary file; FileName stays as it was.
     void Abort() noexcept;
+    // The system's error code of the first failure (the temporary file not
+    // made, a write, the flush or a step of the commit), read right after
+    // the call that failed; 0 before any failure or for one with no code.
+    unsigned long Error() const noexcept {
+        const unsigned long code = FError;
+        return code == ~0ul ? 0 : code;
+    }
 
 private:
     static constexpr intptr_t NoHandle = -1;
@@ -240,11 +253,16 @@ private:
     bool Replace() noexcept;
     // The guarded commit's steps after MayReplace.
     bool PutInPlaceGuarded(const TCommitGuard& guard);
+    // Commit's steps; a failure leaves its code as the system's last error.
+    bool CommitSteps(const TCommitGuard& guard);
     // Removes the temporary file (closed), keeping the system's error code.
     void RemoveTemp() noexcept;
     std::string FFileName;
     std::string FTemp;
     intptr_t FHandle = NoHandle;
+    // The temporary file's mark (detail::MarkInUse) while it may be needed.
+    intptr_t FMark = NoHandle;
+    void Unmark() noexcept;
     unsigned FMode = 0;  // the permissions to keep (natively)
     bool FHadOld = false;
     std::atomic<bool> FFailed{false};
@@ -406,8 +424,12 @@ bool ProcessRuns(unsigned long pid) noexcept;
 // MoveNoReplace, tried again for a moment while another program holds
 // either file (Refused): a rename holds a file for milliseconds.
 TMoveResult MoveNoReplaceRetried(const std::string& from, const std::string& to, bool intoSharedName) noexcept;
-// Sets the system's error code to that of an operation cancelled.
+// Sets the system's error code to that of an operation cancelled, and
+// that code (a commit refused: the caller's check or another file found).
 void SetCancelledError() noexcept;
+// Sets the system's error code (GetLastError / errno) to Code.
+void SetLastSystemError(unsigned long code) noexcept;
+unsigned long CancelledError() noexcept;
 // Holds the file at Path against another process's move or removal of
 // it while a commit has it aside (Windows: open, sharing no deletion,
 // which refuses a rename or removal, though not a new link; natively: an
@@ -416,6 +438,20 @@ void SetCancelledError() noexcept;
 std::intptr_t HoldFile(const std::string& path) noexcept;
 void ReleaseFile(std::intptr_t held) noexcept;
 bool FileIsHeld(const std::string& path) noexcept;
+// Marks the file at Path as one a save in progress still needs (its
+// temporary file), for every process that shares the file system's locks,
+// on this machine or another (another PC on a share, another Wine
+// server): share modes reach no further than one machine, and process ids
+// tell nothing of another's processes. The mark is a lock of one byte far
+// past any file's end, held by a handle that keeps nobody from reading,
+// moving or removing the file (natively an exclusive lock); -1 when it
+// cannot be had. ReleaseFile lets go; a process that ends lets go of its
+// marks. HoldFile's hold is such a mark too.
+std::intptr_t MarkInUse(const std::string& path) noexcept;
+// Whether another process holds a mark (MarkInUse, HoldFile) on the file
+// at Path, or holds the file on this machine; false when it cannot be
+// asked (no such file, or one it may not open).
+bool MarkedInUse(const std::string& path) noexcept;
 #ifdef _WIN32
 // FileName in the form the wide file functions take whatever its length:
 // a name of MAX_PATH - 12 characters or more (the most a folder's name
@@ -448,7 +484,8 @@ bool PutBackUnderOwnName(const std::string& fileName) noexcept;
 
 // False only when process Pid certainly did not write the file at Path
 // and cannot write it any more: no such process runs, or it started after
-// the file was last written.
+// the file was last written; and no save anywhere marks the file as one it
+// still needs (MarkedInUse: the id may be another machine's process).
 bool TempFileWriterMayRun(const std::string& path, unsigned long pid) noexcept;
 // The error code of the last failed system call (GetLastError / errno),
 // and the system's text for a code in file error messages (SysErrorMessage

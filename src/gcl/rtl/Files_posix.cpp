@@ -258,12 +258,14 @@ TAtomicFileWriter::TAtomicFileWriter(const std::string& fileName) : FFileName(fi
     struct stat old {};
     FHadOld = stat(fileName.c_str(), &old) == 0;
     if (FHadOld && S_ISDIR(old.st_mode)) {
+        Fail(EISDIR);
         errno = EISDIR;
         return;
     }
     // A read-only target is never replaced, even where the folder would
     // allow the rename (and whoever runs the program, root included).
     if (FHadOld && ((old.st_mode & 0222) == 0 || access(fileName.c_str(), W_OK) != 0)) {
+        Fail(EACCES);
         errno = EACCES;
         return;
     }
@@ -272,9 +274,16 @@ TAtomicFileWriter::TAtomicFileWriter(const std::string& fileName) : FFileName(fi
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
         FTemp = detail::AtomicTempName(fileName, static_cast<unsigned long>(getpid()), TempCounter++);
         fd = open(FTemp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) return;
+        if (fd < 0 && errno != EEXIST) break;
     }
-    if (fd >= 0) FHandle = fd;
+    if (fd >= 0) {
+        FHandle = fd;
+        FMark = detail::MarkInUse(FTemp);
+    } else {
+        const int code = errno;
+        Fail(static_cast<unsigned long>(code));
+        errno = code;
+    }
 }
 
 TAtomicFileWriter::~TAtomicFileWriter() {
@@ -331,8 +340,10 @@ void TAtomicFileWriter::RemoveTemp() noexcept {
 }
 
 void TAtomicFileWriter::Abort() noexcept {
-    if (FHandle == NoHandle) return;
     int saved = errno;
+    Unmark();
+    errno = saved;
+    if (FHandle == NoHandle) return;
     close(static_cast<int>(FHandle));
     FHandle = NoHandle;
     unlink(FTemp.c_str());
@@ -410,13 +421,13 @@ double ProcessStartTime(pid_t pid) {
 namespace detail {
 
 bool TempFileWriterMayRun(const std::string& path, unsigned long pid) noexcept {
-    if (!ProcessRuns(pid)) return false;
+    if (!ProcessRuns(pid)) return MarkedInUse(path);
     try {
         // The id may have passed to a newer process. Two seconds of slack
         // cover file systems that keep coarse times.
         struct stat st {};
         const double started = ProcessStartTime(pid_t(pid));
-        if (started > 0 && stat(path.c_str(), &st) == 0 && started > double(st.st_mtime) + 2) return false;
+        if (started > 0 && stat(path.c_str(), &st) == 0 && started > double(st.st_mtime) + 2) return MarkedInUse(path);
     } catch (...) {
     }
     return true;
@@ -431,9 +442,11 @@ TWriteFailure WriteFailureOfCode(unsigned long code) noexcept {
     case EWOULDBLOCK: return TWriteFailure::InUse;
     case ENOSPC:
     case EDQUOT: return TWriteFailure::DiskFull;
-    case EROFS: return TWriteFailure::ReadOnly;
+    case EROFS: return TWriteFailure::ReadOnlyDrive;
     case ENOENT:
-    case ENOTDIR: return TWriteFailure::FolderMissing;
+    case ENOTDIR:
+    case ENODEV:
+    case ENXIO: return TWriteFailure::FolderMissing;
     case EISDIR: return TWriteFailure::NotAFile;
     case EACCES:
     case EPERM: return TWriteFailure::NoAccess;
@@ -448,6 +461,8 @@ bool IsReadOnlyFile(const std::string& fileName) noexcept {
 }
 
 void SetCancelledError() noexcept { errno = ECANCELED; }
+void SetLastSystemError(unsigned long code) noexcept { errno = static_cast<int>(code); }
+unsigned long CancelledError() noexcept { return ECANCELED; }
 
 std::intptr_t HoldFile(const std::string& path) noexcept {
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -470,6 +485,12 @@ bool FileIsHeld(const std::string& path) noexcept {
     close(fd);
     return held;
 }
+
+// (flock's locks belong to the open file, so that no other close of the
+// file by this process lets go of one.)
+std::intptr_t MarkInUse(const std::string& path) noexcept { return HoldFile(path); }
+
+bool MarkedInUse(const std::string& path) noexcept { return FileIsHeld(path); }
 
 unsigned long CurrentProcessId() noexcept { return static_cast<unsigned long>(getpid()); }
 

@@ -339,6 +339,7 @@ TAtomicFileWriter::TAtomicFileWriter(const std::string& fileName) : FFileName(fi
     // dot is the device's), and the bytes would go to it.
     if (IsDeviceName(fileName)) {
         SetLastError(ERROR_INVALID_NAME);
+        Fail(ERROR_INVALID_NAME);
         return;
     }
     DWORD oldAttr = GetFileAttributesW(UnlimitedPath(fileName).c_str());
@@ -347,17 +348,28 @@ TAtomicFileWriter::TAtomicFileWriter(const std::string& fileName) : FFileName(fi
     if (oldAttr != INVALID_FILE_ATTRIBUTES &&
         (oldAttr & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE))) {
         SetLastError(ERROR_ACCESS_DENIED);
+        Fail(ERROR_ACCESS_DENIED);
         return;
     }
     HANDLE h = INVALID_HANDLE_VALUE;
     for (int attempt = 0; attempt < 100 && h == INVALID_HANDLE_VALUE; ++attempt) {
         FTemp = detail::AtomicTempName(fileName, GetCurrentProcessId(), TempCounter++);
-        h = CreateFileW(UnlimitedPath(FTemp).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
-                        nullptr);
+        // (Read shared: the mark below is a reading handle of its own.)
+        h = CreateFileW(UnlimitedPath(FTemp).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                        FILE_ATTRIBUTE_NORMAL, nullptr);
         if (h == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS)
-            return;
+            break;
     }
-    if (h != INVALID_HANDLE_VALUE) FHandle = reinterpret_cast<intptr_t>(h);
+    if (h != INVALID_HANDLE_VALUE) {
+        FHandle = reinterpret_cast<intptr_t>(h);
+        // Needed until it has the file's name: no clean-up on another
+        // machine takes it for one a killed save left.
+        FMark = detail::MarkInUse(FTemp);
+    } else {
+        const DWORD code = GetLastError();
+        Fail(code);
+        SetLastError(code);
+    }
 }
 
 TAtomicFileWriter::~TAtomicFileWriter() {
@@ -420,8 +432,10 @@ void TAtomicFileWriter::RemoveTemp() noexcept {
 }
 
 void TAtomicFileWriter::Abort() noexcept {
-    if (FHandle == NoHandle) return;
     DWORD saved = GetLastError();
+    Unmark();
+    SetLastError(saved);
+    if (FHandle == NoHandle) return;
     CloseHandle(reinterpret_cast<HANDLE>(FHandle));
     FHandle = NoHandle;
     ::DeleteFileW(UnlimitedPath(FTemp).c_str());
@@ -463,7 +477,10 @@ void FindClose(TSearchRec& f) {
 
 namespace detail {
 
-bool TempFileWriterMayRun(const std::string& path, unsigned long pid) noexcept {
+namespace {
+
+// TempFileWriterMayRun as far as this machine's processes tell.
+bool LocalWriterMayRun(const std::string& path, unsigned long pid) noexcept {
     if (!ProcessRuns(pid)) return false;
     // The id may have passed to a newer process. Two seconds of slack
     // cover file systems that keep coarse times.
@@ -481,6 +498,12 @@ bool TempFileWriterMayRun(const std::string& path, unsigned long pid) noexcept {
     return runs;
 }
 
+} // namespace
+
+bool TempFileWriterMayRun(const std::string& path, unsigned long pid) noexcept {
+    return LocalWriterMayRun(path, pid) || MarkedInUse(path);
+}
+
 unsigned long LastSystemError() noexcept { return GetLastError(); }
 
 TWriteFailure WriteFailureOfCode(unsigned long code) noexcept {
@@ -490,8 +513,12 @@ TWriteFailure WriteFailureOfCode(unsigned long code) noexcept {
     case ERROR_USER_MAPPED_FILE: return TWriteFailure::InUse;
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL: return TWriteFailure::DiskFull;
-    case ERROR_WRITE_PROTECT: return TWriteFailure::ReadOnly;
+    case ERROR_WRITE_PROTECT: return TWriteFailure::ReadOnlyDrive;
     case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_NOT_READY:
+    case ERROR_DEV_NOT_EXIST:
+    case ERROR_NETNAME_DELETED:
     case ERROR_BAD_NETPATH:
     case ERROR_BAD_NET_NAME: return TWriteFailure::FolderMissing;
     case ERROR_ACCESS_DENIED: return TWriteFailure::NoAccess;
@@ -510,14 +537,68 @@ bool IsReadOnlyFile(const std::string& fileName) noexcept {
 }
 
 void SetCancelledError() noexcept { SetLastError(ERROR_CANCELLED); }
+void SetLastSystemError(unsigned long code) noexcept { SetLastError(DWORD(code)); }
+unsigned long CancelledError() noexcept { return ERROR_CANCELLED; }
+
+namespace {
+
+// The mark's byte: a terabyte in, past the end of any file a save writes
+// (a lock there needs no byte of the file).
+constexpr DWORD MarkOffsetHigh = 0x100;
+
+bool LockMark(HANDLE h) noexcept {
+    OVERLAPPED at{};
+    at.OffsetHigh = MarkOffsetHigh;
+    return LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at);
+}
+
+HANDLE OpenMarked(const std::string& path, DWORD share) {
+    const HANDLE h = CreateFileW(UnlimitedPath(path).c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING, 0, nullptr);
+    // A file system without locks holds no mark; the handle holds the file
+    // all the same.
+    if (h != INVALID_HANDLE_VALUE) LockMark(h);
+    return h;
+}
+
+} // namespace
 
 std::intptr_t HoldFile(const std::string& path) noexcept {
     try {
-        const HANDLE h = CreateFileW(UnlimitedPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                     nullptr, OPEN_EXISTING, 0, nullptr);
+        const HANDLE h = OpenMarked(path, FILE_SHARE_READ | FILE_SHARE_WRITE);
         return h == INVALID_HANDLE_VALUE ? -1 : reinterpret_cast<std::intptr_t>(h);
     } catch (...) {
         return -1;
+    }
+}
+
+std::intptr_t MarkInUse(const std::string& path) noexcept {
+    try {
+        const HANDLE h = OpenMarked(path, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
+        return h == INVALID_HANDLE_VALUE ? -1 : reinterpret_cast<std::intptr_t>(h);
+    } catch (...) {
+        return -1;
+    }
+}
+
+bool MarkedInUse(const std::string& path) noexcept {
+    try {
+        // Opened for writing too: Wine takes a lock of a handle that may
+        // only read as a shared one, which another shared lock passes.
+        const HANDLE h = CreateFileW(UnlimitedPath(path).c_str(), GENERIC_READ | GENERIC_WRITE,
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0,
+                                     nullptr);
+        if (h == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_SHARING_VIOLATION;
+        OVERLAPPED at{};
+        at.OffsetHigh = MarkOffsetHigh;
+        bool marked = false;
+        if (LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at))
+            UnlockFileEx(h, 0, 1, 0, &at);
+        else
+            marked = GetLastError() == ERROR_LOCK_VIOLATION;
+        CloseHandle(h);
+        return marked;
+    } catch (...) {
+        return false;
     }
 }
 

@@ -268,7 +268,10 @@ void SaveIni(const std::string& fileName, const TIniData& data) {
     } catch (const EStreamError&) {
         // Missing or unreadable: written.
     }
-    if (!WriteFileAtomic(fileName, bytes.data(), bytes.size())) throw EIniFileException(WriteErrorText(fileName));
+    if (!WriteFileAtomic(fileName, bytes.data(), bytes.size())) {
+        const unsigned long code = detail::LastSystemError();
+        throw EIniFileWriteError(WriteErrorText(fileName), code);
+    }
 }
 
 std::string DefaultText(const std::string& defaultValue) {

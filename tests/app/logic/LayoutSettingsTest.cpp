@@ -23,16 +23,21 @@ TEST(LayoutSettings, FileLocations) {
     EXPECT_EQ(app.Dir() + "settings.inicol", ColumnsFileName());
     EXPECT_EQ(app.Dir() + "Print Templates" + gcl::PathDelim + "Default.rkm", PrintTemplateFileName());
 
-    // The "Data" folder is made whenever the default path is asked for.
-    EXPECT_FALSE(gcl::DirectoryExists(app.Dir() + "Data"));
+    // Asking for the standard path makes nothing; a start makes the "Data"
+    // folder only when the standard database is the default one, not when
+    // it stands in for a default that cannot be found.
     const std::string def = DefaultDatabaseFileName();
     EXPECT_EQ(app.Dir() + "Data" + gcl::PathDelim + "ActualData.kpx", def);
-    EXPECT_TRUE(gcl::DirectoryExists(app.Dir() + "Data"));
+    EXPECT_FALSE(gcl::DirectoryExists(app.Dir() + "Data"));
 
     // The option's database only when that file exists.
     const std::string mine = app.File("mine.kpx");
     EXPECT_EQ(def, StartupDatabaseFileName(mine));
+    EXPECT_FALSE(gcl::DirectoryExists(app.Dir() + "Data"));
+    EXPECT_TRUE(IsStandInDatabase(mine, def));
+    EXPECT_FALSE(IsStandInDatabase(def, def));
     EXPECT_EQ(def, StartupDatabaseFileName(""));
+    EXPECT_TRUE(gcl::DirectoryExists(app.Dir() + "Data"));
     ASSERT_TRUE(gcl::WriteFileAtomic(mine, "x", 1));
     EXPECT_EQ(mine, StartupDatabaseFileName(mine));
     const TOptions saved = Options;

@@ -140,6 +140,31 @@ TEST(MainShell, TheCaptionSaysWhyAutoSaveLeavesTheOpenDatabase) {
               failing);
     EXPECT_EQ(saved, CaptionWithHold(failing, TAutoSaveHold::None));
     EXPECT_EQ(saved, CaptionWithHold(saved, TAutoSaveHold::None));
+    // A note that names why replaces any other, and goes as they do.
+    const std::string full = CaptionWithHold(failing, TAutoSaveHold::NotWritten, NotWrittenNote(gcl::TWriteFailure::DiskFull));
+    EXPECT_EQ("Qelvo v1.1 - b.kpx   [Last Save at 09:05]  [Not saved: the disk is full, Ctrl+S tells more]", full);
+    EXPECT_EQ(failing, CaptionWithHold(full, TAutoSaveHold::NotWritten));
+    EXPECT_EQ(saved, CaptionWithHold(full, TAutoSaveHold::None));
+    EXPECT_EQ(msg::NotWrittenNote, NotWrittenNote(gcl::TWriteFailure::Other));
+}
+
+// A failed save names its reason from the code its own write got; a
+// commit refused (another writer's file) or a failure without a code adds
+// nothing to the head and the tail.
+TEST(MainShell, AFailedSaveSaysWhyFromItsCode) {
+    const test::TProgramFolder app;
+    const std::string file = app.File("Gone" + std::string(1, gcl::PathDelim) + "b.kpx");
+    TuData data;
+    data.Folders->Add("Work\xF7" "0\xF7");
+    const TSaveResult result = SaveDatabase(data, file, At(9, 5, 0));
+    ASSERT_FALSE(result.Saved);
+    EXPECT_NE(result.Error, 0u);
+    EXPECT_EQ(result.Failure, gcl::TWriteFailure::FolderMissing);
+    EXPECT_EQ(result.Message, std::string(msg::SaveFailedHead) + file + "\r\n" + msg::WriteFailedFolderMissing +
+                                  msg::SaveFailedTail);
+    EXPECT_EQ(SaveFailedMessage(file, 0), std::string(msg::SaveFailedHead) + file + msg::SaveFailedTail);
+    EXPECT_EQ(SaveFailedMessage(file, gcl::detail::CancelledError(), msg::ExitSaveFailedTail),
+              std::string(msg::SaveFailedHead) + file + msg::ExitSaveFailedTail);
 }
 
 TEST(MainShell, AutoSaveClockCountsWallClockMinutes) {
@@ -1043,6 +1068,7 @@ TEST(MainShellKilled, SavesUntilKilled) {
 TEST(MainShellKilled, AProgramKilledAtAnyStepOfItsSaveLeavesTheOldDatabaseOrTheNew) {
     test::TProgramFolder app;
     const std::string file = DefaultDatabaseFileName();
+    ASSERT_TRUE(gcl::ForceDirectories(gcl::ExtractFileDir(file)));
     TuData start;
     SaveManyTasks(start, file);
     const std::string folder = gcl::ExtractFilePath(file);

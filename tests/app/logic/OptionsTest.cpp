@@ -2,12 +2,19 @@
 #include <gtest/gtest.h>
 
 #include "AppLogicTest.h"
+#include "app/logic/AppMessages.h"
 #include "app/logic/Options.h"
 #include "gcl/rtl/Files.h"
 #include "gcl/rtl/IniFiles.h"
 #include "gcl/rtl/Registry.h"
 #include "gcl/rtl/Strings.h"
 #include "gcl/rtl/TypInfo.h"
+
+#ifdef _WIN32
+#include "gcl/rtl/WinApi.h"
+#endif
+
+#include <cerrno>
 
 namespace qelvo {
 namespace {
@@ -195,6 +202,7 @@ TEST(Options, UnreadableValuesKeepTheirDefaults) {
 TEST(Options, ADefaultDatabaseNamingNoFileIsTheStandardOne) {
     TProgramFolder app;
     const std::string standard = app.Dir() + "Data" + gcl::PathDelim + "ActualData.kpx";
+    ASSERT_TRUE(gcl::ForceDirectories(app.Dir() + "Data"));
     gcl::TIniFile ini(SettingsFileName());
     TOptions read;
     for (const std::string& stored : {std::string(), app.Dir(), app.Dir() + "Data"}) {
@@ -272,6 +280,20 @@ TEST(Options, ASaveThatCannotWriteTheFileSaysWhat) {
     EXPECT_TRUE(saved.RunEntry);
     const std::string text = OptionsNotSavedMessage(saved, SettingsFileName());
     EXPECT_EQ(0u, text.find("The settings could not be saved to: " + SettingsFileName() + "\r\n")) << text;
+    EXPECT_NE(saved.FileError, 0u);
+    EXPECT_NE(std::string::npos, text.find(msg::WriteFailedNotAFile)) << text;
+    // A folder that takes no file is named: there may be no settings file.
+    TOptionsSaved denied;
+    denied.File = false;
+#ifdef _WIN32
+    denied.FileError = ERROR_ACCESS_DENIED;
+#else
+    denied.FileError = EACCES;
+#endif
+    const std::string folder = OptionsNotSavedMessage(denied, app.File("new.ini"));
+    EXPECT_NE(std::string::npos, folder.find(msg::SettingsFolderHead + gcl::ExtractFileDir(app.File("new.ini")) +
+                                             msg::SettingsFolderMiddle + msg::WriteFailedNoAccess))
+        << folder;
     EXPECT_EQ(std::string::npos, text.find("registry"));
     EXPECT_EQ(std::string(), OptionsNotSavedMessage(TOptionsSaved{}, SettingsFileName()));
     EXPECT_NE(std::string::npos, OptionsNotSavedMessage({true, false}, SettingsFileName()).find("registry"));

@@ -347,6 +347,29 @@ TEST(FilesTest, AFailedWriteTellsWhy) {
     ASSERT_EQ(mkfifo(dir.File("pipe").c_str(), 0600), 0);
     EXPECT_EQ(WriteFailureOf(dir.File("pipe"), accessDenied), TWriteFailure::NotAFile);
 #endif
+    // The writer keeps the code of the call that failed, on any thread.
+    {
+        TAtomicFileWriter file(dir.File("gone") + PathDelim + "tasks.jmw");
+        EXPECT_FALSE(file.IsOpen());
+        EXPECT_EQ(WriteFailureOf(dir.File("gone") + PathDelim + "tasks.jmw", file.Error()), TWriteFailure::FolderMissing);
+    }
+    {
+        TAtomicFileWriter file(dir.File("refused.txt"));
+        ASSERT_TRUE(file.Write("x", 1));
+        EXPECT_EQ(file.Error(), 0u);
+        EXPECT_FALSE(file.Commit([] { return false; }));
+        EXPECT_EQ(file.Error(), detail::CancelledError());
+    }
+    // Codes a drive gives that are taken out or write-protected.
+#ifdef _WIN32
+    EXPECT_EQ(detail::WriteFailureOfCode(ERROR_WRITE_PROTECT), TWriteFailure::ReadOnlyDrive);
+    EXPECT_EQ(detail::WriteFailureOfCode(ERROR_NOT_READY), TWriteFailure::FolderMissing);
+    EXPECT_EQ(WriteFailureOf(dir.File("new.txt"), ERROR_WRITE_PROTECT), TWriteFailure::ReadOnlyDrive);
+#else
+    EXPECT_EQ(detail::WriteFailureOfCode(EROFS), TWriteFailure::ReadOnlyDrive);
+    EXPECT_EQ(detail::WriteFailureOfCode(ENODEV), TWriteFailure::FolderMissing);
+    EXPECT_EQ(WriteFailureOf(dir.File("new.txt"), EROFS), TWriteFailure::ReadOnlyDrive);
+#endif
     EXPECT_EQ(Entries(dir.Path()).size(), 1u + (PathDelim == '/' ? 1u : 0u)) << "a temporary file was left";
     for (std::string up = ExcludeTrailingPathDelimiter(deep); up.size() > dir.Path().size(); up = ExtractFileDir(up))
         EXPECT_TRUE(RemoveDir(up)) << up.size();
@@ -560,8 +583,10 @@ TEST(FilesTest, AtomicFileWriterAsksLastAndFileVersionsTellChanges) {
             if (name == "tasks.kpx") continue;
             EXPECT_EQ(ReadFileBytes(dir.File(name)), "new bytes");
 #ifdef _WIN32
-            // Nobody, the writer included, holds it open any more.
-            HANDLE h = CreateFileA(dir.File(name).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+            // Nobody, the writer included, has it open for writing any
+            // more (the save's mark is a handle that only reads).
+            HANDLE h = CreateFileA(dir.File(name).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                                   OPEN_EXISTING, 0, nullptr);
             EXPECT_NE(h, INVALID_HANDLE_VALUE);
             if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
 #endif
@@ -920,6 +945,117 @@ TEST(FilesTest, WithoutLinksOrARefusingRenameAGuardedCommitReplacesInOneStep) {
     EXPECT_TRUE(RecoverCutShortSave(target, 0).PutBack);
     EXPECT_EQ(ReadFileBytes(target), "new");
     EXPECT_EQ(Entries(dir.Path()), (std::set<std::string>{"tasks.kpx", "free"}));
+}
+#endif
+
+// A save marks its temporary file for every other process, another
+// machine's too, whose process ids tell nothing here: no clean-up takes it
+// for one a killed save left while the save needs it, and one left
+// unmarked (its save killed) still goes.
+TEST(FilesTest, ASavesTemporaryFileIsMarkedWhileItIsNeeded) {
+    qelvo::test::TempDir dir;
+    const std::string target = dir.File("tasks.kpx");
+    ASSERT_TRUE(WriteFileAtomic(target, "old", 3));
+    const unsigned long elsewhere = 0x7FFFFFF0ul;  // a process id that runs nowhere here
+    ASSERT_FALSE(detail::ProcessRuns(elsewhere));
+    std::string temp;
+    {
+        TAtomicFileWriter file(target);
+        ASSERT_TRUE(file.Write("new", 3));
+        for (const std::string& name : Entries(dir.Path()))
+            if (name != "tasks.kpx") temp = dir.File(name);
+        ASSERT_FALSE(temp.empty());
+        EXPECT_TRUE(detail::MarkedInUse(temp));
+        EXPECT_TRUE(detail::TempFileWriterMayRun(temp, elsewhere));
+        TCommitGuard guard;
+        guard.IsExpected = [&](const std::string& aside) {
+            EXPECT_TRUE(detail::MarkedInUse(temp)) << "unmarked while the commit runs";
+            EXPECT_TRUE(detail::MarkedInUse(aside)) << "the file aside unmarked";
+            return true;
+        };
+        EXPECT_TRUE(file.Commit(guard));
+        EXPECT_FALSE(detail::MarkedInUse(target)) << "the mark outlived the commit";
+    }
+    EXPECT_EQ(ReadFileBytes(target), "new");
+    // What a killed save left: no mark, and its process runs nowhere.
+    const std::string left = detail::AtomicTempName(target, elsewhere, 3);
+    qelvo::test::WriteTestFile(left, "left");
+    EXPECT_FALSE(detail::MarkedInUse(left));
+    EXPECT_EQ(RemoveStaleTempFiles(target), 1);
+    EXPECT_EQ(Entries(dir.Path()), std::set<std::string>{"tasks.kpx"});
+}
+
+#ifndef _WIN32
+namespace {
+// A drive without links whose rename refuses to replace (exFAT through
+// FUSE), which can be pulled out: its removals then reach nothing, and
+// say the name is gone.
+class TPulledNoLinksDrive {
+public:
+    TPulledNoLinksDrive() : FSaved(detail::PosixMoveCalls) {
+        detail::PosixMoveCalls.Link = [](const char*, const char*) {
+            errno = EPERM;
+            return -1;
+        };
+    }
+    ~TPulledNoLinksDrive() { detail::PosixMoveCalls = FSaved; }
+    void Pull() {
+        detail::PosixMoveCalls.Unlink = [](const char*) {
+            errno = ENOENT;
+            return -1;
+        };
+    }
+    void PutBack() { detail::PosixMoveCalls.Unlink = FSaved.Unlink; }
+
+private:
+    detail::TPosixMoveCalls FSaved;
+};
+} // namespace
+
+// Without links nothing linked a file aside to the save that finished
+// after it: pulled out before the file aside went, the drive came back
+// with one that the next recovery kept as a copy, as if a save had been
+// cut short. A note beside it now names the new file; a save cut short
+// (its temporary file still there) still keeps its file aside.
+TEST(FilesTest, WithoutLinksAFileAsideOfAFinishedSaveIsToldFromOneOfASaveCutShort) {
+    qelvo::test::TempDir dir;
+    const std::string target = dir.File("tasks.kpx");
+    ASSERT_TRUE(WriteFileAtomic(target, "old", 3));
+    TPulledNoLinksDrive drive;
+    ASSERT_TRUE(detail::NoReplaceMovesWork(target, target + ".1-4000000000.tmp"));
+    TCommitGuard guard;
+    guard.IsExpected = [](const std::string&) { return true; };
+    guard.Reached = [&](TCommitStep step) {
+        if (step == TCommitStep::InPlace) drive.Pull();
+    };
+    {
+        TAtomicFileWriter file(target);
+        ASSERT_TRUE(file.Write("new", 3));
+        EXPECT_TRUE(file.Commit(guard));
+    }
+    drive.PutBack();
+    EXPECT_EQ(ReadFileBytes(target), "new");
+    EXPECT_EQ(Entries(dir.Path()).size(), 3u) << "the file aside and its note are left";
+    TAsideRecovery recovery = RecoverCutShortSave(target, 0);
+    EXPECT_TRUE(recovery.Kept.empty());
+    EXPECT_EQ(Entries(dir.Path()), std::set<std::string>{"tasks.kpx"});
+
+    // Cut short: the note written, the new file still under its temporary
+    // name, and another file under the name since.
+    ASSERT_TRUE(WriteFileAtomic(target, "other", 5));
+    const std::string aside = detail::AsideTempName(target, 1, 930000000);
+    const std::string temp = detail::AtomicTempName(target, 1, 7);
+    qelvo::test::WriteTestFile(aside, "new");
+    qelvo::test::WriteTestFile(temp, "newer");
+    const TFileVersion under = FileVersionOf(target);
+    qelvo::test::WriteTestFile(target + ".1-930000000.done", std::to_string(under.Size) + " " +
+                                                                 std::to_string(under.WriteTime) + "\r\n" +
+                                                                 ExtractFileName(temp) + "\r\n");
+    recovery = RecoverCutShortSave(target, 0);
+    ASSERT_EQ(recovery.Kept.size(), 1u);
+    EXPECT_EQ(ReadFileBytes(recovery.Kept.front()), "new");
+    TakeRecoveredCopies();
+    EXPECT_FALSE(FileExists(target + ".1-930000000.done"));
 }
 #endif
 
