@@ -7,6 +7,7 @@
 //     run before it saw;
 //   - the date format and underline colour read are usable.
 // Any failure other than a gcl::Exception caught by the readers is a bug.
+#include <algorithm>
 #include <unistd.h>
 
 #include <cstdint>
@@ -74,10 +75,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     qelvo::TLayoutSettings layout;
     qelvo::LoadLayoutSettings(ini, layout, ThemeCount);
     const qelvo::TRect32 desktop{0, 0, 1920, 1040};
-    const qelvo::TRect32 r = qelvo::NormalWindowBounds(layout, desktop);
-    if (r.Width() <= 0 || r.Height() <= 0 || r.Left < desktop.Left || r.Top < desktop.Top ||
-        r.Right > desktop.Right || r.Bottom > desktop.Bottom)
-        Fail("the window's place leaves the desktop");
+    // A stored place may lie partly past the desktop's edge, as long as
+    // the window can still be taken by its caption there.
+    const qelvo::TRect32 r = qelvo::NormalWindowBounds(layout, desktop, {desktop});
+    if (r.Width() <= 0 || r.Height() <= 0 || r.Width() > desktop.Width() || r.Height() > desktop.Height() ||
+        std::min(r.Right, desktop.Right) <= std::max(r.Left, desktop.Left) ||
+        std::min(r.Bottom, desktop.Bottom) <= std::max(r.Top, desktop.Top))
+        Fail("the window is out of the desktop's reach");
 
     qelvo::TOptions options = qelvo::DefaultOptions();
     qelvo::LoadOptions(ini, options);
