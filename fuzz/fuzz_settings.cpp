@@ -98,6 +98,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     qelvo::TLayoutSettings layoutBack;
     qelvo::LoadLayoutSettings(again, layoutBack, ThemeCount);
     layoutBack.ColumnsRead = layout.ColumnsRead;
+    // A save always writes the window's place; a file may lack half of it.
+    layoutBack.PlaceRead = layout.PlaceRead;
     if (layout.Maximized) layoutBack.Columns = layout.Columns;
     if (!(layoutBack == layout)) Fail("the layout reads back differently");
     qelvo::TOptions optionsBack = qelvo::DefaultOptions();
