@@ -18,7 +18,6 @@
 #include "gcl/rtl/DateTime.h"
 #include "gcl/rtl/Scopes.h"
 #include "gcl/rtl/Strings.h"
-#include "theming/TxUtilsCore.h"
 
 namespace qelvo {
 
@@ -87,10 +86,6 @@ int NumberGroupItems(TGvItems* Items, int Index) {
     }
     return Index;
 }
-
-// The group captions' colour: the system's window text a share of the way
-// to the window colour, so it reads on the list whatever the scheme.
-gcl::TColor GroupCaptionTextColor() { return MixColors(gcl::clWindowText, gcl::clWindow, GroupCaptionTextShare); }
 
 } // namespace
 
@@ -164,7 +159,7 @@ void TMainForm::CreateTaskList() {
     groupFont->SetName(ListFontName);
     groupFont->SetSize(Options.ListFontSize);
     groupFont->SetStyle(gcl::TFontStyles{gcl::fsBold});
-    groupFont->SetColor(GroupCaptionTextColor());
+    groupFont->SetColor(static_cast<gcl::TColor>(GroupCaptionColor));
 
     // The items hold only their task: texts and images are asked for when
     // an item is painted, measured or read.
@@ -828,10 +823,7 @@ void TMainForm::ListItemPaintText(TCustomGvListview*, TGvItem* Item, int, gcl::T
     if (style.StrikeOut) styles.Include(gcl::fsStrikeOut);
     if (style.Italic) styles.Include(gcl::fsItalic);
     font->SetStyle(styles);
-    // A priority's colour shows where it can be read on the system's window
-    // colour; where not (a dark or high-contrast scheme), the row keeps
-    // the system's window text.
-    if (style.UseColor) font->SetColor(gcl::ReadableOn(static_cast<gcl::TColor>(style.Color), gcl::clWindow, gcl::clWindowText));
+    if (style.UseColor) font->SetColor(static_cast<gcl::TColor>(style.Color));
     font->SetName(ListFontName);
     font->SetSize(style.FontSize);
 }
@@ -869,7 +861,7 @@ void TMainForm::ListGroupPaintText(TCustomGvListview*, TGvGroup*, gcl::TCanvas* 
     font->SetSize(Options.ListFontSize);
     font->SetName(ListFontName);
     font->SetStyle(gcl::TFontStyles{gcl::fsBold});
-    font->SetColor(GroupCaptionTextColor());
+    font->SetColor(static_cast<gcl::TColor>(GroupCaptionColor));
 }
 
 void TMainForm::ListGroupClick(TCustomGvListview*, TGvGroup* Group, TCommonKeyStates KeyStates,
