@@ -733,7 +733,7 @@ TEST_F(MainWindow, TheStoredLayoutComesBackAndBadIndexesAreIgnored) {
         ini.WriteInteger("Form", "Width", 700);
         ini.WriteInteger("Form", "Height", 450);
         ini.WriteInteger("Form", "Left", 30);
-        ini.WriteInteger("Form", "Top", 0);  // centres both ways
+        ini.WriteInteger("Form", "Top", 0);  // within reach: stays
         ini.WriteInteger("Form", "Theme", 99);
         ini.WriteInteger("Others", "Group M", 5);
         ini.WriteBool("Others", "Count items", false);
@@ -749,8 +749,8 @@ TEST_F(MainWindow, TheStoredLayoutComesBackAndBadIndexesAreIgnored) {
     Start();
     const gcl::TRect work = gcl::Screen->GetWorkAreaRect();
     EXPECT_EQ(Form->GetWidth(), 700);
-    EXPECT_EQ(Form->GetLeft(), work.Left + (work.Right - work.Left - 700) / 2);
-    EXPECT_EQ(Form->GetTop(), work.Top + (work.Bottom - work.Top - 450) / 2);
+    EXPECT_EQ(Form->GetLeft(), work.Left + 30);
+    EXPECT_EQ(Form->GetTop(), work.Top);
     EXPECT_EQ(Form->GetThemeIndex(), 17);
     EXPECT_EQ(LiveSettings.GroupMode, 1);
     EXPECT_FALSE(Form->CountItemsM->GetChecked());
@@ -834,8 +834,8 @@ TEST_F(MainWindow, AMaximisedStartTakesItsColumnsOnceTheWindowHasItsSize) {
     }
     gcl::Application->CreateForm(Form);
     TGvColumns* columns = Form->List->GetHeader()->GetColumns();
-    // Not yet: the window is not laid out.
-    EXPECT_EQ(columns->GetColumns(1)->GetWidth(), 150);
+    // Not yet: the window is not laid out (the designed width at 96 dpi).
+    EXPECT_EQ(columns->GetColumns(1)->GetWidth(), 124);
     EXPECT_TRUE(Form->Timer2->GetEnabled());
     Form->Show();
     PumpApplication(1000, [&] { return !Form->Timer2->GetEnabled(); });
