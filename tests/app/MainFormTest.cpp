@@ -181,7 +181,9 @@ TEST_F(MainWindow, FirstStartInAnEmptyFolderThenExitWritesTheFirstRunFiles) {
     expected = gcl::StringReplace(expected, "Left=110", "Left=" + std::to_string(left), {gcl::TReplaceFlag::rfReplaceAll});
     expected = gcl::StringReplace(expected, "Top=134", "Top=" + std::to_string(top), {gcl::TReplaceFlag::rfReplaceAll});
     EXPECT_EQ(gcl::ReadFileBytes(SettingsFileName()), expected);
-    EXPECT_EQ(gcl::ReadFileBytes(ColumnsFileName()), gcl::ReadFileBytes(TestDataDir() + "app\\first-run-settings.inicol"));
+    // The window's first start fits the Tags and Due columns to a whole
+    // date; the designed columns alone are first-run-settings.inicol.
+    EXPECT_EQ(gcl::ReadFileBytes(ColumnsFileName()), gcl::ReadFileBytes(TestDataDir() + "app\\first-start-settings.inicol"));
     EXPECT_TRUE(gcl::FileExists(DataFile()));
     TuData saved;
     EXPECT_TRUE(saved.LoadFromFile(DataFile()));
