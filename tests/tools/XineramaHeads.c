@@ -23,11 +23,11 @@ typedef struct {
 } XineramaScreenInfo;
 
 static int Heads(XineramaScreenInfo* out, int room) {
-    const char* spec = getenv("QELVO_HEADS");
+    const char* layout = getenv("QELVO_HEADS");
     int count = 0;
-    while (spec && *spec && count < room) {
+    while (layout && *layout && count < room) {
         int w, h, x, y, used = 0;
-        if (sscanf(spec, "%dx%d+%d+%d%n", &w, &h, &x, &y, &used) != 4) break;
+        if (sscanf(layout, "%dx%d+%d+%d%n", &w, &h, &x, &y, &used) != 4) break;
         if (out) {
             out[count].screen_number = count;
             out[count].x_org = (short)x;
@@ -36,8 +36,8 @@ static int Heads(XineramaScreenInfo* out, int room) {
             out[count].height = (short)h;
         }
         ++count;
-        spec += used;
-        if (*spec == ',') ++spec;
+        layout += used;
+        if (*layout == ',') ++layout;
     }
     return count;
 }
