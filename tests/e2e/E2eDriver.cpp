@@ -17,6 +17,7 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <array>
 #include <memory>
 #include <mutex>
 #include <sstream>
@@ -279,6 +280,44 @@ std::string IniValue(const std::string& path, const std::string& section, const 
     return buffer;
 }
 
+bool SendBounded(HWND w, UINT message, WPARAM wParam, LPARAM lParam, unsigned boundMs, DWORD_PTR* result,
+                 std::shared_ptr<void> keep) {
+    // On a thread of its own, waited for with this bound: a sent message's
+    // own time-out was seen not to end the sender's wait under Wine. The
+    // thread keeps what the message points at alive should it outlive the
+    // wait.
+    struct TSend {
+        HWND Window;
+        UINT Message;
+        WPARAM WParam;
+        LPARAM LParam;
+        unsigned Bound;
+        std::shared_ptr<void> Keep;
+        DWORD_PTR Result = 0;
+        LRESULT Sent = 0;
+    };
+    auto send = std::make_shared<TSend>(TSend{w, message, wParam, lParam, boundMs, std::move(keep)});
+    auto* handed = new std::shared_ptr<TSend>(send);
+    HANDLE thread = CreateThread(
+        nullptr, 0,
+        [](LPVOID param) -> DWORD {
+            std::unique_ptr<std::shared_ptr<TSend>> own(static_cast<std::shared_ptr<TSend>*>(param));
+            TSend& s = **own;
+            s.Sent = SendMessageTimeoutA(s.Window, s.Message, s.WParam, s.LParam, SMTO_NORMAL, s.Bound, &s.Result);
+            return 0;
+        },
+        handed, 0, nullptr);
+    if (!thread) {
+        delete handed;
+        return false;
+    }
+    const bool ended = WaitForSingleObject(thread, boundMs + 2000) == WAIT_OBJECT_0;
+    CloseHandle(thread);
+    if (!ended) return false;
+    if (result) *result = send->Result;
+    return send->Sent != 0;
+}
+
 std::string ClassOf(HWND w) {
     char name[256] = {};
     GetClassNameA(w, name, sizeof name);
@@ -286,10 +325,10 @@ std::string ClassOf(HWND w) {
 }
 
 std::string TextOf(HWND w) {
-    char text[4096] = {};
-    DWORD_PTR copied = 0;
-    SendMessageTimeoutA(w, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text), SMTO_NORMAL, 5000, &copied);
-    return text;
+    auto text = std::make_shared<std::array<char, 4096>>();
+    text->fill(0);
+    SendBounded(w, WM_GETTEXT, text->size(), reinterpret_cast<LPARAM>(text->data()), 5000, nullptr, text);
+    return text->data();
 }
 
 RECT RectOf(HWND w) {
@@ -390,7 +429,12 @@ void PutWineSystemTrayAside() {
 // its icons showed for the scenarios after).
 class TTrayEnvironment : public testing::Environment {
 public:
-    void SetUp() override { PutWineSystemTrayAside(); }
+    void SetUp() override {
+        // Unbuffered: a shard that ctest stops at its time limit still shows
+        // every failure it met, not only what a full buffer let through.
+        std::setvbuf(stdout, nullptr, _IONBF, 0);
+        PutWineSystemTrayAside();
+    }
 };
 [[maybe_unused]] testing::Environment* const TrayEnvironment = testing::AddGlobalTestEnvironment(new TTrayEnvironment);
 
@@ -764,9 +808,34 @@ HWND TProgram::Target() const {
     return tops.empty() ? nullptr : tops.front();
 }
 
+namespace {
+
+void CALLBACK NoteAnswer(HWND, UINT, ULONG_PTR answered, LRESULT) { *reinterpret_cast<bool*>(answered) = true; }
+
+} // namespace
+
+// The probe goes out with a callback and this thread waits for it with a
+// bound of its own: a sent message's own time-out was seen not to end
+// the wait under Wine (the sender waited on after the program had
+// handled the probe, and after the program had ended).
 bool TProgram::Answered(HWND target) const {
-    DWORD_PTR result = 0;
-    if (SendMessageTimeoutA(target, WM_NULL, 0, 0, SMTO_NORMAL, FAnswerBound, &result)) return true;
+    bool answered = false;
+    if (!SendMessageCallbackA(target, WM_NULL, 0, 0, &NoteAnswer, reinterpret_cast<ULONG_PTR>(&answered))) {
+        if (IsWindow(target) && Running()) ADD_FAILURE() << "the probe could not be sent to the program";
+        return false;
+    }
+    const DWORD start = GetTickCount();
+    while (!answered) {
+        const DWORD spent = GetTickCount() - start;
+        if (spent >= FAnswerBound || !IsWindow(target)) break;
+        // The callback comes as this thread looks at its messages.
+        MsgWaitForMultipleObjects(FProcess ? 1 : 0, &FProcess, FALSE, std::min<DWORD>(FAnswerBound - spent, 50),
+                                  QS_ALLINPUT);
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+        if (answered || !Running()) break;
+    }
+    if (answered) return true;
     if (IsWindow(target) && Running()) ADD_FAILURE() << "the program did not answer within " << FAnswerBound << " ms";
     return false;
 }
@@ -1236,7 +1305,7 @@ bool EndSession(TProgram& p) {
     for (HWND w : windows) {
         DWORD_PTR answer = 1;
         if (!IsWindow(w)) continue;
-        if (!SendMessageTimeoutA(w, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_NORMAL, WaitBound, &answer)) {
+        if (!SendBounded(w, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, WaitBound, &answer)) {
             ADD_FAILURE() << "no answer to WM_QUERYENDSESSION from " << ClassOf(w);
             answer = 0;
         }
@@ -1248,7 +1317,7 @@ bool EndSession(TProgram& p) {
     for (HWND w : windows) {
         DWORD_PTR ignored = 0;
         if (IsWindow(w))
-            SendMessageTimeoutA(w, WM_ENDSESSION, agreed, ENDSESSION_LOGOFF, SMTO_NORMAL, WaitBound, &ignored);
+            SendBounded(w, WM_ENDSESSION, agreed, ENDSESSION_LOGOFF, WaitBound, &ignored);
     }
     if (agreed) p.Kill();
     return agreed;
@@ -1263,7 +1332,7 @@ void AnnounceDisplayChange(const TProgram& p) {
     ReleaseDC(nullptr, screen);
     for (HWND w : EveryTopWindow(p)) {
         DWORD_PTR ignored = 0;
-        if (IsWindow(w) && !SendMessageTimeoutA(w, WM_DISPLAYCHANGE, bits, size, SMTO_NORMAL, WaitBound, &ignored))
+        if (IsWindow(w) && !SendBounded(w, WM_DISPLAYCHANGE, bits, size, WaitBound, &ignored))
             ADD_FAILURE() << "no answer to WM_DISPLAYCHANGE from " << ClassOf(w);
     }
 }

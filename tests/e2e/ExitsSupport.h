@@ -127,7 +127,7 @@ inline POINT MinimiseBoxOf(HWND w) {
     const int y = r.top + GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CYCAPTION) / 2;
     for (int x = r.right - 1; x > (r.left + r.right) / 2; --x) {
         DWORD_PTR hit = 0;
-        SendMessageTimeoutA(w, WM_NCHITTEST, 0, MAKELPARAM(x, y), SMTO_NORMAL, WaitBound, &hit);
+        SendBounded(w, WM_NCHITTEST, 0, MAKELPARAM(x, y), WaitBound, &hit);
         if (hit == HTMINBUTTON) return {x - GetSystemMetrics(SM_CXSIZE) / 4, y};
     }
     return {-1, -1};

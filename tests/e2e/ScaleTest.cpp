@@ -437,7 +437,7 @@ TEST(ScaleScenario, ALongNoteGivesWayToAnotherTaskAtOnce) {
     Click(p, parts.ListItem(0));
     EXPECT_EQ(parts.NoteCaption(), "Note: Minutes");
     DWORD_PTR length = 0;
-    SendMessageTimeoutA(parts.NoteEditor, WM_GETTEXTLENGTH, 0, 0, SMTO_NORMAL, WaitBound, &length);
+    SendBounded(parts.NoteEditor, WM_GETTEXTLENGTH, 0, 0, WaitBound, &length);
     EXPECT_GE(length, note.size());
     EXPECT_EQ(TextOf(parts.NoteEditor).substr(0, 30), "Line 0 of the minutes\r\nLine 1 ") << length;
     Key(p, 'Q', Ctrl);
