@@ -298,15 +298,15 @@ bool SendBounded(HWND w, UINT message, WPARAM wParam, LPARAM lParam, unsigned bo
     };
     auto send = std::make_shared<TSend>(TSend{w, message, wParam, lParam, boundMs, std::move(keep)});
     auto* handed = new std::shared_ptr<TSend>(send);
-    HANDLE thread = CreateThread(
-        nullptr, 0,
-        [](LPVOID param) -> DWORD {
+    struct TSender {
+        static DWORD WINAPI Run(LPVOID param) {
             std::unique_ptr<std::shared_ptr<TSend>> own(static_cast<std::shared_ptr<TSend>*>(param));
             TSend& s = **own;
             s.Sent = SendMessageTimeoutA(s.Window, s.Message, s.WParam, s.LParam, SMTO_NORMAL, s.Bound, &s.Result);
             return 0;
-        },
-        handed, 0, nullptr);
+        }
+    };
+    HANDLE thread = CreateThread(nullptr, 0, &TSender::Run, handed, 0, nullptr);
     if (!thread) {
         delete handed;
         return false;
