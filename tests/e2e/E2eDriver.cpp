@@ -8,6 +8,7 @@
 #include <winternl.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
@@ -17,7 +18,6 @@
 #include <cstring>
 #include <fstream>
 #include <map>
-#include <array>
 #include <memory>
 #include <mutex>
 #include <sstream>
@@ -808,34 +808,8 @@ HWND TProgram::Target() const {
     return tops.empty() ? nullptr : tops.front();
 }
 
-namespace {
-
-void CALLBACK NoteAnswer(HWND, UINT, ULONG_PTR answered, LRESULT) { *reinterpret_cast<bool*>(answered) = true; }
-
-} // namespace
-
-// The probe goes out with a callback and this thread waits for it with a
-// bound of its own: a sent message's own time-out was seen not to end
-// the wait under Wine (the sender waited on after the program had
-// handled the probe, and after the program had ended).
 bool TProgram::Answered(HWND target) const {
-    bool answered = false;
-    if (!SendMessageCallbackA(target, WM_NULL, 0, 0, &NoteAnswer, reinterpret_cast<ULONG_PTR>(&answered))) {
-        if (IsWindow(target) && Running()) ADD_FAILURE() << "the probe could not be sent to the program";
-        return false;
-    }
-    const DWORD start = GetTickCount();
-    while (!answered) {
-        const DWORD spent = GetTickCount() - start;
-        if (spent >= FAnswerBound || !IsWindow(target)) break;
-        // The callback comes as this thread looks at its messages.
-        MsgWaitForMultipleObjects(FProcess ? 1 : 0, &FProcess, FALSE, std::min<DWORD>(FAnswerBound - spent, 50),
-                                  QS_ALLINPUT);
-        MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
-        if (answered || !Running()) break;
-    }
-    if (answered) return true;
+    if (SendBounded(target, WM_NULL, 0, 0, FAnswerBound)) return true;
     if (IsWindow(target) && Running()) ADD_FAILURE() << "the program did not answer within " << FAnswerBound << " ms";
     return false;
 }

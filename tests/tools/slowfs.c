@@ -383,11 +383,6 @@ int main(int argc, char* argv[]) {
         fprintf(stderr, "usage: slowfs BACKING MOUNTPOINT [fuse options]\n");
         return 2;
     }
-    /* Started from a Wine program, this process inherits that program's
-       descriptors, its channels to the Wine server among them; a file
-       system that lives on holding them was seen to leave that program's
-       sent messages waiting for ever. Only the standard three are kept. */
-    for (int fd = 3, last = (int)sysconf(_SC_OPEN_MAX); fd < last && fd < 65536; ++fd) close(fd);
     /* SLOWFS_LOG names a file that gets a line per operation counted. */
     const char* log = getenv("SLOWFS_LOG");
     if (log && *log) logFile = fopen(log, "a");
