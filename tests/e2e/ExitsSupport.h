@@ -155,8 +155,21 @@ inline bool Answer(TProgram& p, const std::string& text, const std::string& capt
         ADD_FAILURE() << "no button " << caption << " in:\n" << texts;
         return false;
     }
-    Click(p, CenterOf(button));
-    return WaitUntil([&] { return !IsWindow(box) || !IsWindowVisible(box); });
+    const POINT at = CenterOf(button);
+    Click(p, at);
+    if (WaitUntil([&] { return !IsWindow(box) || !IsWindowVisible(box); })) return true;
+    // What the click met, for the failure's reader.
+    HWND under = WindowFromPoint(at);
+    const RECT r = RectOf(button);
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    ADD_FAILURE() << "the box stayed after a click on " << caption << " at (" << at.x << "," << at.y
+                  << "); the button is (" << r.left << "," << r.top << ")-(" << r.right << "," << r.bottom
+                  << "), enabled " << IsWindowEnabled(button) << ", the box enabled " << IsWindowEnabled(box)
+                  << "; under the point: " << ClassOf(under) << " \"" << TextOf(under) << "\"; the cursor at ("
+                  << cursor.x << "," << cursor.y << "); the foreground: " << ClassOf(GetForegroundWindow())
+                  << "; the capture: " << ClassOf(GetCapture());
+    return false;
 }
 
 // Types a task into the focused quick-entry box and adds it (AddTask
