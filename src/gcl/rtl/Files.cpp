@@ -11,6 +11,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -320,6 +321,33 @@ std::vector<TTempFile> TempFilesOf(const std::string& fileName, const std::strin
     return found;
 }
 
+// What saves of FileName left in its folder, by one listing: its files
+// moved aside and its temporary files.
+struct TLeftovers {
+    std::vector<TTempFile> Aside, Temp;
+};
+TLeftovers LeftoversOf(const std::string& fileName) {
+    const std::string folder = ExtractFilePath(fileName);
+    const std::string base = ExtractFileName(fileName);
+    TLeftovers found;
+    TSearchRec f;
+    if (FindFirst(folder + base + ".*", 0, f) == 0) {
+        try {
+            do {
+                if (const TTempNameParts aside = TempNameOf(f.Name, base, AsideSuffix); aside.Pid)
+                    found.Aside.push_back({folder + f.Name, aside});
+                else if (const TTempNameParts temp = TempNameOf(f.Name, base, TempSuffix); temp.Pid)
+                    found.Temp.push_back({folder + f.Name, temp});
+            } while (FindNext(f) == 0);
+        } catch (...) {  // out of memory: the folder is not left open
+            FindClose(f);
+            throw;
+        }
+        FindClose(f);
+    }
+    return found;
+}
+
 // A file moved aside is numbered by the time it went aside, in tenths of
 // a second since 2024 (ten digits last until 2055), so that the latest
 // of several is told by its name: its write time is the file's own,
@@ -537,7 +565,12 @@ bool HasFileMovedAside(const std::string& fileName) noexcept {
     }
 }
 
-TAsideRecovery RecoverCutShortSave(const std::string& fileName, int waitMs) noexcept {
+namespace {
+
+// RecoverCutShortSave; Temps: the temporary files of FileName its last
+// look at the folder found, when it looked.
+TAsideRecovery RecoverCutShortSave(const std::string& fileName, int waitMs,
+                                   std::optional<std::vector<TTempFile>>& temps) noexcept {
     TAsideRecovery result;
     try {
         if (ExtractFileName(fileName).empty()) return result;
@@ -549,12 +582,21 @@ TAsideRecovery RecoverCutShortSave(const std::string& fileName, int waitMs) noex
         };
         RemoveLeftAside();
         for (;;) {
+            // One listing tells both the files aside and the temporary
+            // files: each costs a round trip on a share.
+            TLeftovers found = LeftoversOf(fileName);
+            temps = std::move(found.Temp);
             std::vector<TTempFile> aside;
-            for (TTempFile& a : TempFilesOf(fileName, AsideSuffix))
+            for (TTempFile& a : found.Aside)
                 if (!NoRecoveryTouches(a.Path)) aside.push_back(std::move(a));
+            // Nothing aside: only a short name may have a file to put back
+            // (under its own name, below), so whether the name has a file
+            // needs no asking.
+            const bool mayBeShort = detail::MayBeShortName(fileName);
+            if (aside.empty() && !mayBeShort) return result;
             // A file reached by its short name goes aside under its own.
             const bool named = FileExists(fileName);
-            if (named)
+            if (named && mayBeShort)
                 if (const std::string own = detail::FilesOwnName(fileName); own != fileName)
                     for (TTempFile& a : TempFilesOf(own, AsideSuffix))
                         if (!NoRecoveryTouches(a.Path)) aside.push_back(std::move(a));
@@ -596,7 +638,6 @@ TAsideRecovery RecoverCutShortSave(const std::string& fileName, int waitMs) noex
             }
             // The name has a file. Each file moved aside that is no save's
             // of this moment is shown superseded or kept as a copy.
-            const std::vector<TTempFile> temps = TempFilesOf(fileName, TempSuffix);
             bool busy = false;
             for (const TTempFile& a : aside) {
                 // A running save's, of this machine or another.
@@ -604,7 +645,7 @@ TAsideRecovery RecoverCutShortSave(const std::string& fileName, int waitMs) noex
                 // The save's own new file in place (its temporary file
                 // still links to it), or the very bytes: nothing is lost.
                 bool superseded = SameFile(a.Path, fileName) || SameFileBytes(a.Path, fileName);
-                for (const TTempFile& t : temps)
+                for (const TTempFile& t : *temps)
                     if (!superseded && t.Parts.Pid == a.Parts.Pid && SameFile(t.Path, fileName)) superseded = true;
                 // Where there are no links, the save's note tells.
                 if (!superseded && NoteShowsSuperseded(a.Path, fileName)) superseded = true;
@@ -631,12 +672,23 @@ TAsideRecovery RecoverCutShortSave(const std::string& fileName, int waitMs) noex
     }
 }
 
+} // namespace
+
+TAsideRecovery RecoverCutShortSave(const std::string& fileName, int waitMs) noexcept {
+    std::optional<std::vector<TTempFile>> temps;
+    return RecoverCutShortSave(fileName, waitMs, temps);
+}
+
 int RemoveStaleTempFiles(const std::string& fileName) noexcept {
     try {
         if (ExtractFileName(fileName).empty()) return 0;
-        const TAsideRecovery recovery = RecoverCutShortSave(fileName);
+        // The temporary files the recovery's listing found (the recovery
+        // leaves them as they are); listed again when it looked nowhere.
+        std::optional<std::vector<TTempFile>> temps;
+        const TAsideRecovery recovery = RecoverCutShortSave(fileName, AsideWaitMs, temps);
         int removed = recovery.PutBack ? 1 : 0;
-        for (const TTempFile& t : TempFilesOf(fileName, TempSuffix))
+        if (!temps) temps = TempFilesOf(fileName, TempSuffix);
+        for (const TTempFile& t : *temps)
             if (!detail::TempFileWriterMayRun(t.Path, t.Parts.Pid) && detail::RemoveName(t.Path)) ++removed;
         return removed;
     } catch (...) {

@@ -465,6 +465,13 @@ unsigned long CurrentProcessId() noexcept;
 // Makes the renames in FileName's folder durable (natively; Windows
 // writes them through).
 void SyncFolderOf(const std::string& fileName) noexcept;
+// Whether the last part of FileName may be a short name the system made
+// for a longer one (never natively): Windows and Wine make every such
+// name with a '~' in it, so a name without one is its file's own and the
+// look-ups below, a round trip to the drive each, are spared. (A trail
+// byte of a double-byte character may be a '~' too: such a name is looked
+// up, as before.)
+bool MayBeShortName(const std::string& fileName) noexcept;
 // False when FileName reaches an existing file only through another name
 // of it (the short name Windows gives a file whose own name the 8-bit
 // character set cannot hold): a file made under FileName would be a new

@@ -494,6 +494,8 @@ bool MarkedInUse(const std::string& path) noexcept { return FileIsHeld(path); }
 
 unsigned long CurrentProcessId() noexcept { return static_cast<unsigned long>(getpid()); }
 
+bool MayBeShortName(const std::string&) noexcept { return false; }
+
 bool NameIsTheFilesOwn(const std::string&) noexcept { return true; }
 
 std::string FilesOwnName(const std::string& fileName) noexcept { return fileName; }
