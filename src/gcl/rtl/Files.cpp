@@ -331,7 +331,10 @@ TLeftovers LeftoversOf(const std::string& fileName) {
     const std::string base = ExtractFileName(fileName);
     TLeftovers found;
     TSearchRec f;
-    if (FindFirst(folder + base + ".*", 0, f) == 0) {
+    // (Both are named Base.<process>-<number><suffix>: a mask that asks
+    // for the dash leaves out the file itself, which "Base.*" takes in on
+    // Windows, and whose attributes would cost a round trip more.)
+    if (FindFirst(folder + base + ".*-*", 0, f) == 0) {
         try {
             do {
                 if (const TTempNameParts aside = TempNameOf(f.Name, base, AsideSuffix); aside.Pid)
