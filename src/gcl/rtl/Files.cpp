@@ -299,28 +299,6 @@ struct TTempFile {
     TTempNameParts Parts;
 };
 
-// The files of FileName's folder named as temporary files of FileName
-// with Suffix.
-std::vector<TTempFile> TempFilesOf(const std::string& fileName, const std::string& suffix) {
-    const std::string folder = ExtractFilePath(fileName);
-    const std::string base = ExtractFileName(fileName);
-    std::vector<TTempFile> found;
-    TSearchRec f;
-    if (FindFirst(folder + base + ".*" + suffix, 0, f) == 0) {
-        try {
-            do {
-                const TTempNameParts parts = TempNameOf(f.Name, base, suffix);
-                if (parts.Pid) found.push_back({folder + f.Name, parts});
-            } while (FindNext(f) == 0);
-        } catch (...) {  // out of memory: the folder is not left open
-            FindClose(f);
-            throw;
-        }
-        FindClose(f);
-    }
-    return found;
-}
-
 // What saves of FileName left in its folder, by one listing: its files
 // moved aside and its temporary files.
 struct TLeftovers {
@@ -349,6 +327,13 @@ TLeftovers LeftoversOf(const std::string& fileName) {
         FindClose(f);
     }
     return found;
+}
+
+// The files of FileName's folder named as temporary files of FileName
+// with Suffix (AsideSuffix or TempSuffix).
+std::vector<TTempFile> TempFilesOf(const std::string& fileName, const std::string& suffix) {
+    TLeftovers found = LeftoversOf(fileName);
+    return std::move(suffix == AsideSuffix ? found.Aside : found.Temp);
 }
 
 // A file moved aside is numbered by the time it went aside, in tenths of
