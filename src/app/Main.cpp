@@ -480,7 +480,7 @@ void TMainForm::FormCreate(gcl::TObject*) {
     // of again.
     const bool announced = !existed && !GAnnouncedMissing.empty() && Database->FileName == GAnnouncedMissing;
     GAnnouncedMissing.clear();
-    if (announced || !LoadDatabase(*Database, Database->FileName)) {
+    if (announced || !LoadDatabase(*Database, Database->FileName, found)) {
         // The window is as on an empty database ("All" in the side tree),
         // so lists made now are kept like any others.
         RebuildSideTree();
@@ -524,13 +524,13 @@ void TMainForm::DestroyWnd() {
     inherited::DestroyWnd();
 }
 
-bool TMainForm::LoadDatabase(TuData& Data, const std::string& FileName) {
+bool TMainForm::LoadDatabase(TuData& Data, const std::string& FileName, bool FileSeen) {
     CommitNote();
     // The window takes no message while the file is read: a small one of
     // its own says what the start or open waits for when it takes long.
     const TLoadResult result = [&] {
         const TWaitNotice notice(msg::OpeningWaitHead + FileName + msg::OpeningWaitTail);
-        return LoadDatabaseFile(Data, FileName);
+        return LoadDatabaseFile(Data, FileName, FileSeen);
     }();
     StartupMark("database: file read");
     ShowRecoveredCopies();

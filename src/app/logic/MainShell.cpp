@@ -346,14 +346,15 @@ std::string TooLargeMessage(const std::string& fileName) {
     return std::string(msg::LoadFailedHead) + fileName + msg::LoadTooLargeTail;
 }
 
-TLoadResult LoadDatabaseFile(TuData& data, const std::string& fileName) {
+TLoadResult LoadDatabaseFile(TuData& data, const std::string& fileName, bool fileSeen) {
     TLoadResult result;
     FileMoments->Reached(TFileMoment::LoadStarted, fileName);
     // Stamped from the bytes the load read, not from another read after it:
     // a version another writer puts in place meanwhile is a change.
     TStampHasher read;
     const bool held = RecoverDatabaseFile(fileName, TFileMoment::LoadWaits).Held;
-    const gcl::TPathKind kind = gcl::PathKindOf(fileName);
+    // (The recovery never takes a file from its name.)
+    gcl::TPathKind kind = fileSeen ? gcl::TPathKind::File : gcl::PathKindOf(fileName);
     bool loaded = false;
     if (!held && kind == gcl::TPathKind::File) {
         try {
@@ -361,6 +362,8 @@ TLoadResult LoadDatabaseFile(TuData& data, const std::string& fileName) {
         } catch (const std::bad_alloc&) {
             result.TooLarge = true;
         }
+        // A file gone since it was seen is told as any missing one.
+        if (fileSeen && !loaded && !result.TooLarge) kind = gcl::PathKindOf(fileName);
     }
     if (held) {
         result.Held = true;

@@ -699,6 +699,7 @@ public:
         FHeld = detail::HoldFile(FPath);
     }
     const std::string& Path() const noexcept { return FPath; }
+    std::intptr_t Held() const noexcept { return FHeld; }
     bool Empty() const noexcept { return FPath.empty(); }
     // Lets go, for the commit's own move or removal of it.
     void Release() noexcept {
@@ -849,7 +850,7 @@ bool TAtomicFileWriter::PutInPlaceGuarded(const TCommitGuard& guard) {
         // ran (a read-only file may be renamed, so it went aside with it)
         // stays with the file under the name: the new file takes it
         // before it takes the name, and the one aside goes all the same.
-        if (hadOld) detail::CopyReadOnlyFlag(asideName, FTemp);
+        if (hadOld) detail::CopyReadOnlyFlag(asideName, FTemp, aside.Held(), FMark);
         // Refused when a file has the name again: one put there since the
         // old one went aside, which is looked at as the old one was (a
         // tool may have put the same bytes back), a few times over. The

@@ -417,8 +417,11 @@ extern TPosixMoveCalls PosixMoveCalls;
 // removal), with the system's error code.
 bool RemoveName(const std::string& path) noexcept;
 // Gives the file To the read-only flag the file From has now (natively
-// From's permissions). False when either cannot be asked or set.
-bool CopyReadOnlyFlag(const std::string& from, const std::string& to) noexcept;
+// From's permissions). False when either cannot be asked or set. FromHeld
+// and ToHeld (-1: none) are handles open on them that may read (HoldFile,
+// a mark), asked in place of the names: a round trip less each on a share.
+bool CopyReadOnlyFlag(const std::string& from, const std::string& to, std::intptr_t fromHeld = -1,
+                      std::intptr_t toHeld = -1) noexcept;
 // Whether process Pid runs now (true when the system does not say).
 bool ProcessRuns(unsigned long pid) noexcept;
 // MoveNoReplace, tried again for a moment while another program holds

@@ -861,11 +861,25 @@ bool RemoveName(const std::string& path) noexcept {
     }
 }
 
-bool CopyReadOnlyFlag(const std::string& from, const std::string& to) noexcept {
+namespace {
+
+// The attributes of the file Path, asked through Held when open (-1: none;
+// the basic information alone is one question to the file system).
+DWORD AttributesOf(const std::wstring& path, std::intptr_t held) noexcept {
+    FILE_BASIC_INFO info{};
+    if (held != -1 && GetFileInformationByHandleEx(reinterpret_cast<HANDLE>(held), FileBasicInfo, &info, sizeof info))
+        return info.FileAttributes;
+    return GetFileAttributesW(path.c_str());
+}
+
+} // namespace
+
+bool CopyReadOnlyFlag(const std::string& from, const std::string& to, std::intptr_t fromHeld,
+                      std::intptr_t toHeld) noexcept {
     try {
-        const DWORD source = GetFileAttributesW(UnlimitedPath(from).c_str());
+        const DWORD source = AttributesOf(UnlimitedPath(from), fromHeld);
         const std::wstring target = UnlimitedPath(to);
-        const DWORD attributes = GetFileAttributesW(target.c_str());
+        const DWORD attributes = AttributesOf(target, toHeld);
         if (source == INVALID_FILE_ATTRIBUTES || attributes == INVALID_FILE_ATTRIBUTES) return false;
         const bool readOnly = (source & FILE_ATTRIBUTE_READONLY) != 0;
         return readOnly == ((attributes & FILE_ATTRIBUTE_READONLY) != 0) ||
