@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <new>
+#include <optional>
 #include <utility>
 
 #include "app/AboutForm.h"
@@ -36,6 +37,16 @@ namespace {
 
 // The missing database AnnounceMissingDatabase told of.
 std::string GAnnouncedMissing;
+// The default database AnnounceMissingDatabase found in place, a moment
+// before the window's start looks for it (with no box between): the start
+// takes it without looking again, each look a round trip to a share.
+// (Should it go meanwhile, its load fails and says so, and the empty
+// database never replaces a file that may be there.)
+struct TFoundDefault {
+    std::string DefaultDatabase;
+    std::string FileName;
+};
+std::optional<TFoundDefault> GFoundDefault;
 
 gcl::TShortCut Ctrl(unsigned short key) { return gcl::ShortCut(key, gcl::TShiftState{gcl::ssCtrl}); }
 gcl::TShortCut CtrlShift(unsigned short key) {
@@ -139,10 +150,11 @@ bool AnnounceMissingDatabase() {
     // program's own stay untouched until then.
     TOptions options;
     LoadOptions(SettingsFileName(), options);
-    const std::string fileName = StartupDatabaseFileName(options.DefaultDatabase);
+    bool found = false;
+    const std::string fileName = StartupDatabaseFileName(options.DefaultDatabase, &found);
     // (Something there that is no file the load tells of itself; so does
     // a name whose save was cut short, its file aside still held.)
-    const bool missing = [&] {
+    const bool missing = !found && [&] {
         const TWaitNotice notice(msg::OpeningWaitHead + fileName + msg::OpeningWaitTail);
         return NoDatabaseFileThere(fileName);
     }();
@@ -155,6 +167,7 @@ bool AnnounceMissingDatabase() {
     } else if (missing) {
         gcl::ShowMessageBox(MissingDatabaseMessage(fileName), msg::AppTitle, MB_OK | MB_ICONERROR);
     } else {
+        if (found) GFoundDefault = TFoundDefault{options.DefaultDatabase, fileName};
         return false;
     }
     if (missing) GAnnouncedMissing = fileName;
@@ -451,13 +464,15 @@ void TMainForm::FormCreate(gcl::TObject*) {
         ClickThemeItem(StartupThemeIndex);
     }
     StartupMark("FormCreate: layout and theme");
-    Database->FileName = StartupDatabaseFileName();
+    bool found = GFoundDefault && GFoundDefault->DefaultDatabase == Options.DefaultDatabase;
+    Database->FileName = found ? GFoundDefault->FileName : StartupDatabaseFileName(Options.DefaultDatabase, &found);
+    GFoundDefault.reset();
     FStandIn = IsStandInDatabase(Options.DefaultDatabase, Database->FileName);
     TrayTimer->SetEnabled(true);
     // Whatever is there unless the system says nothing is (and no save of
     // it was cut short): a file the load could not read is never replaced
     // unasked.
-    const bool existed = [&] {
+    const bool existed = found || [&] {
         const TWaitNotice notice(msg::OpeningWaitHead + Database->FileName + msg::OpeningWaitTail);
         return !NoDatabaseFileThere(Database->FileName);
     }();
@@ -465,7 +480,7 @@ void TMainForm::FormCreate(gcl::TObject*) {
     // of again.
     const bool announced = !existed && !GAnnouncedMissing.empty() && Database->FileName == GAnnouncedMissing;
     GAnnouncedMissing.clear();
-    if (announced || !LoadDatabase(*Database, Database->FileName)) {
+    if (announced || !LoadDatabase(*Database, Database->FileName, found)) {
         // The window is as on an empty database ("All" in the side tree),
         // so lists made now are kept like any others.
         RebuildSideTree();
@@ -509,13 +524,13 @@ void TMainForm::DestroyWnd() {
     inherited::DestroyWnd();
 }
 
-bool TMainForm::LoadDatabase(TuData& Data, const std::string& FileName) {
+bool TMainForm::LoadDatabase(TuData& Data, const std::string& FileName, bool FileSeen) {
     CommitNote();
     // The window takes no message while the file is read: a small one of
     // its own says what the start or open waits for when it takes long.
     const TLoadResult result = [&] {
         const TWaitNotice notice(msg::OpeningWaitHead + FileName + msg::OpeningWaitTail);
-        return LoadDatabaseFile(Data, FileName);
+        return LoadDatabaseFile(Data, FileName, FileSeen);
     }();
     StartupMark("database: file read");
     ShowRecoveredCopies();

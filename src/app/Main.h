@@ -214,7 +214,7 @@ public:
     void FormCreate(gcl::TObject* Sender);
     // Loads FileName into Data with the two messages; the window is
     // refreshed only on success, and a failed load leaves Data as it was.
-    bool LoadDatabase(TuData& Data, const std::string& FileName);
+    bool LoadDatabase(TuData& Data, const std::string& FileName, bool FileSeen = false);
     void FormClose(gcl::TObject* Sender, gcl::TCloseAction& Action);
     void FormDestroy(gcl::TObject* Sender);
     void OpenMExecute(gcl::TObject* Sender);

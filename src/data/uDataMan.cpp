@@ -2568,6 +2568,10 @@ bool IsFileMarker(std::string_view line) {
 
 bool TuData::LoadFromFile(const std::string& fileName) {
     try {
+        // (What a save cut short left is dealt with before the name is
+        // looked at: the file may come back under it.)
+        gcl::RemoveStaleTempFiles(fileName);
+        if (!gcl::FileExists(fileName)) return false;
         return LoadFromFile(fileName, nullptr);
     } catch (...) {
         return false;
@@ -2580,7 +2584,11 @@ bool TuData::LoadFromFile(const std::string& fileName, const TWrittenBytes& read
     // time, so that it is never in memory whole beside its tasks.
     try {
         gcl::RemoveStaleTempFiles(fileName);
-        if (!gcl::FileExists(fileName)) return false;
+        // The caller found a plain file under the name: asking again would
+        // cost a round trip to a share. A device's name is never opened
+        // all the same (a serial port's open may wait for ever); a file
+        // gone meanwhile fails the open.
+        if (gcl::IsDeviceName(fileName)) return false;
         TLineReader reader(fileName, &read);
         reader.ReadUnicodeAsCodePage();
 

@@ -58,15 +58,20 @@ std::string DefaultDatabaseFileName() {
     return AppDir() + "Data" + gcl::PathDelim + "ActualData" + ".kpx";
 }
 
-std::string StartupDatabaseFileName(const std::string& defaultDatabase) {
+std::string StartupDatabaseFileName(const std::string& defaultDatabase, bool* found) {
+    if (found) *found = false;
     // A save cut short may have left the database moved aside: it takes
     // its name again before the start looks for it. One whose file aside
     // is still held (a save of another copy running) is the database all
     // the same: its load waits for that save, or says why it cannot be
     // read, and nothing else is opened in its place.
-    if (!defaultDatabase.empty() &&
-        (gcl::RecoverCutShortSave(defaultDatabase, 0).Held || gcl::FileExists(defaultDatabase)))
-        return defaultDatabase;
+    if (!defaultDatabase.empty()) {
+        if (gcl::RecoverCutShortSave(defaultDatabase, 0).Held) return defaultDatabase;
+        if (gcl::FileExists(defaultDatabase)) {
+            if (found) *found = true;
+            return defaultDatabase;
+        }
+    }
     const std::string standard = DefaultDatabaseFileName();
     if (defaultDatabase.empty() || defaultDatabase == standard) {
         const std::string dir = gcl::ExtractFileDir(standard);

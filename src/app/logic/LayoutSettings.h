@@ -48,7 +48,9 @@ std::string DefaultDatabaseFileName();
 // made when the standard database is the default one (a first start
 // saves there); a stand-in for a default database that cannot be found
 // makes nothing beside the program.
-std::string StartupDatabaseFileName(const std::string& defaultDatabase);
+// Found: set when the default database's file was seen there (so that
+// the start need not look again, a round trip to a share).
+std::string StartupDatabaseFileName(const std::string& defaultDatabase, bool* found = nullptr);
 // Whether FileName, opened at the start, stands in for a default database
 // that cannot be found (a drive or folder gone), and is not there itself:
 // no save the user did not ask for writes it.

@@ -346,14 +346,15 @@ std::string TooLargeMessage(const std::string& fileName) {
     return std::string(msg::LoadFailedHead) + fileName + msg::LoadTooLargeTail;
 }
 
-TLoadResult LoadDatabaseFile(TuData& data, const std::string& fileName) {
+TLoadResult LoadDatabaseFile(TuData& data, const std::string& fileName, bool fileSeen) {
     TLoadResult result;
     FileMoments->Reached(TFileMoment::LoadStarted, fileName);
     // Stamped from the bytes the load read, not from another read after it:
     // a version another writer puts in place meanwhile is a change.
     TStampHasher read;
     const bool held = RecoverDatabaseFile(fileName, TFileMoment::LoadWaits).Held;
-    const gcl::TPathKind kind = gcl::PathKindOf(fileName);
+    // (The recovery never takes a file from its name.)
+    gcl::TPathKind kind = fileSeen ? gcl::TPathKind::File : gcl::PathKindOf(fileName);
     bool loaded = false;
     if (!held && kind == gcl::TPathKind::File) {
         try {
@@ -361,6 +362,8 @@ TLoadResult LoadDatabaseFile(TuData& data, const std::string& fileName) {
         } catch (const std::bad_alloc&) {
             result.TooLarge = true;
         }
+        // A file gone since it was seen is told as any missing one.
+        if (fileSeen && !loaded && !result.TooLarge) kind = gcl::PathKindOf(fileName);
     }
     if (held) {
         result.Held = true;
@@ -628,16 +631,20 @@ namespace {
 // bytes are read, so that a write during the read shows as a change of it.
 // With WritersShutOut, the file is opened denying writing (Windows): no
 // other program may write it while it is read, and the open is refused
-// (Unreadable) while one has it open for writing.
+// (Unreadable) while one has it open for writing. KnownFile: the caller
+// has just found a plain file under the name, so it is opened without
+// another look (a round trip to a share); should the open fail, the look
+// tells a file gone meanwhile (no file, as before) from an unreadable one.
 TFileStamp ReadStamp(const std::string& fileName, std::int64_t sizeWanted, bool* unreadable = nullptr,
-                     gcl::TFileVersion* seen = nullptr, bool writersShutOut = false) {
-    if (!gcl::FileExists(fileName)) return TFileStamp{};
+                     gcl::TFileVersion* seen = nullptr, bool writersShutOut = false, bool knownFile = false) {
+    if (!knownFile && !gcl::FileExists(fileName)) return TFileStamp{};
     try {
         std::unique_ptr<gcl::TFileStream> opened;
         try {
             opened = std::make_unique<gcl::TFileStream>(
                 fileName, gcl::fmOpenRead | (writersShutOut ? gcl::fmShareDenyWrite : gcl::fmShareDenyNone));
         } catch (const gcl::Exception&) {
+            if (knownFile && !gcl::FileExists(fileName)) return TFileStamp{};
             if (unreadable) *unreadable = true;
             return TFileStamp{};
         }
@@ -691,7 +698,7 @@ TDiskState DiskStateOf(const TFileStamp& stamp, const std::string& fileName, gcl
     // compared.
     bool unreadable = false;
     const TFileStamp now = ReadStamp(fileName, stamp.Exists ? static_cast<std::int64_t>(stamp.Size) : -1,
-                                     &unreadable, seen, writersShutOut);
+                                     &unreadable, seen, writersShutOut, true);
     if (unreadable) return TDiskState::Unreadable;
     // A file that exists but was not read whole (it grew or shrank under
     // the reading) is not taken for unchanged.

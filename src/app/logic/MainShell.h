@@ -124,8 +124,10 @@ struct TLoadResult {
 // of it cut short left (gcl::RecoverCutShortSave), waiting a moment for
 // one still running (the moment LoadWaits or SaveWaits). A file whose
 // tasks do not fit in memory leaves Data as it was too, and says so
-// (TooLarge).
-TLoadResult LoadDatabaseFile(TuData& data, const std::string& fileName);
+// (TooLarge). FileSeen: the caller has just found a plain file under the
+// name, so it is not asked again (a round trip to a share) unless the
+// load fails.
+TLoadResult LoadDatabaseFile(TuData& data, const std::string& fileName, bool fileSeen = false);
 // What a start or an open says of a database too large for the memory left.
 std::string TooLargeMessage(const std::string& fileName);
 // RecoverCutShortSave with the moment Waits reached when it must wait.

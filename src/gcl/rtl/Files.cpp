@@ -11,6 +11,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -298,18 +299,26 @@ struct TTempFile {
     TTempNameParts Parts;
 };
 
-// The files of FileName's folder named as temporary files of FileName
-// with Suffix.
-std::vector<TTempFile> TempFilesOf(const std::string& fileName, const std::string& suffix) {
+// What saves of FileName left in its folder, by one listing: its files
+// moved aside and its temporary files.
+struct TLeftovers {
+    std::vector<TTempFile> Aside, Temp;
+};
+TLeftovers LeftoversOf(const std::string& fileName) {
     const std::string folder = ExtractFilePath(fileName);
     const std::string base = ExtractFileName(fileName);
-    std::vector<TTempFile> found;
+    TLeftovers found;
     TSearchRec f;
-    if (FindFirst(folder + base + ".*" + suffix, 0, f) == 0) {
+    // (Both are named Base.<process>-<number><suffix>: a mask that asks
+    // for the dash leaves out the file itself, which "Base.*" takes in on
+    // Windows, and whose attributes would cost a round trip more.)
+    if (FindFirst(folder + base + ".*-*", 0, f) == 0) {
         try {
             do {
-                const TTempNameParts parts = TempNameOf(f.Name, base, suffix);
-                if (parts.Pid) found.push_back({folder + f.Name, parts});
+                if (const TTempNameParts aside = TempNameOf(f.Name, base, AsideSuffix); aside.Pid)
+                    found.Aside.push_back({folder + f.Name, aside});
+                else if (const TTempNameParts temp = TempNameOf(f.Name, base, TempSuffix); temp.Pid)
+                    found.Temp.push_back({folder + f.Name, temp});
             } while (FindNext(f) == 0);
         } catch (...) {  // out of memory: the folder is not left open
             FindClose(f);
@@ -318,6 +327,13 @@ std::vector<TTempFile> TempFilesOf(const std::string& fileName, const std::strin
         FindClose(f);
     }
     return found;
+}
+
+// The files of FileName's folder named as temporary files of FileName
+// with Suffix (AsideSuffix or TempSuffix).
+std::vector<TTempFile> TempFilesOf(const std::string& fileName, const std::string& suffix) {
+    TLeftovers found = LeftoversOf(fileName);
+    return std::move(suffix == AsideSuffix ? found.Aside : found.Temp);
 }
 
 // A file moved aside is numbered by the time it went aside, in tenths of
@@ -537,7 +553,12 @@ bool HasFileMovedAside(const std::string& fileName) noexcept {
     }
 }
 
-TAsideRecovery RecoverCutShortSave(const std::string& fileName, int waitMs) noexcept {
+namespace {
+
+// RecoverCutShortSave; Temps: the temporary files of FileName its last
+// look at the folder found, when it looked.
+TAsideRecovery RecoverCutShortSave(const std::string& fileName, int waitMs,
+                                   std::optional<std::vector<TTempFile>>& temps) noexcept {
     TAsideRecovery result;
     try {
         if (ExtractFileName(fileName).empty()) return result;
@@ -549,12 +570,21 @@ TAsideRecovery RecoverCutShortSave(const std::string& fileName, int waitMs) noex
         };
         RemoveLeftAside();
         for (;;) {
+            // One listing tells both the files aside and the temporary
+            // files: each costs a round trip on a share.
+            TLeftovers found = LeftoversOf(fileName);
+            temps = std::move(found.Temp);
             std::vector<TTempFile> aside;
-            for (TTempFile& a : TempFilesOf(fileName, AsideSuffix))
+            for (TTempFile& a : found.Aside)
                 if (!NoRecoveryTouches(a.Path)) aside.push_back(std::move(a));
+            // Nothing aside: only a short name may have a file to put back
+            // (under its own name, below), so whether the name has a file
+            // needs no asking.
+            const bool mayBeShort = detail::MayBeShortName(fileName);
+            if (aside.empty() && !mayBeShort) return result;
             // A file reached by its short name goes aside under its own.
             const bool named = FileExists(fileName);
-            if (named)
+            if (named && mayBeShort)
                 if (const std::string own = detail::FilesOwnName(fileName); own != fileName)
                     for (TTempFile& a : TempFilesOf(own, AsideSuffix))
                         if (!NoRecoveryTouches(a.Path)) aside.push_back(std::move(a));
@@ -596,7 +626,6 @@ TAsideRecovery RecoverCutShortSave(const std::string& fileName, int waitMs) noex
             }
             // The name has a file. Each file moved aside that is no save's
             // of this moment is shown superseded or kept as a copy.
-            const std::vector<TTempFile> temps = TempFilesOf(fileName, TempSuffix);
             bool busy = false;
             for (const TTempFile& a : aside) {
                 // A running save's, of this machine or another.
@@ -604,7 +633,7 @@ TAsideRecovery RecoverCutShortSave(const std::string& fileName, int waitMs) noex
                 // The save's own new file in place (its temporary file
                 // still links to it), or the very bytes: nothing is lost.
                 bool superseded = SameFile(a.Path, fileName) || SameFileBytes(a.Path, fileName);
-                for (const TTempFile& t : temps)
+                for (const TTempFile& t : *temps)
                     if (!superseded && t.Parts.Pid == a.Parts.Pid && SameFile(t.Path, fileName)) superseded = true;
                 // Where there are no links, the save's note tells.
                 if (!superseded && NoteShowsSuperseded(a.Path, fileName)) superseded = true;
@@ -631,12 +660,23 @@ TAsideRecovery RecoverCutShortSave(const std::string& fileName, int waitMs) noex
     }
 }
 
+} // namespace
+
+TAsideRecovery RecoverCutShortSave(const std::string& fileName, int waitMs) noexcept {
+    std::optional<std::vector<TTempFile>> temps;
+    return RecoverCutShortSave(fileName, waitMs, temps);
+}
+
 int RemoveStaleTempFiles(const std::string& fileName) noexcept {
     try {
         if (ExtractFileName(fileName).empty()) return 0;
-        const TAsideRecovery recovery = RecoverCutShortSave(fileName);
+        // The temporary files the recovery's listing found (the recovery
+        // leaves them as they are); listed again when it looked nowhere.
+        std::optional<std::vector<TTempFile>> temps;
+        const TAsideRecovery recovery = RecoverCutShortSave(fileName, AsideWaitMs, temps);
         int removed = recovery.PutBack ? 1 : 0;
-        for (const TTempFile& t : TempFilesOf(fileName, TempSuffix))
+        if (!temps) temps = TempFilesOf(fileName, TempSuffix);
+        for (const TTempFile& t : *temps)
             if (!detail::TempFileWriterMayRun(t.Path, t.Parts.Pid) && detail::RemoveName(t.Path)) ++removed;
         return removed;
     } catch (...) {
@@ -659,6 +699,7 @@ public:
         FHeld = detail::HoldFile(FPath);
     }
     const std::string& Path() const noexcept { return FPath; }
+    std::intptr_t Held() const noexcept { return FHeld; }
     bool Empty() const noexcept { return FPath.empty(); }
     // Lets go, for the commit's own move or removal of it.
     void Release() noexcept {
@@ -809,7 +850,7 @@ bool TAtomicFileWriter::PutInPlaceGuarded(const TCommitGuard& guard) {
         // ran (a read-only file may be renamed, so it went aside with it)
         // stays with the file under the name: the new file takes it
         // before it takes the name, and the one aside goes all the same.
-        if (hadOld) detail::CopyReadOnlyFlag(asideName, FTemp);
+        if (hadOld) detail::CopyReadOnlyFlag(asideName, FTemp, aside.Held(), FMark);
         // Refused when a file has the name again: one put there since the
         // old one went aside, which is looked at as the old one was (a
         // tool may have put the same bytes back), a few times over. The

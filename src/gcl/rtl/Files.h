@@ -417,8 +417,11 @@ extern TPosixMoveCalls PosixMoveCalls;
 // removal), with the system's error code.
 bool RemoveName(const std::string& path) noexcept;
 // Gives the file To the read-only flag the file From has now (natively
-// From's permissions). False when either cannot be asked or set.
-bool CopyReadOnlyFlag(const std::string& from, const std::string& to) noexcept;
+// From's permissions). False when either cannot be asked or set. FromHeld
+// and ToHeld (-1: none) are handles open on them that may read (HoldFile,
+// a mark), asked in place of the names: a round trip less each on a share.
+bool CopyReadOnlyFlag(const std::string& from, const std::string& to, std::intptr_t fromHeld = -1,
+                      std::intptr_t toHeld = -1) noexcept;
 // Whether process Pid runs now (true when the system does not say).
 bool ProcessRuns(unsigned long pid) noexcept;
 // MoveNoReplace, tried again for a moment while another program holds
@@ -465,6 +468,13 @@ unsigned long CurrentProcessId() noexcept;
 // Makes the renames in FileName's folder durable (natively; Windows
 // writes them through).
 void SyncFolderOf(const std::string& fileName) noexcept;
+// Whether the last part of FileName may be a short name the system made
+// for a longer one (never natively): Windows and Wine make every such
+// name with a '~' in it, so a name without one is its file's own and the
+// look-ups below, a round trip to the drive each, are spared. (A trail
+// byte of a double-byte character may be a '~' too: such a name is looked
+// up, as before.)
+bool MayBeShortName(const std::string& fileName) noexcept;
 // False when FileName reaches an existing file only through another name
 // of it (the short name Windows gives a file whose own name the 8-bit
 // character set cannot hold): a file made under FileName would be a new

@@ -494,6 +494,8 @@ bool MarkedInUse(const std::string& path) noexcept { return FileIsHeld(path); }
 
 unsigned long CurrentProcessId() noexcept { return static_cast<unsigned long>(getpid()); }
 
+bool MayBeShortName(const std::string&) noexcept { return false; }
+
 bool NameIsTheFilesOwn(const std::string&) noexcept { return true; }
 
 std::string FilesOwnName(const std::string& fileName) noexcept { return fileName; }
@@ -552,7 +554,7 @@ bool RemoveName(const std::string& path) noexcept {
     return PosixMoveCalls.Unlink(path.c_str()) == 0 || errno == ENOENT;
 }
 
-bool CopyReadOnlyFlag(const std::string& from, const std::string& to) noexcept {
+bool CopyReadOnlyFlag(const std::string& from, const std::string& to, std::intptr_t, std::intptr_t) noexcept {
     struct stat st {};
     return stat(from.c_str(), &st) == 0 && chmod(to.c_str(), st.st_mode & 07777) == 0;
 }

@@ -169,13 +169,20 @@ namespace {
 // The volume and the index of an existing file; false when it cannot be
 // asked (no such file, a folder).
 bool FileIdentity(const std::string& fileName, BY_HANDLE_FILE_INFORMATION& info) {
-    if (!FileExists(fileName)) return false;
-    // No access is asked, so a file open elsewhere, even for writing, answers.
+    // A device's name is never opened (a serial port's open may wait); the
+    // open itself tells whether a file is there, and opens no folder
+    // (asked without backup semantics), so no look beforehand costs a
+    // round trip to a share. No access is asked, so a file open
+    // elsewhere, even for writing, answers.
+    if (fileName.empty() || IsDeviceName(fileName)) return false;
     const HANDLE h = CreateFileW(UnlimitedPath(fileName).c_str(), 0,
                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0,
                                  nullptr);
     if (h == INVALID_HANDLE_VALUE) return false;
-    const bool ok = GetFileInformationByHandle(h, &info) != 0;
+    // (Wine opens what is no plain file on the Unix side, a pipe or a
+    // terminal, as such: its type tells.)
+    const bool ok = GetFileType(h) == FILE_TYPE_DISK && GetFileInformationByHandle(h, &info) != 0 &&
+                    !(info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE));
     CloseHandle(h);
     return ok;
 }
@@ -627,8 +634,14 @@ unsigned long CurrentProcessId() noexcept { return GetCurrentProcessId(); }
 
 void SyncFolderOf(const std::string&) noexcept {}
 
+bool MayBeShortName(const std::string& fileName) noexcept {
+    const size_t folderEnd = fileName.find_last_of("\\/:");
+    return fileName.find('~', folderEnd == std::string::npos ? 0 : folderEnd + 1) != std::string::npos;
+}
+
 bool NameIsTheFilesOwn(const std::string& fileName) noexcept {
     try {
+        if (!MayBeShortName(fileName)) return true;
         const std::wstring given = UnlimitedPath(fileName);
         const DWORD size = GetLongPathNameW(given.c_str(), nullptr, 0);
         if (size == 0) return true;  // no file there: the name makes it
@@ -752,6 +765,8 @@ bool RemoveOpened(HANDLE h, const std::wstring& name) noexcept {
 
 bool PutBackUnderOwnName(const std::string& fileName) noexcept {
     try {
+        // Only a short name reaches a file by another name.
+        if (!MayBeShortName(fileName)) return false;
         const std::wstring folder = WidePathOf(ExtractFilePath(fileName));
         std::vector<std::wstring> names;
         WIN32_FIND_DATAW data;
@@ -846,11 +861,25 @@ bool RemoveName(const std::string& path) noexcept {
     }
 }
 
-bool CopyReadOnlyFlag(const std::string& from, const std::string& to) noexcept {
+namespace {
+
+// The attributes of the file Path, asked through Held when open (-1: none;
+// the basic information alone is one question to the file system).
+DWORD AttributesOf(const std::wstring& path, std::intptr_t held) noexcept {
+    FILE_BASIC_INFO info{};
+    if (held != -1 && GetFileInformationByHandleEx(reinterpret_cast<HANDLE>(held), FileBasicInfo, &info, sizeof info))
+        return info.FileAttributes;
+    return GetFileAttributesW(path.c_str());
+}
+
+} // namespace
+
+bool CopyReadOnlyFlag(const std::string& from, const std::string& to, std::intptr_t fromHeld,
+                      std::intptr_t toHeld) noexcept {
     try {
-        const DWORD source = GetFileAttributesW(UnlimitedPath(from).c_str());
+        const DWORD source = AttributesOf(UnlimitedPath(from), fromHeld);
         const std::wstring target = UnlimitedPath(to);
-        const DWORD attributes = GetFileAttributesW(target.c_str());
+        const DWORD attributes = AttributesOf(target, toHeld);
         if (source == INVALID_FILE_ATTRIBUTES || attributes == INVALID_FILE_ATTRIBUTES) return false;
         const bool readOnly = (source & FILE_ATTRIBUTE_READONLY) != 0;
         return readOnly == ((attributes & FILE_ATTRIBUTE_READONLY) != 0) ||

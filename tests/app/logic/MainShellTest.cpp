@@ -918,6 +918,10 @@ TEST(MainShell, LoadingKeepsTheOpenDatabaseOnFailure) {
     TLoadResult r = LoadDatabaseFile(data, missing);
     EXPECT_FALSE(r.Loaded);
     EXPECT_EQ("The file: " + missing + " does not exists!", r.Message);
+    // A file the start saw, gone before its load, is told as missing too.
+    r = LoadDatabaseFile(data, missing, true);
+    EXPECT_FALSE(r.Loaded);
+    EXPECT_EQ("The file: " + missing + " does not exists!", r.Message);
     ASSERT_TRUE(gcl::WriteFileAtomic(app.File("bad.kpx"), "one line\r\n", 10));
     r = LoadDatabaseFile(data, app.File("bad.kpx"));
     EXPECT_FALSE(r.Loaded);
