@@ -697,7 +697,6 @@ void TMainForm::CreateFilterBar() {
     FFolders->SetName("FFolders");
     FFolders->SetCaption((gcl::AnsiToWide(FilterCaption("", ""))));
     FFolders->GetFontSettings()->SetBold(tsTrue);
-    FFolders->GetFontSettings()->SetColor(static_cast<gcl::TColor>(4605510));
     FFolders->SetOnPopup(TBarPopupEvent(this, &TMainForm::FFolders2Popup));
     items->Add(FFolders);
 

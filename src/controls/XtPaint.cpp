@@ -670,6 +670,9 @@ int DrawGlowText(TCanvas* canvas, const std::wstring& caption, TRect& rect, int 
             }
             SetTextColor(dc, textColor);
         }
+        const bool glowing = glowColor != clNone && glowDirection != gldNone;
+        if (!measuring && !glowing && orientation == 0 && !IsEmptyRect(rect))
+            gcl::KeepTextReadable(dc, gcl::ToRECT(rect));
         if (measuring || !IsEmptyRect(rect)) result = DrawWideTextRaw(dc, text, rect, orientation, format);
         if (measuring && canvas->GetFont()->GetStyle().Contains(gcl::fsItalic))
             rect.Right += 2 * (canvas->GetFont()->GetSize() / 8) + 1;

@@ -222,6 +222,27 @@ TColor ColorToRGB(TColor color) noexcept;
 // and clDefault, which GDI cannot show, as their low 24 bits).
 COLORREF ColorToColorRef(TColor color) noexcept;
 
+// ---- Readable text
+// WCAG 2's contrast ratio of two colours (system colours resolved): 1 for
+// equal colours up to 21 for black on white.
+double ContrastRatio(TColor a, TColor b) noexcept;
+// The contrast text needs to be read (WCAG 2 AA).
+inline constexpr double ReadableContrast = 4.5;
+// A text colour for Background: Color where it stands ReadableContrast off
+// it, else Fallback (the text colour that goes with the background) where
+// that does, else black or white, whichever stands further off.
+TColor ReadableOn(TColor color, TColor background, TColor fallback) noexcept;
+// Before text is drawn into Rect of DC over what is painted there (a
+// theme's gradient or face): the DC's text colour stays where it stands
+// ReadableContrast off the background the text lands on (sampled in rows
+// across the rectangle), and becomes black or white,
+// whichever stands further off, where it does not; the system's own text
+// colour on its own background (highlight text on the highlight ...)
+// stays as the user's scheme pairs them. A theme paints its
+// faces from fixed gradients or from the system colours, and no scheme
+// of the user's may leave text on them unreadable.
+void KeepTextReadable(HDC dc, const RECT& rect) noexcept;
+
 // The colour names ("clRed", "clBtnFace", "clNone", ...), for published
 // colour properties and the text forms below.
 extern const TIdentMap ColorIdents;

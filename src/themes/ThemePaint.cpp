@@ -335,6 +335,7 @@ void DrawCaptionText(TCanvas* canvas, const TRect& rect, const std::string& capt
         DrawRotatedText(dc, caption, rect, format);
     } else {
         RECT r = gcl::ToRECT(rect);
+        if (!(format & DT_CALCRECT)) gcl::KeepTextReadable(dc, r);
         DrawTextA(dc, caption.c_str(), static_cast<int>(caption.size()), &r, format);
     }
     canvas->GetBrush()->SetStyle(gcl::bsSolid);

@@ -464,6 +464,7 @@ void TBarItemViewer::DrawItemCaption(TCanvas* Canvas, TRect ARect, const std::st
         }
     };
     if (!ADisabledShadow) {
+        if (!IsRotated() && !(AFormat & DT_CALCRECT)) gcl::KeepTextReadable(dc, gcl::ToRECT(ARect));
         draw(ARect);
         return;
     }

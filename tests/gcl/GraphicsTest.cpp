@@ -100,6 +100,46 @@ TEST(Colors, SystemColorsComeFromTheReplaceableService) {
     EXPECT_EQ(ColorToRGB(clBtnFace), static_cast<TColor>(GetSysColor(COLOR_BTNFACE)));
 }
 
+// Text stays readable on what it lands on: WCAG's ratio, a colour kept
+// or given way to the one that goes with the background, and the DC's
+// text colour over a face painted already (one colour, a gradient of two,
+// a frame line across it), the system's own pairs left as the scheme has
+// them.
+TEST(Colors, TextStaysReadableOnWhatItIsDrawnOn) {
+    EXPECT_NEAR(ContrastRatio(clBlack, clWhite), 21.0, 1e-9);
+    EXPECT_NEAR(ContrastRatio(clWhite, clWhite), 1.0, 1e-9);
+    EXPECT_NEAR(ContrastRatio(0x767676, clWhite), 4.54, 0.01);    // the lightest grey AA allows on white
+    EXPECT_NEAR(ContrastRatio(0x0000CC, clBlack), ContrastRatio(clBlack, 0x0000CC), 1e-9);
+    EXPECT_EQ(ReadableOn(0x0000CC, clWhite, clBlack), 0x0000CC);  // red on white: kept
+    EXPECT_EQ(ReadableOn(0x0000CC, clBlack, clWhite), clWhite);   // on black: the fallback
+    EXPECT_EQ(ReadableOn(0x808080, 0x808080, 0x707070), clBlack); // neither: the stronger extreme
+    EXPECT_EQ(ReadableOn(0x808080, 0x202020, 0x303030), clWhite);
+
+    qelvo::test::PixelCanvas canvas(40, 20, RGB(0, 0, 0));
+    const RECT all{0, 0, 40, 20};
+    SetTextColor(canvas.DC(), RGB(255, 255, 255));
+    KeepTextReadable(canvas.DC(), all);
+    EXPECT_EQ(GetTextColor(canvas.DC()), RGB(255, 255, 255)) << "white on black was changed";
+    SetTextColor(canvas.DC(), RGB(40, 40, 40));
+    KeepTextReadable(canvas.DC(), all);
+    EXPECT_EQ(GetTextColor(canvas.DC()), RGB(255, 255, 255)) << "dark grey on black was kept";
+    // A light gradient, top to bottom, with a dark frame line at its top:
+    // grey that reads on its dark end but not on its light one gives way.
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 40; ++x) canvas.Set(x, y, y == 1 ? RGB(0, 0, 0) : RGB(255 - 3 * y, 255 - 3 * y, 255 - 3 * y));
+    SetTextColor(canvas.DC(), RGB(110, 110, 110));
+    KeepTextReadable(canvas.DC(), all);
+    EXPECT_EQ(GetTextColor(canvas.DC()), RGB(0, 0, 0));
+    SetTextColor(canvas.DC(), RGB(0, 0, 128));
+    KeepTextReadable(canvas.DC(), all);
+    EXPECT_EQ(GetTextColor(canvas.DC()), RGB(0, 0, 128)) << "navy on the light face was changed";
+    // The scheme's own highlight pair stays, whatever its ratio.
+    canvas.Fill(ColorToColorRef(clHighlight));
+    SetTextColor(canvas.DC(), ColorToColorRef(clHighlightText));
+    KeepTextReadable(canvas.DC(), all);
+    EXPECT_EQ(GetTextColor(canvas.DC()), ColorToColorRef(clHighlightText));
+}
+
 TEST(Colors, NameTableRoundTrips) {
     for (int i = 0; i < ColorIdents.Count; ++i) {
         const TIdentMapEntry& e = ColorIdents.Entries[i];
