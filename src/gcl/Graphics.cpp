@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <unordered_map>
@@ -66,6 +67,15 @@ TColor ReadableOn(TColor color, TColor background, TColor fallback) noexcept {
 void KeepTextReadable(HDC dc, const RECT& rect) noexcept {
     const int w = rect.right - rect.left, h = rect.bottom - rect.top;
     if (!dc || w < 4 || h < 4) return;
+    // Only the system's text colours are looked at: a colour of any other
+    // value is the theme's or the user's own choice (a font colour, a halo,
+    // the highlight and shadow copies of embossed text) and stays.
+    static constexpr std::pair<TColor, TColor> SystemPairs[] = {
+        {clBtnText, clBtnFace}, {clWindowText, clWindow}, {clMenuText, clMenu}};
+    const COLORREF text = GetTextColor(dc);
+    if (std::none_of(std::begin(SystemPairs), std::end(SystemPairs),
+                     [&](const auto& pair) { return text == ColorToColorRef(pair.first); }))
+        return;
     // Four rows from the rectangle's top to its bottom, across its width:
     // the background the text lands on. They are copied into a bitmap of
     // their own in four calls: a window's DC under X answers each GetPixel
@@ -110,13 +120,9 @@ void KeepTextReadable(HDC dc, const RECT& rect) noexcept {
         for (COLORREF c : face) contrast = std::min(contrast, ContrastOfRefs(ink, c));
         return contrast;
     };
-    const COLORREF text = GetTextColor(dc);
     if (least(text) >= ReadableContrast) return;
     // The system's own text colour on its own background is the user's
     // scheme's choice, kept as the system's controls keep it.
-    static constexpr std::pair<TColor, TColor> SystemPairs[] = {
-        {clHighlightText, clHighlight}, {clWindowText, clWindow}, {clBtnText, clBtnFace},
-        {clMenuText, clMenu},           {clInfoText, clInfoBk},   {clCaptionText, clActiveCaption}};
     for (const auto& [ink, paper] : SystemPairs)
         if (text == ColorToColorRef(ink) &&
             std::all_of(face.begin(), face.end(), [&](COLORREF c) { return c == ColorToColorRef(paper); }))

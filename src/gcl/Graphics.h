@@ -233,14 +233,15 @@ inline constexpr double ReadableContrast = 4.5;
 // that does, else black or white, whichever stands further off.
 TColor ReadableOn(TColor color, TColor background, TColor fallback) noexcept;
 // Before text is drawn into Rect of DC over what is painted there (a
-// theme's gradient or face): the DC's text colour stays where it stands
+// theme's gradient or face): a DC text colour that is one of the system's
+// text colours (button, window or menu text) stays where it stands
 // ReadableContrast off the background the text lands on (sampled in rows
-// across the rectangle), and becomes black or white,
-// whichever stands further off, where it does not; the system's own text
-// colour on its own background (highlight text on the highlight ...)
-// stays as the user's scheme pairs them. A theme paints its
-// faces from fixed gradients or from the system colours, and no scheme
-// of the user's may leave text on them unreadable.
+// across the rectangle) or where that background is the colour the scheme
+// pairs it with, and becomes black or white, whichever stands further
+// off, where neither holds. A theme that paints a face of its own under
+// the system's text colour cannot know the user's scheme; any other text
+// colour (a theme's or the user's own, a halo, embossed text's highlight
+// and shadow copies) is a choice made with its face, and stays.
 void KeepTextReadable(HDC dc, const RECT& rect) noexcept;
 
 // The colour names ("clRed", "clBtnFace", "clNone", ...), for published

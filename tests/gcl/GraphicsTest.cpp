@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <utility>
 #include <vector>
 
 #include "gcl/Dialogs.h"
@@ -80,6 +82,20 @@ public:
     }
 };
 
+// Some system colours replaced while it lives, the others the system's.
+class TSysColorScope : public ISysColorService {
+public:
+    explicit TSysColorScope(std::map<int, COLORREF> colors) : FColors(std::move(colors)), FScope(SysColorService(), *this) {}
+    COLORREF GetColor(int index) override {
+        const auto it = FColors.find(index);
+        return it != FColors.end() ? it->second : GetSysColor(index);
+    }
+
+private:
+    std::map<int, COLORREF> FColors;
+    ServiceOverride<ISysColorService> FScope;
+};
+
 } // namespace
 
 TEST(Colors, SystemColorsComeFromTheReplaceableService) {
@@ -101,10 +117,11 @@ TEST(Colors, SystemColorsComeFromTheReplaceableService) {
 }
 
 // Text stays readable on what it lands on: WCAG's ratio, a colour kept
-// or given way to the one that goes with the background, and the DC's
-// text colour over a face painted already (one colour, a gradient of two,
-// a frame line across it), the system's own pairs left as the scheme has
-// them.
+// or given way to the one that goes with the background, and the system's
+// text colour over a face painted already (one colour, a gradient with a
+// frame line across it) turned black or white where it would not read.
+// Any other text colour is a choice made with its face and stays, as does
+// the system's text on the face the scheme pairs it with.
 TEST(Colors, TextStaysReadableOnWhatItIsDrawnOn) {
     EXPECT_NEAR(ContrastRatio(clBlack, clWhite), 21.0, 1e-9);
     EXPECT_NEAR(ContrastRatio(clWhite, clWhite), 1.0, 1e-9);
@@ -115,29 +132,38 @@ TEST(Colors, TextStaysReadableOnWhatItIsDrawnOn) {
     EXPECT_EQ(ReadableOn(0x808080, 0x808080, 0x707070), clBlack); // neither: the stronger extreme
     EXPECT_EQ(ReadableOn(0x808080, 0x202020, 0x303030), clWhite);
 
-    qelvo::test::PixelCanvas canvas(40, 20, RGB(0, 0, 0));
+    // A scheme whose texts are light on dark faces, as a high-contrast
+    // black one has them.
+    TSysColorScope scheme({{COLOR_BTNTEXT, RGB(255, 255, 255)},
+                           {COLOR_BTNFACE, RGB(0, 0, 0)},
+                           {COLOR_WINDOWTEXT, RGB(255, 255, 255)},
+                           {COLOR_WINDOW, RGB(0, 0, 0)}});
+    const COLORREF white = RGB(255, 255, 255), black = RGB(0, 0, 0);
+    qelvo::test::PixelCanvas canvas(40, 20, black);
     const RECT all{0, 0, 40, 20};
-    SetTextColor(canvas.DC(), RGB(255, 255, 255));
-    KeepTextReadable(canvas.DC(), all);
-    EXPECT_EQ(GetTextColor(canvas.DC()), RGB(255, 255, 255)) << "white on black was changed";
-    SetTextColor(canvas.DC(), RGB(40, 40, 40));
-    KeepTextReadable(canvas.DC(), all);
-    EXPECT_EQ(GetTextColor(canvas.DC()), RGB(255, 255, 255)) << "dark grey on black was kept";
-    // A light gradient, top to bottom, with a dark frame line at its top:
-    // grey that reads on its dark end but not on its light one gives way.
+    auto after = [&](COLORREF ink) {
+        SetTextColor(canvas.DC(), ink);
+        KeepTextReadable(canvas.DC(), all);
+        return GetTextColor(canvas.DC());
+    };
+    EXPECT_EQ(after(white), white) << "the button text on its own face was changed";
+    // A light gradient of a theme's, top to bottom, with a dark frame line
+    // at its top: the system's white text gives way to black.
     for (int y = 0; y < 20; ++y)
-        for (int x = 0; x < 40; ++x) canvas.Set(x, y, y == 1 ? RGB(0, 0, 0) : RGB(255 - 3 * y, 255 - 3 * y, 255 - 3 * y));
-    SetTextColor(canvas.DC(), RGB(110, 110, 110));
-    KeepTextReadable(canvas.DC(), all);
-    EXPECT_EQ(GetTextColor(canvas.DC()), RGB(0, 0, 0));
-    SetTextColor(canvas.DC(), RGB(0, 0, 128));
-    KeepTextReadable(canvas.DC(), all);
-    EXPECT_EQ(GetTextColor(canvas.DC()), RGB(0, 0, 128)) << "navy on the light face was changed";
-    // The scheme's own highlight pair stays, whatever its ratio.
-    canvas.Fill(ColorToColorRef(clHighlight));
-    SetTextColor(canvas.DC(), ColorToColorRef(clHighlightText));
-    KeepTextReadable(canvas.DC(), all);
-    EXPECT_EQ(GetTextColor(canvas.DC()), ColorToColorRef(clHighlightText));
+        for (int x = 0; x < 40; ++x) canvas.Set(x, y, y == 1 ? black : RGB(255 - 3 * y, 255 - 3 * y, 255 - 3 * y));
+    EXPECT_EQ(after(white), black);
+    // A theme's own colours stay, read or not: its navy, a light halo, the
+    // grey shadow copy of embossed text.
+    EXPECT_EQ(after(RGB(0, 0, 128)), RGB(0, 0, 128));
+    EXPECT_EQ(after(RGB(240, 240, 240)), RGB(240, 240, 240));
+    EXPECT_EQ(after(RGB(128, 128, 128)), RGB(128, 128, 128));
+    // The system's white text on a mid grey face reads: it stays.
+    canvas.Fill(RGB(90, 90, 90));
+    EXPECT_EQ(after(white), white);
+    // The system's text on a face as light as itself, which the scheme
+    // does not pair it with: black.
+    canvas.Fill(RGB(250, 250, 250));
+    EXPECT_EQ(after(white), black);
 }
 
 TEST(Colors, NameTableRoundTrips) {
