@@ -64,17 +64,33 @@ TColor ReadableOn(TColor color, TColor background, TColor fallback) noexcept {
     return ContrastRatio(clBlack, background) >= ContrastRatio(clWhite, background) ? clBlack : clWhite;
 }
 
+bool HighContrastColors() noexcept {
+    HIGHCONTRASTA contrast{};
+    contrast.cbSize = sizeof contrast;
+    if (SystemParametersInfoA(SPI_GETHIGHCONTRAST, sizeof contrast, &contrast, 0) &&
+        (contrast.dwFlags & HCF_HIGHCONTRASTON) != 0)
+        return true;
+    // Wine never reports it on: a scheme whose window and buttons share one
+    // face of pure black or pure white is taken for one. No ordinary scheme
+    // has them so (buttons are grey there).
+    const COLORREF window = ColorToColorRef(clWindow);
+    return window == ColorToColorRef(clBtnFace) && (window == RGB(0, 0, 0) || window == RGB(255, 255, 255));
+}
+
 void KeepTextReadable(HDC dc, const RECT& rect) noexcept {
     const int w = rect.right - rect.left, h = rect.bottom - rect.top;
     if (!dc || w < 4 || h < 4) return;
-    // Only the system's text colours are looked at: a colour of any other
-    // value is the theme's or the user's own choice (a font colour, a halo,
-    // the highlight and shadow copies of embossed text) and stays.
+    // Under an ordinary scheme only the system's text colours are looked
+    // at: a colour of any other value is the theme's or the user's own
+    // choice (a font colour, a halo, the copies of embossed text) and stays.
+    // Under a high-contrast one every text is, as the themes' colours give
+    // way to the user's there.
     static constexpr std::pair<TColor, TColor> SystemPairs[] = {
         {clBtnText, clBtnFace}, {clWindowText, clWindow}, {clMenuText, clMenu}};
     const COLORREF text = GetTextColor(dc);
     if (std::none_of(std::begin(SystemPairs), std::end(SystemPairs),
-                     [&](const auto& pair) { return text == ColorToColorRef(pair.first); }))
+                     [&](const auto& pair) { return text == ColorToColorRef(pair.first); }) &&
+        !HighContrastColors())
         return;
     // Four rows from the rectangle's top to its bottom, across its width:
     // the background the text lands on. They are copied into a bitmap of

@@ -117,11 +117,12 @@ TEST(Colors, SystemColorsComeFromTheReplaceableService) {
 }
 
 // Text stays readable on what it lands on: WCAG's ratio, a colour kept
-// or given way to the one that goes with the background, and the system's
-// text colour over a face painted already (one colour, a gradient with a
-// frame line across it) turned black or white where it would not read.
-// Any other text colour is a choice made with its face and stays, as does
-// the system's text on the face the scheme pairs it with.
+// or given way to the one that goes with the background, and text over a
+// face painted already (one colour, a gradient with a frame line across
+// it) turned black or white where it would not read: under an ordinary
+// scheme only the system's text colours (any other is chosen with its
+// face), under a high-contrast one every text; the system's text on the
+// face the scheme pairs it with stays.
 TEST(Colors, TextStaysReadableOnWhatItIsDrawnOn) {
     EXPECT_NEAR(ContrastRatio(clBlack, clWhite), 21.0, 1e-9);
     EXPECT_NEAR(ContrastRatio(clWhite, clWhite), 1.0, 1e-9);
@@ -132,13 +133,7 @@ TEST(Colors, TextStaysReadableOnWhatItIsDrawnOn) {
     EXPECT_EQ(ReadableOn(0x808080, 0x808080, 0x707070), clBlack); // neither: the stronger extreme
     EXPECT_EQ(ReadableOn(0x808080, 0x202020, 0x303030), clWhite);
 
-    // A scheme whose texts are light on dark faces, as a high-contrast
-    // black one has them.
-    TSysColorScope scheme({{COLOR_BTNTEXT, RGB(255, 255, 255)},
-                           {COLOR_BTNFACE, RGB(0, 0, 0)},
-                           {COLOR_WINDOWTEXT, RGB(255, 255, 255)},
-                           {COLOR_WINDOW, RGB(0, 0, 0)}});
-    const COLORREF white = RGB(255, 255, 255), black = RGB(0, 0, 0);
+    const COLORREF white = RGB(255, 255, 255), black = RGB(0, 0, 0), grey = RGB(192, 192, 192);
     qelvo::test::PixelCanvas canvas(40, 20, black);
     const RECT all{0, 0, 40, 20};
     auto after = [&](COLORREF ink) {
@@ -146,24 +141,49 @@ TEST(Colors, TextStaysReadableOnWhatItIsDrawnOn) {
         KeepTextReadable(canvas.DC(), all);
         return GetTextColor(canvas.DC());
     };
-    EXPECT_EQ(after(white), white) << "the button text on its own face was changed";
     // A light gradient of a theme's, top to bottom, with a dark frame line
-    // at its top: the system's white text gives way to black.
-    for (int y = 0; y < 20; ++y)
-        for (int x = 0; x < 40; ++x) canvas.Set(x, y, y == 1 ? black : RGB(255 - 3 * y, 255 - 3 * y, 255 - 3 * y));
-    EXPECT_EQ(after(white), black);
-    // A theme's own colours stay, read or not: its navy, a light halo, the
-    // grey shadow copy of embossed text.
-    EXPECT_EQ(after(RGB(0, 0, 128)), RGB(0, 0, 128));
-    EXPECT_EQ(after(RGB(240, 240, 240)), RGB(240, 240, 240));
-    EXPECT_EQ(after(RGB(128, 128, 128)), RGB(128, 128, 128));
-    // The system's white text on a mid grey face reads: it stays.
-    canvas.Fill(RGB(90, 90, 90));
-    EXPECT_EQ(after(white), white);
-    // The system's text on a face as light as itself, which the scheme
-    // does not pair it with: black.
-    canvas.Fill(RGB(250, 250, 250));
-    EXPECT_EQ(after(white), black);
+    // at its top.
+    auto gradient = [&] {
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 40; ++x)
+                canvas.Set(x, y, y == 1 ? black : RGB(255 - 3 * y, 255 - 3 * y, 255 - 3 * y));
+    };
+    {
+        SCOPED_TRACE("an ordinary scheme: only the system's text colours give way");
+        TSysColorScope scheme({{COLOR_BTNTEXT, black}, {COLOR_BTNFACE, grey}, {COLOR_WINDOWTEXT, black},
+                               {COLOR_WINDOW, white}, {COLOR_MENUTEXT, black}});
+        EXPECT_FALSE(HighContrastColors());
+        canvas.Fill(RGB(20, 20, 60));
+        EXPECT_EQ(after(black), white) << "the system's black text on a theme's dark face";
+        EXPECT_EQ(after(RGB(255, 0, 0)), RGB(255, 0, 0)) << "a theme's own colour was changed";
+        gradient();
+        EXPECT_EQ(after(black), black);
+        EXPECT_EQ(after(RGB(240, 240, 240)), RGB(240, 240, 240)) << "a light halo was changed";
+        EXPECT_EQ(after(RGB(128, 128, 128)), RGB(128, 128, 128)) << "a shadow copy was changed";
+    }
+    {
+        SCOPED_TRACE("a high-contrast black scheme: every text reads");
+        TSysColorScope scheme({{COLOR_BTNTEXT, white}, {COLOR_BTNFACE, black}, {COLOR_WINDOWTEXT, white},
+                               {COLOR_WINDOW, black}, {COLOR_MENUTEXT, white}});
+        EXPECT_TRUE(HighContrastColors());
+        canvas.Fill(black);
+        EXPECT_EQ(after(white), white) << "the button text on its own face was changed";
+        gradient();
+        EXPECT_EQ(after(white), black);
+        EXPECT_EQ(after(RGB(150, 150, 150)), black) << "a theme's grey from the system's text";
+        EXPECT_EQ(after(RGB(0, 0, 128)), RGB(0, 0, 128)) << "navy reads on the light face";
+        canvas.Fill(RGB(90, 90, 90));
+        EXPECT_EQ(after(white), white);
+    }
+    {
+        SCOPED_TRACE("a high-contrast white scheme: black text on a face the scheme made black");
+        TSysColorScope scheme({{COLOR_BTNTEXT, black}, {COLOR_BTNFACE, white}, {COLOR_WINDOWTEXT, black},
+                               {COLOR_WINDOW, white}, {COLOR_MENUTEXT, black}});
+        EXPECT_TRUE(HighContrastColors());
+        canvas.Fill(black);
+        EXPECT_EQ(after(black), white);
+        EXPECT_EQ(after(RGB(60, 60, 60)), white);
+    }
 }
 
 TEST(Colors, NameTableRoundTrips) {
