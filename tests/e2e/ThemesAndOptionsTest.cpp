@@ -1137,16 +1137,9 @@ void EveryTextReadableUnder(const TColorScheme& scheme, const std::string& name)
     };
     for (size_t i = 0; i < ThemeMenuOrder.size(); ++i) {
         const std::string& theme = ThemeMenuOrder[i];
-        // Tools > Theme > the entry, as ChooseTheme takes it.
+        // Tools > Theme > the entry.
         ASSERT_TRUE(toolsMenuReads(i > 0 ? ThemeMenuOrder[i - 1] : "")) << theme << ": no Tools menu";
-        Key(p, VK_UP);
-        Key(p, VK_UP);
-        Key(p, VK_RIGHT);
-        if (i <= ThemeCount / 2)
-            for (size_t k = 0; k < i; ++k) Key(p, VK_DOWN);
-        else
-            for (size_t k = i; k < ThemeCount; ++k) Key(p, VK_UP);
-        Key(p, VK_RETURN);
+        ChooseThemeFromToolsMenu(p, i);
         ASSERT_TRUE(WaitUntil([&] { return MenuShown(p) == nullptr; })) << theme << ": the Theme menu stayed";
         // A theme may make the main window's handle anew.
         if (!IsWindowVisible(main)) main = p.Main();
