@@ -1141,8 +1141,10 @@ void EveryTextReadableUnder(const TColorScheme& scheme, const std::string& name)
         ASSERT_TRUE(toolsMenuReads(i > 0 ? ThemeMenuOrder[i - 1] : "")) << theme << ": no Tools menu";
         ChooseThemeFromToolsMenu(p, i);
         ASSERT_TRUE(WaitUntil([&] { return MenuShown(p) == nullptr; })) << theme << ": the Theme menu stayed";
-        // A theme may make the main window's handle anew.
-        if (!IsWindowVisible(main)) main = p.Main();
+        // A theme may make the main window's handle anew: the new one is
+        // waited for.
+        if (!IsWindowVisible(main))
+            WaitUntil([&] { return (main = p.Main()) != nullptr && IsWindowVisible(main); });
         ASSERT_NE(main, nullptr) << theme << ": the main window went";
         PointerAway(p, main);
         const std::vector<TTextPlace> texts = MainWindowTexts(main);
