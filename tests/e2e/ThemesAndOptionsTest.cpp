@@ -1104,18 +1104,12 @@ std::string TextsUnder(const std::vector<TTextPlace>& texts, RECT around, double
     return out;
 }
 
-// Under a scheme, set in the registry and read back by a program started
-// after it: every theme from the menu, its main window's texts and an open
-// menu's, each at least 4.5:1 against what it is drawn on.
-void EveryTextReadableUnder(const TColorScheme& scheme, const std::string& name) {
-    TComScope com;
-    TRegistryValues values;
-    SetColorScheme(values, scheme);
-    const std::map<int, COLORREF> read = SysColorsOfANewProgram();
-    for (int index : {COLOR_WINDOW, COLOR_WINDOWTEXT, COLOR_BTNFACE, COLOR_BTNTEXT, COLOR_GRAYTEXT})
-        ASSERT_EQ(read.count(index) ? read.at(index) : CLR_INVALID, scheme.at(index))
-            << "system colour " << index << " of the scheme not read back";
-    TProgram p("contrast-" + name);
+// The themes from First up to Last (menu order) in one program: every
+// theme's main window and the Tools menu it shows, each text at least
+// 4.5:1 against what it is drawn on. A program of its own for a part of
+// the themes keeps a loaded machine within a program's bound.
+void TextsReadableInThemes(const std::string& name, size_t first, size_t last) {
+    TProgram p("contrast-" + name + "-" + std::to_string(first));
     HWND main = StartOnPrepared(p);
     ASSERT_NE(main, nullptr);
     // The Tools menu (its shortcut column too: Ctrl+F ...) opened to
@@ -1125,6 +1119,7 @@ void EveryTextReadableUnder(const TColorScheme& scheme, const std::string& name)
         HWND popup = nullptr;
         if (!WaitUntil([&] { return (popup = MenuShown(p)) != nullptr; })) return false;
         if (theme.empty()) return true;
+        EXPECT_TRUE(p.Painted()) << theme << ": the Tools menu was not painted";
         std::vector<TTextPlace> entries;
         for (const TBarItem& item : ItemsOf(popup))
             if (RECT part{}; !item.Name.empty() && CaptionPart(item, 24, part))
@@ -1135,31 +1130,52 @@ void EveryTextReadableUnder(const TColorScheme& scheme, const std::string& name)
         if (!under.empty()) Shot(p, popup, "contrast-" + name + "-" + theme + "-menu");
         return true;
     };
-    for (size_t i = 0; i < ThemeMenuOrder.size(); ++i) {
+    for (size_t i = first; i < last; ++i) {
         const std::string& theme = ThemeMenuOrder[i];
         // Tools > Theme > the entry.
-        ASSERT_TRUE(toolsMenuReads(i > 0 ? ThemeMenuOrder[i - 1] : "")) << theme << ": no Tools menu";
+        ASSERT_TRUE(toolsMenuReads(i > first ? ThemeMenuOrder[i - 1] : "")) << theme << ": no Tools menu";
         ChooseThemeFromToolsMenu(p, i);
         ASSERT_TRUE(WaitUntil([&] { return MenuShown(p) == nullptr; })) << theme << ": the Theme menu stayed";
-        // A theme may make the main window's handle anew: the new one is
-        // waited for.
-        if (!IsWindowVisible(main))
+        // A theme may make the main window's handle anew: once the program
+        // has handled the switch, the new one is there.
+        ASSERT_TRUE(p.Settle()) << theme << ": the program stopped answering";
+        if (!IsWindow(main) || !IsWindowVisible(main))
             WaitUntil([&] { return (main = p.Main()) != nullptr && IsWindowVisible(main); });
         ASSERT_NE(main, nullptr) << theme << ": the main window went";
         PointerAway(p, main);
+        ASSERT_TRUE(p.Painted()) << theme << ": the window was not painted";
         const std::vector<TTextPlace> texts = MainWindowTexts(main);
         EXPECT_GE(texts.size(), 20u) << theme << ": texts missing";
         const std::string under = TextsUnder(texts, RectOf(main), ReadableContrast);
         EXPECT_EQ(under, "") << name << ", theme " << theme << ": texts under 4.5:1";
         if (!under.empty()) Shot(p, main, "contrast-" + name + "-" + theme);
     }
-    ASSERT_TRUE(toolsMenuReads(ThemeMenuOrder.back())) << "no Tools menu";
+    ASSERT_TRUE(toolsMenuReads(ThemeMenuOrder[last - 1])) << "no Tools menu";
     Key(p, VK_ESCAPE);
     ASSERT_TRUE(WaitUntil([&] { return MenuShown(p) == nullptr; })) << "the Tools menu stayed";
     // The menu bar lets the keyboard go.
     Click(p, CaptionPointOf(main));
     Key(p, 'Q', Ctrl);
     EXPECT_EQ(p.WaitExit(), 0);
+}
+
+// Under a scheme, set in the registry and read back by a program started
+// after it: every theme from the menu, in two programs.
+void EveryTextReadableUnder(const TColorScheme& scheme, const std::string& name) {
+    TComScope com;
+    TRegistryValues values;
+    SetColorScheme(values, scheme);
+    const std::map<int, COLORREF> read = SysColorsOfANewProgram();
+    for (int index : {COLOR_WINDOW, COLOR_WINDOWTEXT, COLOR_BTNFACE, COLOR_BTNTEXT, COLOR_GRAYTEXT})
+        ASSERT_EQ(read.count(index) ? read.at(index) : CLR_INVALID, scheme.at(index))
+            << "system colour " << index << " of the scheme not read back";
+    const size_t half = ThemeMenuOrder.size() / 2;
+    {
+        SCOPED_TRACE("the first half of the themes");
+        TextsReadableInThemes(name, 0, half);
+    }
+    SCOPED_TRACE("the second half of the themes");
+    TextsReadableInThemes(name, half, ThemeMenuOrder.size());
 }
 
 } // namespace
