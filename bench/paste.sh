@@ -7,6 +7,8 @@
 # filled the same way (bench/win32/PasteFloor.cpp; ProgramBench's --paste).
 #   bench/paste.sh [RUNS]        (after scripts/build win32, or win64 where
 #                                 the kernel runs no 32-bit programs)
+# QELVO_BENCH_PROGRESS=1 prints each time as it is taken (stderr);
+# QELVO_BENCH_BOUND: the seconds a case may take (900).
 # Give it at least two processors (taskset -c 4-7): the program runs on the
 # upper half of them and the driver, which watches it, on the lower.
 set -euo pipefail

@@ -471,6 +471,7 @@ struct TRow {
     std::string Name;
     std::vector<double> Times;  // seconds, one per repetition that caused work
     int Lost = 0;               // repetitions after which the program did nothing
+    int Unfinished = 0;         // repetitions whose work did not end within Bound
 };
 
 class TSession {
@@ -500,10 +501,11 @@ public:
     }
     // The same, the work not over before Done is true (a paste whose text
     // is in its window): under load a pause in the work can look like its
-    // end.
+    // end. False when Done did not come within Bound: the repetition is
+    // counted as unfinished, with no time, and the program is still busy.
     template <class F, class G>
-    void Time(const std::string& name, F&& send, G&& done) {
-        if (Skipped(name)) return;
+    bool Time(const std::string& name, F&& send, G&& done) {
+        if (Skipped(name)) return true;
         // QELVO_BENCH_MARKS=MS puts a global atom naming the interaction
         // before its input and another MS milliseconds later, with no
         // question sent to the program in between: a Wine server trace
@@ -525,16 +527,22 @@ public:
             std::fprintf(stderr, "qmark end %s\n", name.c_str());
             std::fflush(stderr);
         }
-        while (!done()) {
-            if (Now() - t0 > Bound) Fail("the work of " + name + " did not end");
-            Sleep(1);
-        }
-        const double t = P.Idle(t0);
         auto it = std::find_if(Rows.begin(), Rows.end(), [&](const TRow& r) { return r.Name == name; });
         if (it == Rows.end()) {
             Rows.push_back({name, {}});
             it = Rows.end() - 1;
         }
+        while (!done()) {
+            if (Now() - t0 > Bound) {
+                ++it->Unfinished;
+                std::fprintf(stderr, "program_bench: the work of %s did not end within %.0f s\n", name.c_str(), Bound);
+                return false;
+            }
+            Sleep(1);
+        }
+        const double t = P.Idle(t0);
+        if (std::getenv("QELVO_BENCH_PROGRESS"))
+            std::fprintf(stderr, "  %s: %.1f ms\n", name.c_str(), t * 1e3);
         if (t < 0)
             ++it->Lost;
         else
@@ -543,6 +551,7 @@ public:
         // five seconds, for a look at the screen.
         if (const char* pause = std::getenv("QELVO_BENCH_PAUSE"))
             if (name.find(pause) != std::string::npos) Sleep(5000);
+        return true;
     }
     TProgram& P;
     std::vector<TRow> Rows;
@@ -970,6 +979,8 @@ void RunPaste(const std::string& folder, const std::string& floorFolder, int run
     const std::string lineName = "one line of 100,000 characters", linesName = "3 MB of short lines";
     const std::string noteName = "5 MB note shown";
     std::vector<std::pair<std::string, std::pair<TRow, TRow>>> rows;
+    // A session's rows joined to the case's (one program or floor may serve
+    // one repetition only).
     const auto keep = [&rows](const std::string& box, const TSession& s, bool floor) {
         for (const TRow& row : s.Rows) {
             const std::string name = box + ": " + row.Name;
@@ -978,7 +989,10 @@ void RunPaste(const std::string& folder, const std::string& floorFolder, int run
                 rows.push_back({name, {}});
                 it = rows.end() - 1;
             }
-            (floor ? it->second.second : it->second.first) = row;
+            TRow& kept = floor ? it->second.second : it->second.first;
+            kept.Times.insert(kept.Times.end(), row.Times.begin(), row.Times.end());
+            kept.Lost += row.Lost;
+            kept.Unfinished += row.Unfinished;
         }
     };
     const auto key = [](WORD vk, unsigned mods = None) { return [vk, mods] { SendKey(vk, mods); }; };
@@ -989,122 +1003,144 @@ void RunPaste(const std::string& folder, const std::string& floorFolder, int run
         left[box + (floor ? " floor" : "")] = FocusHolds(main);
         if (std::getenv("QELVO_BENCH_TRACE")) std::fprintf(stderr, "  %s: %s\n", box.c_str(), FocusHolds(main).c_str());
     };
+    // The first task chosen: Down in the quick-entry box goes to the list
+    // and chooses it.
+    const auto chooseFirst = [&](TSession& s) {
+        s.Do(key('N', Ctrl));
+        s.Do(key(VK_DOWN));
+    };
 
-    // The title editor and the quick-entry box.
+    // The title editor and the quick-entry box, a program each: a paste
+    // that did not end leaves its program busy.
     WritePasteDatabase(folder, "Paste here", "Other", "");
     {
         TProgram p(folder);
         p.Start();
-        TSession title(p), quick(p);
-        // The first task chosen: Down in the quick-entry box goes to the list
-        // and chooses it.
-        const auto chooseFirst = [&](TSession& s) {
-            s.Do(key('N', Ctrl));
-            s.Do(key(VK_DOWN));
-        };
+        TSession title(p);
         chooseFirst(title);
         for (int i = 0; i < runs; ++i) {
             title.Do(key(VK_F2));
             title.Do(key('A', Ctrl));
             PutOnClipboard(line);
-            title.Time(lineName, key('V', Ctrl), [&] { return FocusLength(p.Main()) == line.size(); });
+            if (!title.Time(lineName, key('V', Ctrl), [&] { return FocusLength(p.Main()) == line.size(); })) break;
             note("title editor: " + lineName, false, p.Main());
             title.Do(key(VK_ESCAPE));
         }
+        keep("title editor", title, false);
+    }
+    {
+        TProgram p(folder);
+        p.Start();
+        TSession quick(p);
         for (int i = 0; i < runs; ++i) {
             quick.Do(key('N', Ctrl));
             PutOnClipboard(line);
-            quick.Time(lineName, key('V', Ctrl), [&] { return FocusLength(p.Main()) == line.size(); });
+            if (!quick.Time(lineName, key('V', Ctrl), [&] { return FocusLength(p.Main()) == line.size(); })) break;
             note("quick entry: " + lineName, false, p.Main());
         }
-        quick.Do(key('N', Ctrl));
+        keep("quick entry", quick, false);
+    }
+    // The note, a program for each paste into its empty note: emptying a
+    // note of megabytes (Ctrl+A, Delete) takes the rich edit minutes under
+    // Wine, which walks its text from the start for each line it deletes.
+    for (int i = 0; i < runs; ++i) {
+        TProgram p(folder);
+        p.Start();
         TSession notes(p);
         chooseFirst(notes);
         notes.Do(key('N', Shift));
-        for (int i = 0; i < runs; ++i) {
-            notes.Do(key('A', Ctrl));
-            notes.Do(key(VK_DELETE));
-            PutOnClipboard(lines);
-            notes.Time(linesName, key('V', Ctrl), [&] { return FocusLength(p.Main()) == lines.size(); });
-            note("note: " + linesName, false, p.Main());
-        }
-        keep("title editor", title, false);
-        keep("quick entry", quick, false);
+        PutOnClipboard(lines);
+        const bool ended = notes.Time(linesName, key('V', Ctrl), [&] { return FocusLength(p.Main()) == lines.size(); });
+        if (ended) note("note: " + linesName, false, p.Main());
         keep("note", notes, false);
+        if (!ended) break;
     }
-    // A note of 5 MB shown when its task is chosen.
+    // A note of 5 MB shown when its task is chosen, a program each time
+    // (the same: a note that big is not emptied in reasonable time).
     const std::string big = ShortLines(5'000'000, "\xF8");
     std::string noteSize;  // the program's note editor, for the floor's
     // The note's length in its editor: each line mark a CR LF.
     const size_t shownLength = big.size() + static_cast<size_t>(std::count(big.begin(), big.end(), '\xF8'));
     WritePasteDatabase(folder, "A small note", "B big note", big);
-    {
+    for (int i = 0; i < runs; ++i) {
         TProgram p(folder);
         p.Start();
         TSession shown(p);
-        shown.Do(key('N', Ctrl));
-        shown.Do(key(VK_DOWN));
-        for (int i = 0; i < runs; ++i) {
-            shown.Time(noteName, key(VK_DOWN), [&] {
-                const HWND editor = ChildOf(p.Main(), "TKitRichEdit");
-                DWORD_PTR length = 0;
-                if (editor) SendMessageTimeoutA(editor, WM_GETTEXTLENGTH, 0, 0, SMTO_NORMAL, 1000, &length);
-                return length == shownLength;
-            });
+        chooseFirst(shown);
+        if (noteSize.empty()) {
+            const RECT editor = RectOf(ChildOf(p.Main(), "TKitRichEdit"));
+            noteSize =
+                " " + std::to_string(editor.right - editor.left) + " " + std::to_string(editor.bottom - editor.top);
+        }
+        const bool ended = shown.Time(noteName, key(VK_DOWN), [&] {
+            const HWND editor = ChildOf(p.Main(), "TKitRichEdit");
+            DWORD_PTR length = 0;
+            if (editor) SendMessageTimeoutA(editor, WM_GETTEXTLENGTH, 0, 0, SMTO_NORMAL, 1000, &length);
+            return length == shownLength;
+        });
+        if (ended) {
             const HWND editor = ChildOf(p.Main(), "TKitRichEdit");
             DWORD_PTR length = 0;
             if (editor) SendMessageTimeoutA(editor, WM_GETTEXTLENGTH, 0, 0, SMTO_NORMAL, 120000, &length);
             left["note: " + noteName] = "the note holds " + std::to_string(length) + " characters";
             if (std::getenv("QELVO_BENCH_TRACE")) std::fprintf(stderr, "  %s\n", left["note: " + noteName].c_str());
-            shown.Do(key(VK_UP));
         }
         keep("note", shown, false);
-        const RECT editor = RectOf(ChildOf(p.Main(), "TKitRichEdit"));
-        noteSize = " " + std::to_string(editor.right - editor.left) + " " + std::to_string(editor.bottom - editor.top);
+        if (!ended) break;
     }
 
-    // The floors: the same texts, the same input, bare controls.
+    // The floors: the same texts, the same input, bare controls, each
+    // filled as the program's was (a fresh rich edit for each big text).
     for (const char* kind : {"edit", "wide-edit"}) {
         TProgram f(floorFolder, "paste_floor.exe", std::string(" ") + kind, "PasteFloor");
         f.Start();
         TSession s(f);
         const HWND control = ChildOf(f.Main(), "Edit");
+        const std::string box = kind == std::string("edit") ? "title editor" : "quick entry";
         for (int i = 0; i < runs; ++i) {
             ResetText(control, kind == std::string("edit") ? "Paste here" : "");
             f.Idle(Now());
             PutOnClipboard(line);
-            s.Time(lineName, key('V', Ctrl), [&] { return FocusLength(f.Main()) == line.size(); });
-            note(std::string(kind == std::string("edit") ? "title editor" : "quick entry") + ": " + lineName, true,
-                 f.Main());
+            if (!s.Time(lineName, key('V', Ctrl), [&] { return FocusLength(f.Main()) == line.size(); })) break;
+            note(box + ": " + lineName, true, f.Main());
         }
-        keep(kind == std::string("edit") ? "title editor" : "quick entry", s, true);
+        keep(box, s, true);
     }
-    {
-        const std::string noteFile = floorFolder + "\\note.txt";
-        std::string crlf;
-        for (char c : big) c == '\xF8' ? void(crlf += "\r\n") : void(crlf += c);
-        WriteBytes(noteFile, crlf);
+    const std::string noteFile = floorFolder + "\\note.txt";
+    std::string crlf;
+    for (char c : big) c == '\xF8' ? void(crlf += "\r\n") : void(crlf += c);
+    WriteBytes(noteFile, crlf);
+    for (int i = 0; i < runs; ++i) {
         TProgram f(floorFolder, "paste_floor.exe", " rich \"" + noteFile + "\"" + noteSize, "PasteFloor");
         f.Start();
         TSession s(f);
-        for (int i = 0; i < runs; ++i) {
-            s.Do(key(VK_F6));
-            PutOnClipboard(lines);
-            s.Time(linesName, key('V', Ctrl), [&] { return FocusLength(f.Main()) == lines.size(); });
-            note("note: " + linesName, true, f.Main());
-        }
-        for (int i = 0; i < runs; ++i) {
-            s.Do(key(VK_F6));
-            s.Time(noteName, key(VK_F5), [&] { return FocusLength(f.Main()) == shownLength; });
-            note("note: " + noteName, true, f.Main());
-        }
+        PutOnClipboard(lines);
+        const bool ended = s.Time(linesName, key('V', Ctrl), [&] { return FocusLength(f.Main()) == lines.size(); });
+        if (ended) note("note: " + linesName, true, f.Main());
         keep("note", s, true);
+        if (!ended) break;
+    }
+    for (int i = 0; i < runs; ++i) {
+        TProgram f(floorFolder, "paste_floor.exe", " rich \"" + noteFile + "\"" + noteSize, "PasteFloor");
+        f.Start();
+        TSession s(f);
+        const bool ended = s.Time(noteName, key(VK_F5), [&] { return FocusLength(f.Main()) == shownLength; });
+        if (ended) note("note: " + noteName, true, f.Main());
+        keep("note", s, true);
+        if (!ended) break;
     }
 
     std::printf("  %-50s %10s %10s %8s\n", "paste or note", "program ms", "floor ms", "x floor");
     for (const auto& [name, pair] : rows) {
         const TRow& program = pair.first;
         const TRow& floor = pair.second;
+        // A case whose work did not end gets no figure: the times of the
+        // repetitions that did would flatter it.
+        if (program.Unfinished || floor.Unfinished) {
+            std::printf("  %-50s not finished within %.0f s (program: %d, floor: %d repetitions)\n", name.c_str(),
+                        Bound, program.Unfinished, floor.Unfinished);
+            continue;
+        }
         if (program.Times.empty() || floor.Times.empty()) {
             std::printf("  %-50s no work seen (program %d, floor %d inputs lost)\n", name.c_str(), program.Lost,
                         floor.Lost);
@@ -1113,6 +1149,9 @@ void RunPaste(const std::string& folder, const std::string& floorFolder, int run
         const double m = Median(program.Times), f = Median(floor.Times);
         std::printf("  %-50s %10.1f %10.1f %8.2f\n", name.c_str(), m * 1e3, f * 1e3, m / f);
         std::printf("  %-50s program: %s; floor: %s\n", "", left[name].c_str(), left[name + " floor"].c_str());
+        if (program.Lost || floor.Lost)
+            std::printf("  %-50s (no work seen after %d program and %d floor inputs, left out)\n", "", program.Lost,
+                        floor.Lost);
     }
     std::fflush(stdout);
 }
@@ -1138,6 +1177,9 @@ int main(int argc, char** argv) {
     if (argc >= 5 && std::string(argv[1]) == "--paste") {
         SplitProcessors();
         Bound = 900;
+        // QELVO_BENCH_BOUND: seconds a paste's work may take before its
+        // case is reported unfinished.
+        if (const char* bound = std::getenv("QELVO_BENCH_BOUND")) Bound = std::max(std::atof(bound), 1.0);
         RunPaste(argv[3], argv[4], std::max(std::atoi(argv[2]), 1));
         return 0;
     }

@@ -603,9 +603,10 @@ TEST(QuickEntryScenario, SeveralLinesPastedAreAskedAboutJoinedOrTakenAsTags) {
     ASSERT_TRUE(WaitUntil([&] { return !IsWindow(box) || !IsWindowVisible(box); }));
     EXPECT_EQ(TextOf(parts.TopEdit), "kept ");
 
-    // No: the lines (LF only, blank ones among them) joined by a blank.
+    // No: the lines (LF only, blank ones among them, from a program that
+    // offers 8-bit text alone) joined by a blank.
     Key(p, 'A', Ctrl);
-    PutOnClipboard(L"Buy\nfresh\n\nmilk\n");
+    PutOnClipboard("Buy\nfresh\n\nmilk\n");
     Key(p, 'V', Ctrl);
     box = p.WaitDialog();
     ASSERT_NE(box, nullptr) << "three lines pasted without a question";

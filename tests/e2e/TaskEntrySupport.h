@@ -196,18 +196,23 @@ inline bool MenusShown(const TProgram& p, size_t count) {
     return WaitUntil([&] { return PopupMenus(p).size() == count; });
 }
 
-// Puts Text on the clipboard as the user's other programs would.
-inline void PutOnClipboard(const std::wstring& text) {
+// Puts Text on the clipboard as the user's other programs would: as
+// Unicode text, or as 8-bit text alone (CF_TEXT), as an older program
+// does; the system offers each form as the other too.
+template <class Char>
+void PutOnClipboard(const std::basic_string<Char>& text) {
     ASSERT_TRUE(OpenClipboard(nullptr));
     EmptyClipboard();
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
-    auto* chars = static_cast<wchar_t*>(GlobalLock(block));
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(Char));
+    auto* chars = static_cast<Char*>(GlobalLock(block));
     text.copy(chars, text.size());
     chars[text.size()] = 0;
     GlobalUnlock(block);
-    SetClipboardData(CF_UNICODETEXT, block);
+    SetClipboardData(sizeof(Char) == 1 ? CF_TEXT : CF_UNICODETEXT, block);
     CloseClipboard();
 }
+inline void PutOnClipboard(const wchar_t* text) { PutOnClipboard(std::wstring(text)); }
+inline void PutOnClipboard(const char* text) { PutOnClipboard(std::string(text)); }
 
 // The message box that says why text the database cannot hold did not go
 // in, answered with Enter.

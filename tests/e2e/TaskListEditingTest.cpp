@@ -924,8 +924,9 @@ TEST(TaskListEditingScenario, LinesAndALongLinePastedIntoATitleAreKept) {
     PutOnClipboard(L" about\r\nthe\r\n\r\nboat\r\n");
     Key(p, 'V', Ctrl);
     EXPECT_EQ(TextOf(editor), "Call Tom about the boat");
+    // Lines from a program that offers 8-bit text alone go the same way.
     Key(p, 'A', Ctrl);
-    PutOnClipboard(L"Call\nAnna");
+    PutOnClipboard("Call\nAnna");
     ChooseFromEditMenu(p, editor, 'P');
     EXPECT_EQ(TextOf(editor), "Call Anna");
     Key(p, VK_RETURN);

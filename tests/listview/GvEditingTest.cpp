@@ -434,8 +434,11 @@ TEST_F(GvEditingTest, TheEditorFitsItsTextInsideTheClientArea) {
     // One blank, the margins and room for one more character.
     EXPECT_GT(emptyWidth, 12);
     EXPECT_LT(emptyWidth, 40);
+    // A line wider than the list (more characters than it has pixels
+    // across) keeps its caret in view once fitted.
     RunEdit(Item(0), nullptr, {[&] {
-                                   SetWindowTextA(EditHandle(), std::string(200, 'W').c_str());
+                                   SetWindowTextA(EditHandle(), std::string(4000, 'W').c_str());
+                                   Key(EditHandle(), VK_END);
                                    Key(EditHandle(), 'W');  // any key re-fits the editor
                                },
                                [&] {
@@ -452,6 +455,16 @@ TEST_F(GvEditingTest, TheEditorFitsItsTextInsideTheClientArea) {
                                    // The limit, then one character more.
                                    EXPECT_EQ(r.right, clientWidth + 12);
                                    (void)tm;
+                                   DWORD start = 0, end = 0;
+                                   SendMessageA(EditHandle(), EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                                                reinterpret_cast<LPARAM>(&end));
+                                   EXPECT_EQ(end, 4001u);
+                                   RECT client{};
+                                   GetClientRect(EditHandle(), &client);
+                                   const LRESULT at = SendMessageA(EditHandle(), EM_POSFROMCHAR, end - 1, 0);
+                                   const int x = static_cast<short>(LOWORD(at));
+                                   EXPECT_GT(x, client.left) << "the caret of a long line is out of view";
+                                   EXPECT_LT(x, client.right) << "the caret of a long line is out of view";
                                    Key(EditHandle(), VK_ESCAPE);
                                }});
     // Text put in with no key (the edit menu's Paste or Undo) is fitted too.
