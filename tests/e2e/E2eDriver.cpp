@@ -281,11 +281,41 @@ std::string IniValue(const std::string& path, const std::string& section, const 
     return buffer;
 }
 
-bool SendBounded(HWND w, UINT message, WPARAM wParam, LPARAM lParam, unsigned boundMs, DWORD_PTR* result) {
-    DWORD_PTR answer = 0;
-    const bool answered = SendMessageTimeoutA(w, message, wParam, lParam, SMTO_NORMAL, boundMs, &answer) != 0;
-    if (result) *result = answer;
-    return answered;
+bool SendBounded(HWND w, UINT message, WPARAM wParam, LPARAM lParam, unsigned boundMs, DWORD_PTR* result,
+                 std::shared_ptr<void> keep) {
+    // On a thread of its own, waited for with this bound, so that the
+    // driver's own thread never waits inside a send. The thread keeps what
+    // the message points at alive should it outlive the wait.
+    struct TSend {
+        HWND Window;
+        UINT Message;
+        WPARAM WParam;
+        LPARAM LParam;
+        unsigned Bound;
+        std::shared_ptr<void> Keep;
+        DWORD_PTR Result = 0;
+        LRESULT Sent = 0;
+    };
+    auto send = std::make_shared<TSend>(TSend{w, message, wParam, lParam, boundMs, std::move(keep)});
+    auto* handed = new std::shared_ptr<TSend>(send);
+    struct TSender {
+        static DWORD WINAPI Run(LPVOID param) {
+            std::unique_ptr<std::shared_ptr<TSend>> own(static_cast<std::shared_ptr<TSend>*>(param));
+            TSend& s = **own;
+            s.Sent = SendMessageTimeoutA(s.Window, s.Message, s.WParam, s.LParam, SMTO_NORMAL, s.Bound, &s.Result);
+            return 0;
+        }
+    };
+    HANDLE thread = CreateThread(nullptr, 0, &TSender::Run, handed, 0, nullptr);
+    if (!thread) {
+        delete handed;
+        return false;
+    }
+    const bool ended = WaitForSingleObject(thread, boundMs + 2000) == WAIT_OBJECT_0;
+    CloseHandle(thread);
+    if (!ended) return false;
+    if (result) *result = send->Result;
+    return send->Sent != 0;
 }
 
 std::string ClassOf(HWND w) {
@@ -295,9 +325,10 @@ std::string ClassOf(HWND w) {
 }
 
 std::string TextOf(HWND w) {
-    std::array<char, 4096> text{};
-    SendBounded(w, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()), 5000);
-    return text.data();
+    auto text = std::make_shared<std::array<char, 4096>>();
+    text->fill(0);
+    SendBounded(w, WM_GETTEXT, text->size(), reinterpret_cast<LPARAM>(text->data()), 5000, nullptr, text);
+    return text->data();
 }
 
 RECT RectOf(HWND w) {
@@ -570,13 +601,13 @@ void TProgram::Began(const PROCESS_INFORMATION& pi) {
 namespace {
 
 // Starts a Unix shell command line ("sh ..."). Wine starts the Unix
-// program and answers with nothing of the start: the 64-bit loader says it
-// succeeded but leaves the process information as its stack held it, with
-// handle values that can name handles of this process (a registry key of
-// the display's settings, a thread's wait), and the 32-bit one says the
-// file is no Windows program. So nothing of the answer is looked at or
-// closed: closing those values once closed the driver's own display
-// settings, after which every mouse move landed at 0,0.
+// program and answers with nothing of the start: the 64-bit loader says
+// it succeeded but leaves the process information as its stack held it,
+// with handle values that can name handles of this process, and the
+// 32-bit one says the file is no Windows program. So nothing of the
+// answer is looked at or closed: closing those values once closed the
+// driver's own key of the display settings, after which it saw no
+// monitor and every mouse move landed at 0,0.
 void StartUnixShell(std::string line) {
     STARTUPINFOA si{};
     si.cb = sizeof si;

@@ -47,9 +47,10 @@ std::string IniValue(const std::string& path, const std::string& section, const 
 inline bool BecomesForeground(HWND w, unsigned boundMs = WaitBound) {
     return WaitUntil([w] { return GetForegroundWindow() == w; }, boundMs);
 }
-// A message sent to another process's window, answered within BoundMs
-// (Result: the answer, 0 when none came).
-bool SendBounded(HWND w, UINT message, WPARAM wParam, LPARAM lParam, unsigned boundMs, DWORD_PTR* result = nullptr);
+// SendMessageTimeoutA to another process's window, with a bound that holds
+// (see the source). Keep: what the message's parameters point at.
+bool SendBounded(HWND w, UINT message, WPARAM wParam, LPARAM lParam, unsigned boundMs, DWORD_PTR* result = nullptr,
+                 std::shared_ptr<void> keep = nullptr);
 std::string ClassOf(HWND w);
 std::string TextOf(HWND w);    // caption or edit text, asked across processes
 RECT RectOf(HWND w);           // screen coordinates
