@@ -1004,8 +1004,9 @@ TEST(StartAndFilesScenario, SetAsDefaultDatabaseIsTheOneTheNextStartOpens) {
     Type(p, "Half typed");
     FileMenuItem(p, OpenItem);
     ASSERT_TRUE(Answer(p, SaveBeforeOpenQuestion, "&Yes")) << "the name typed was not taken as a change";
-    EXPECT_TRUE(Holds(ListsIn(p.DatabasePath()), "Half typed")) << "not saved with the database it was typed in";
+    // The open dialog comes once the save has ended.
     ASSERT_NE(FileDialog(p), nullptr);
+    EXPECT_TRUE(Holds(ListsIn(p.DatabasePath()), "Half typed")) << "not saved with the database it was typed in";
     ASSERT_TRUE(SaveDialogAnswer(p, other));
     EXPECT_TRUE(WaitUntil([&] { return TextOf(main).find("Other.kpx") != std::string::npos; })) << TextOf(main);
     EXPECT_FALSE(AnEditShows(main, L"Half typed")) << "the name's box came along into Other.kpx";
