@@ -30,7 +30,9 @@ TAboutF::TAboutF(gcl::TComponent* AOwner) : TForm(AOwner, 0) {
     MailLabel = gcl::TLabel::Create(this);
     MailLabel->SetParent(this);
     MailLabel->SetBounds(20, 72, 260, 16);
-    MailLabel->GetFont()->SetColor(gcl::clBlue);
+    // A link's blue where it reads on the dialog's face, else the system's
+    // own link colour (a dark or high-contrast scheme).
+    MailLabel->GetFont()->SetColor(gcl::ReadableOn(gcl::clBlue, gcl::clBtnFace, gcl::clHotLight));
     MailLabel->GetFont()->SetStyle(gcl::TFontStyles{gcl::fsUnderline});
     MailLabel->SetCursor(gcl::crHandPoint);
     MailLabel->SetCaption(std::string(msg::SupportMailUrl).substr(7));

@@ -27,6 +27,8 @@ namespace {
 
 // The room the task list keeps when the side or note panel grows.
 constexpr int MinListRoom = 60;
+// The filter bar's list and tag label: a dark grey.
+constexpr std::int32_t FilterLabelColor = 0x464646;
 
 void SetItalic(TTxCustomItem* item, bool on) { item->GetFontSettings()->SetItalic(on ? tsTrue : tsFalse); }
 
@@ -697,7 +699,9 @@ void TMainForm::CreateFilterBar() {
     FFolders->SetName("FFolders");
     FFolders->SetCaption((gcl::AnsiToWide(FilterCaption("", ""))));
     FFolders->GetFontSettings()->SetBold(tsTrue);
-    FFolders->GetFontSettings()->SetColor(static_cast<gcl::TColor>(4605510));
+    // Dark grey where it reads on the bars' face, else the button text.
+    FFolders->GetFontSettings()->SetColor(
+        gcl::ReadableOn(static_cast<gcl::TColor>(FilterLabelColor), gcl::clBtnFace, gcl::clBtnText));
     FFolders->SetOnPopup(TBarPopupEvent(this, &TMainForm::FFolders2Popup));
     items->Add(FFolders);
 

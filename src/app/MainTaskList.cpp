@@ -18,6 +18,7 @@
 #include "gcl/rtl/DateTime.h"
 #include "gcl/rtl/Scopes.h"
 #include "gcl/rtl/Strings.h"
+#include "theming/TxUtilsCore.h"
 
 namespace qelvo {
 
@@ -86,6 +87,10 @@ int NumberGroupItems(TGvItems* Items, int Index) {
     }
     return Index;
 }
+
+// The group captions' colour: the system's window text a share of the way
+// to the window colour, so it reads on the list whatever the scheme.
+gcl::TColor GroupCaptionTextColor() { return MixColors(gcl::clWindowText, gcl::clWindow, GroupCaptionTextShare); }
 
 } // namespace
 
@@ -159,7 +164,7 @@ void TMainForm::CreateTaskList() {
     groupFont->SetName(ListFontName);
     groupFont->SetSize(Options.ListFontSize);
     groupFont->SetStyle(gcl::TFontStyles{gcl::fsBold});
-    groupFont->SetColor(static_cast<gcl::TColor>(GroupCaptionColor));
+    groupFont->SetColor(GroupCaptionTextColor());
 
     // The items hold only their task: texts and images are asked for when
     // an item is painted, measured or read.
@@ -823,7 +828,10 @@ void TMainForm::ListItemPaintText(TCustomGvListview*, TGvItem* Item, int, gcl::T
     if (style.StrikeOut) styles.Include(gcl::fsStrikeOut);
     if (style.Italic) styles.Include(gcl::fsItalic);
     font->SetStyle(styles);
-    if (style.UseColor) font->SetColor(static_cast<gcl::TColor>(style.Color));
+    // A priority's colour shows where it can be read on the system's window
+    // colour; where not (a dark or high-contrast scheme), the row keeps
+    // the system's window text.
+    if (style.UseColor) font->SetColor(gcl::ReadableOn(static_cast<gcl::TColor>(style.Color), gcl::clWindow, gcl::clWindowText));
     font->SetName(ListFontName);
     font->SetSize(style.FontSize);
 }
@@ -861,7 +869,7 @@ void TMainForm::ListGroupPaintText(TCustomGvListview*, TGvGroup*, gcl::TCanvas* 
     font->SetSize(Options.ListFontSize);
     font->SetName(ListFontName);
     font->SetStyle(gcl::TFontStyles{gcl::fsBold});
-    font->SetColor(static_cast<gcl::TColor>(GroupCaptionColor));
+    font->SetColor(GroupCaptionTextColor());
 }
 
 void TMainForm::ListGroupClick(TCustomGvListview*, TGvGroup* Group, TCommonKeyStates KeyStates,

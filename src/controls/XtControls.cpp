@@ -606,10 +606,11 @@ void TXtTextObject::DrawCaptionStep(TCanvas* canvas, const TRect& clientRect, co
                 gcl::OffsetRect(cr, 1, 1);
                 canvas->GetFont()->SetColor(gcl::clBtnHighlight);
                 DrawGlowText(canvas, item.Caption, cr, 0, clNone, gldNone,
-                             captionFormat & ~static_cast<uint32_t>(DT_CENTER | DT_VCENTER | DT_RIGHT));
+                             captionFormat & ~static_cast<uint32_t>(DT_CENTER | DT_VCENTER | DT_RIGHT), false);
             }
             canvas->GetFont()->SetColor(gcl::clBtnShadow);
             item.DisabledImage = FGreyDisabledGlyph;
+            item.KeepReadable = false;
             DrawCaptionAndImage(canvas, rect, item, FCaptionRect, FGlyphRect);
             canvas->GetFont()->SetColor(fontColor);
         }

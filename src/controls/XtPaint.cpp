@@ -644,7 +644,7 @@ std::wstring DecodeCaption(const std::wstring& caption) {
 }
 
 int DrawGlowText(TCanvas* canvas, const std::wstring& caption, TRect& rect, int orientation, TColor glowColor,
-                 TXtGlowDirection glowDirection, uint32_t format) {
+                 TXtGlowDirection glowDirection, uint32_t format, bool keepReadable) {
     gcl::TBrush* brush = canvas->GetBrush();
     const gcl::TBrushStyle brushStyle = brush->GetStyle();
     const TColor brushColor = brush->GetColor();
@@ -670,6 +670,9 @@ int DrawGlowText(TCanvas* canvas, const std::wstring& caption, TRect& rect, int 
             }
             SetTextColor(dc, textColor);
         }
+        const bool glowing = glowColor != clNone && glowDirection != gldNone;
+        if (keepReadable && !measuring && !glowing && orientation == 0 && !IsEmptyRect(rect))
+            gcl::KeepTextReadable(dc, gcl::ToRECT(rect));
         if (measuring || !IsEmptyRect(rect)) result = DrawWideTextRaw(dc, text, rect, orientation, format);
         if (measuring && canvas->GetFont()->GetStyle().Contains(gcl::fsItalic))
             rect.Right += 2 * (canvas->GetFont()->GetSize() / 8) + 1;
@@ -783,7 +786,8 @@ int DrawCaptionAndImage(TCanvas* canvas, const TRect& clientRect, const TXtCapti
     if (!item.Caption.empty()) {
         TRect r = captionRect;
         DrawGlowText(canvas, item.Caption, r, item.Rotated ? 1 : 0, item.GlowColor, item.Glow,
-                     item.Format & ~static_cast<uint32_t>(DT_CALCRECT | DT_CENTER | DT_VCENTER | DT_RIGHT));
+                     item.Format & ~static_cast<uint32_t>(DT_CALCRECT | DT_CENTER | DT_VCENTER | DT_RIGHT),
+                     item.KeepReadable);
     }
     if (validImage) {
         if (item.DisabledImage)

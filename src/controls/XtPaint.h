@@ -174,9 +174,11 @@ int DrawRotatedWideText(HDC dc, const std::wstring& text, TRect& rect, int orien
 // else DrawRotatedWideText.
 int DrawWideTextRaw(HDC dc, const std::wstring& text, TRect& rect, int orientation, uint32_t format);
 // The caption every control draws: "utf8=" captions decoded, glow copies
-// in glowColor first, then the text in the font's colour.
+// in glowColor first, then the text in the font's colour, kept readable on
+// what it is drawn on (gcl::KeepTextReadable) unless it glows or
+// KeepReadable is false (disabled text and its embossed copies).
 int DrawGlowText(TCanvas* canvas, const std::wstring& caption, TRect& rect, int orientation, TColor glowColor,
-                 TXtGlowDirection glowDirection, uint32_t format);
+                 TXtGlowDirection glowDirection, uint32_t format, bool keepReadable = true);
 // The text as drawn: "utf8=" + UTF-8 bytes (one character a byte) decoded.
 std::wstring DecodeCaption(const std::wstring& caption);
 void GetWideTextExtent(HDC dc, const std::wstring& text, bool stripAccel, SIZE& size);
@@ -207,6 +209,8 @@ struct TXtCaptionAndImage {
     bool DisabledImage = false;
     // Only lay out; nothing is drawn.
     bool MeasureOnly = false;
+    // The caption is kept readable on its face (not for disabled text).
+    bool KeepReadable = true;
 };
 // Lays out and draws caption and image; the rectangles come back.
 int DrawCaptionAndImage(TCanvas* canvas, const TRect& clientRect, const TXtCaptionAndImage& item, TRect& captionRect,

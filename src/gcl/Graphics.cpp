@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <unordered_map>
@@ -36,6 +37,114 @@ ServiceSlot<ISysColorService>& SysColorService() {
 TColor ColorToRGB(TColor color) noexcept {
     if (IsSysColor(color)) return static_cast<TColor>(SysColorService()->GetColor(color & 0xFF));
     return color;
+}
+
+namespace {
+
+double RelativeLuminance(COLORREF c) noexcept {
+    auto channel = [](int v) {
+        const double s = v / 255.0;
+        return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(GetRValue(c)) + 0.7152 * channel(GetGValue(c)) + 0.0722 * channel(GetBValue(c));
+}
+
+double ContrastOfRefs(COLORREF a, COLORREF b) noexcept {
+    const double la = RelativeLuminance(a), lb = RelativeLuminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+} // namespace
+
+double ContrastRatio(TColor a, TColor b) noexcept { return ContrastOfRefs(ColorToColorRef(a), ColorToColorRef(b)); }
+
+TColor ReadableOn(TColor color, TColor background, TColor fallback) noexcept {
+    if (ContrastRatio(color, background) >= ReadableContrast) return color;
+    if (ContrastRatio(fallback, background) >= ReadableContrast) return fallback;
+    return ContrastRatio(clBlack, background) >= ContrastRatio(clWhite, background) ? clBlack : clWhite;
+}
+
+bool HighContrastColors() noexcept {
+    HIGHCONTRASTA contrast{};
+    contrast.cbSize = sizeof contrast;
+    if (SystemParametersInfoA(SPI_GETHIGHCONTRAST, sizeof contrast, &contrast, 0) &&
+        (contrast.dwFlags & HCF_HIGHCONTRASTON) != 0)
+        return true;
+    // Wine never reports it on: a scheme whose window and buttons share one
+    // face of pure black or pure white is taken for one. No ordinary scheme
+    // has them so (buttons are grey there).
+    const COLORREF window = ColorToColorRef(clWindow);
+    return window == ColorToColorRef(clBtnFace) && (window == RGB(0, 0, 0) || window == RGB(255, 255, 255));
+}
+
+void KeepTextReadable(HDC dc, const RECT& rect) noexcept {
+    const int w = rect.right - rect.left, h = rect.bottom - rect.top;
+    if (!dc || w < 4 || h < 4) return;
+    // Under an ordinary scheme only the system's text colours are looked
+    // at: a colour of any other value is the theme's or the user's own
+    // choice (a font colour, a halo, the copies of embossed text) and stays.
+    // Under a high-contrast one every text is, as the themes' colours give
+    // way to the user's there.
+    static constexpr std::pair<TColor, TColor> SystemPairs[] = {
+        {clBtnText, clBtnFace}, {clWindowText, clWindow}, {clMenuText, clMenu}};
+    const COLORREF text = GetTextColor(dc);
+    if (std::none_of(std::begin(SystemPairs), std::end(SystemPairs),
+                     [&](const auto& pair) { return text == ColorToColorRef(pair.first); }) &&
+        !HighContrastColors())
+        return;
+    // Four rows from the rectangle's top to its bottom, across its width:
+    // the background the text lands on. They are copied into a bitmap of
+    // their own in four calls: a window's DC under X answers each GetPixel
+    // with a trip to the server.
+    const int rows[] = {rect.top + 1, rect.top + h / 3, rect.top + 2 * h / 3, rect.bottom - 2};
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = w;
+    info.bmiHeader.biHeight = -4;  // top-down
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HDC copy = CreateCompatibleDC(dc);
+    HBITMAP bitmap = copy ? CreateDIBSection(copy, &info, DIB_RGB_COLORS, &bits, nullptr, 0) : nullptr;
+    std::vector<COLORREF> under;
+    if (bitmap && bits) {
+        HGDIOBJ old = SelectObject(copy, bitmap);
+        bool copied = true;
+        for (int k = 0; k < 4; ++k) copied = BitBlt(copy, 0, k, w, 1, dc, rect.left, rows[k], SRCCOPY) && copied;
+        GdiFlush();
+        if (copied)
+            for (int k = 0; k < 4; ++k)
+                for (int i = 0; i < 8; ++i) {
+                    const uint32_t p = static_cast<const uint32_t*>(bits)[k * w + w * (2 * i + 1) / 16];
+                    under.push_back(RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF));
+                }
+        SelectObject(copy, old);
+    }
+    if (bitmap) DeleteObject(bitmap);
+    if (copy) DeleteDC(copy);
+    if (under.size() < 4) return;
+    // By lightness, the middle half: a gradient's range, without a frame
+    // line (a row of samples) or strokes of text at either end.
+    std::sort(under.begin(), under.end(),
+              [](COLORREF a, COLORREF b) { return RelativeLuminance(a) < RelativeLuminance(b); });
+    const size_t cut = under.size() / 4;
+    const std::vector<COLORREF> face(under.begin() + static_cast<std::ptrdiff_t>(cut),
+                                     under.end() - static_cast<std::ptrdiff_t>(cut));
+    auto least = [&](COLORREF ink) {
+        double contrast = 21;
+        for (COLORREF c : face) contrast = std::min(contrast, ContrastOfRefs(ink, c));
+        return contrast;
+    };
+    if (least(text) >= ReadableContrast) return;
+    // The system's own text colour on its own background is the user's
+    // scheme's choice, kept as the system's controls keep it.
+    for (const auto& [ink, paper] : SystemPairs)
+        if (text == ColorToColorRef(ink) &&
+            std::all_of(face.begin(), face.end(), [&](COLORREF c) { return c == ColorToColorRef(paper); }))
+            return;
+    const COLORREF black = RGB(0, 0, 0), white = RGB(255, 255, 255);
+    SetTextColor(dc, least(black) >= least(white) ? black : white);
 }
 
 COLORREF ColorToColorRef(TColor color) noexcept {

@@ -222,6 +222,34 @@ TColor ColorToRGB(TColor color) noexcept;
 // and clDefault, which GDI cannot show, as their low 24 bits).
 COLORREF ColorToColorRef(TColor color) noexcept;
 
+// ---- Readable text
+// WCAG 2's contrast ratio of two colours (system colours resolved): 1 for
+// equal colours up to 21 for black on white.
+double ContrastRatio(TColor a, TColor b) noexcept;
+// The contrast text needs to be read (WCAG 2 AA).
+inline constexpr double ReadableContrast = 4.5;
+// A text colour for Background: Color where it stands ReadableContrast off
+// it, else Fallback (the text colour that goes with the background) where
+// that does, else black or white, whichever stands further off.
+TColor ReadableOn(TColor color, TColor background, TColor fallback) noexcept;
+// Whether the user's colours are a high-contrast scheme: Windows reports
+// it on (SPI_GETHIGHCONTRAST), or the window and button faces are one
+// colour, pure black or pure white, as only such schemes have them.
+bool HighContrastColors() noexcept;
+// Before text is drawn into Rect of DC over what is painted there (a
+// theme's gradient or face): the DC's text colour stays where it stands
+// ReadableContrast off the background the text lands on (sampled in rows
+// across the rectangle) or where that background is the colour the scheme
+// pairs it with, and becomes black or white, whichever stands further
+// off, where neither holds. Under an ordinary scheme only the system's
+// text colours (button, window, menu text) are corrected: a theme that
+// paints a face of its own under them cannot know the user's scheme, and
+// any other colour (a theme's or the user's own, a halo) is chosen with
+// its face. Under a high-contrast scheme every text is, as the themes give
+// way to the user's colours there. Callers leave disabled text and the
+// copies of embossed or shadowed text alone.
+void KeepTextReadable(HDC dc, const RECT& rect) noexcept;
+
 // The colour names ("clRed", "clBtnFace", "clNone", ...), for published
 // colour properties and the text forms below.
 extern const TIdentMap ColorIdents;

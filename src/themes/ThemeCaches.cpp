@@ -352,7 +352,11 @@ void TCacheFormulas::Tristan(TTristanColorCache& c, TTristanColors& unit, const 
     c.MenuBarBackground = clBtnFace;
     c.ToolbarBackground = unit.TristanLightColor;
     c.PopupBackground = clWindow;
-    c.DockPanelBackground = clWindow;
+    // The panels' caption bars run on from the theme's light band: in the
+    // window's colour where that is as light (the classic white), in the
+    // band's own where a high-contrast scheme's window is black, or a tab's
+    // caption would cross both.
+    c.DockPanelBackground = clWindow == 0x000000 && clBtnFace == 0x000000 ? unit.TristanLightColor : clWindow;
     c.PopupBorderColor = Contrasted(MixColors(clBtnText, clBtnShadow, 20), c.PopupBackground, 100);
     const TColor hotFace = Contrasted(MixColors(clHighlight, clWindow, 30), c.ToolbarBackground, 50);
     const TColor dimText = MixColors(clBtnShadow, clWindow, 90);

@@ -325,7 +325,7 @@ void DrawEmbossedGlyph(HDC dc, const TRect& rect, int width, int height, const u
 // ---- Captions and pixels ------------------------------------------------------------------
 
 void DrawCaptionText(TCanvas* canvas, const TRect& rect, const std::string& caption, TColor color, unsigned format,
-                     bool rotated) {
+                     bool rotated, bool keepReadable) {
     canvas->GetFont()->SetColor(color);
     canvas->GetBrush()->SetStyle(gcl::bsClear);
     canvas->RequiredState({gcl::csHandleValid, gcl::csFontValid, gcl::csBrushValid});
@@ -335,6 +335,7 @@ void DrawCaptionText(TCanvas* canvas, const TRect& rect, const std::string& capt
         DrawRotatedText(dc, caption, rect, format);
     } else {
         RECT r = gcl::ToRECT(rect);
+        if (keepReadable && !(format & DT_CALCRECT)) gcl::KeepTextReadable(dc, r);
         DrawTextA(dc, caption.c_str(), static_cast<int>(caption.size()), &r, format);
     }
     canvas->GetBrush()->SetStyle(gcl::bsSolid);

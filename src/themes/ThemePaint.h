@@ -120,8 +120,11 @@ void FillSplitGradient(HDC dc, const gcl::TRect& rect, gcl::TColor c1, gcl::TCol
 
 // A caption in color with the canvas font, transparent, through DrawText
 // (or turned to read downwards when rotated); the brush is left solid.
+// KeepReadable: the colour may give way where it would not read on the
+// face (gcl::KeepTextReadable); false for a disabled item's text and for
+// shadow copies.
 void DrawCaptionText(gcl::TCanvas* canvas, const gcl::TRect& rect, const std::string& caption, gcl::TColor color,
-                     unsigned format, bool rotated);
+                     unsigned format, bool rotated, bool keepReadable = true);
 // The same in the system's small-caption font (floating and panel captions).
 void DrawSmallCaption(gcl::TCanvas* canvas, const gcl::TRect& rect, const std::string& caption, gcl::TColor color,
                       unsigned format, bool rotated);

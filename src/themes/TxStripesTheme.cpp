@@ -457,7 +457,7 @@ void TTxStripesTheme::PaintCaption(TCanvas* canvas, const TRect& rect, const TTx
     if ((itemInfo.Pushed || itemInfo.Selected) && !IsMenuBarView(itemInfo.ViewType)) gcl::OffsetRect(r, 1, 1);
     TColor color = canvas->GetFont()->GetColor();
     if (color == clNone) color = ItemTextColor(itemInfo);
-    DrawCaptionText(canvas, r, caption, color, format, rotated);
+    DrawCaptionText(canvas, r, caption, color, format, rotated, itemInfo.Enabled);
 }
 
 void TTxStripesTheme::PaintDropDownArrow(TCanvas* canvas, const TRect& rect, const TTxItemInfo& itemInfo) {

@@ -95,6 +95,10 @@ void TTxNexus::Broadcast(uint32_t msg, uintptr_t wParam, intptr_t lParam) {
 void TTxNexus::Dispatch(gcl::TMessage& message) {
     if (message.Msg == WM_SKIN_SYSCHANGE) {
         Broadcast(WM_SKIN_THEMECHANGE, message.WParam, 0);
+        // Once every listener has heard the change: high contrast turned
+        // on or off gives the chosen theme way or brings it back.
+        if (message.WParam == 3 && !FChosen.empty() && ShownThemeFor(FChosen) != CurrentThemeName())
+            SelectTheme(FChosen);
         return;
     }
     inherited::Dispatch(message);
@@ -108,10 +112,20 @@ void RemoveThemeListener(gcl::TObject* listener) noexcept {
     if (TxNexus) TxNexus->RemoveListener(listener);
 }
 
+bool HighContrastOn() noexcept {
+    HIGHCONTRASTA contrast{};
+    contrast.cbSize = sizeof contrast;
+    return SystemParametersInfoA(SPI_GETHIGHCONTRAST, sizeof contrast, &contrast, 0) &&
+           (contrast.dwFlags & HCF_HIGHCONTRASTON) != 0;
+}
+
+std::string ShownThemeFor(const std::string& chosen) { return HighContrastOn() ? std::string("Default") : chosen; }
+
 void SelectTheme(const std::string& name) {
     if (!TxNexus) return;
+    if (IsThemeRegistered(name)) TxNexus->FChosen = name;
     try {
-        TxNexus->SwitchTheme(name);
+        TxNexus->SwitchTheme(ShownThemeFor(name));
     } catch (...) {
         // A theme that cannot be made leaves the current one in place.
     }

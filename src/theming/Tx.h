@@ -52,15 +52,24 @@ public:
     void Dispatch(gcl::TMessage& message) override;
 
 private:
+    friend void SelectTheme(const std::string& name);
     std::vector<gcl::TObject*> FListeners;
+    std::string FChosen;  // the theme the user chose (SelectTheme)
 };
 
 extern TTxNexus* TxNexus;
 
 void AddThemeListener(gcl::TObject* listener);
 void RemoveThemeListener(gcl::TObject* listener) noexcept;
-// Makes a registered theme current; an unknown name or a theme that
-// cannot be made changes nothing.
+// Whether Windows reports high contrast on (SPI_GETHIGHCONTRAST).
+bool HighContrastOn() noexcept;
+// The theme shown for the theme the user chose: the chosen one, or
+// "Default" (the system's own colours) while high contrast is on, as
+// Windows programs give their own colours way to the user's scheme then.
+std::string ShownThemeFor(const std::string& chosen);
+// Makes a registered theme the chosen one and shows it (ShownThemeFor;
+// the choice comes back when high contrast goes off); an unknown name or a
+// theme that cannot be made changes nothing.
 void SelectTheme(const std::string& name);
 std::string CurrentThemeName();
 

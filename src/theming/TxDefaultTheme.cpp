@@ -210,6 +210,10 @@ void TTxDefaultTheme::PaintCaption(TCanvas* canvas, const TRect& rect, const TTx
     TRect r = rect;
     if (!itemInfo.Enabled && itemInfo.HoverKind == 1 && !toolbarStyle) {
         draw(r, color);
+    } else if (!itemInfo.Enabled && gcl::HighContrastColors()) {
+        // A high-contrast scheme's grey text says "disabled"; embossed, the
+        // shadow copy in its grey would read as enabled text.
+        draw(r, gcl::clGrayText);
     } else if (!itemInfo.Enabled && !VisualStylesOn) {
         TRect shifted = r;
         OffsetRect(shifted, 1, 1);

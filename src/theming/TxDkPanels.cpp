@@ -348,6 +348,7 @@ int TTxTextObject::DoDrawText(gcl::TCanvas* canvas, TRect& rect, uint32_t flags)
         result = DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &r, flags);
         rect = TRect{r.left, r.top, r.right, r.bottom};
     } else if (GetEnabled()) {
+        gcl::KeepTextReadable(dc, r);
         result = DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &r, flags);
     } else {
         OffsetRect(&r, 1, 1);

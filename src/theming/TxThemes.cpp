@@ -355,6 +355,10 @@ void TTxThemeManager::Hear(const gcl::TMessage& message) {
     case WM_THEMECHANGED:
         SystemChanged();
         break;
+    case WM_SETTINGCHANGE:
+        // High contrast turned on or off: the themes give way or come back.
+        if (message.WParam == SPI_SETHIGHCONTRAST) SystemChanged();
+        break;
     case WM_ACTIVATEAPP:
         if (!FListeners.empty()) Notify(message.WParam ? 4 : 5);
         break;

@@ -394,6 +394,7 @@ void TTxcButton::PaintThemed(HDC dc) {
                        : FEllipsisStyle == esPathEllipsis ? 0x4024
                                                           : 0x25;
     RECT cr = gcl::ToRECT(captionRect);
+    if (info.Enabled) gcl::KeepTextReadable(canvas->GetHandle(), cr);
     DrawTextA(canvas->GetHandle(), caption.c_str(), static_cast<int>(caption.size()), &cr, flags);
     if (FExtraFrame) {
         ExcludeClipRect(dc, r.Left + 2, r.Top + 2, r.Right - 2, r.Bottom - 2);

@@ -464,6 +464,9 @@ void TBarItemViewer::DrawItemCaption(TCanvas* Canvas, TRect ARect, const std::st
         }
     };
     if (!ADisabledShadow) {
+        // A disabled item's text keeps its dim colour.
+        if (FItem->GetEnabled() && !IsRotated() && !(AFormat & DT_CALCRECT))
+            gcl::KeepTextReadable(dc, gcl::ToRECT(ARect));
         draw(ARect);
         return;
     }

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -1694,6 +1695,135 @@ void SetScreenDpi(TRegistryValues& values, int dpi) {
     values.SetDword(HKEY_LOCAL_MACHINE, "System\\CurrentControlSet\\Hardware Profiles\\Current\\Software\\Fonts",
                     "LogPixels", static_cast<DWORD>(dpi));
 }
+
+namespace {
+
+// The names Control Panel\Colors gives the system colours, by COLOR_ index.
+constexpr const char* SchemeColorNames[] = {
+    "Scrollbar",      "Background",        "ActiveTitle",      "InactiveTitle",      "Menu",
+    "Window",         "WindowFrame",       "MenuText",         "WindowText",         "TitleText",
+    "ActiveBorder",   "InactiveBorder",    "AppWorkSpace",     "Hilight",            "HilightText",
+    "ButtonFace",     "ButtonShadow",      "GrayText",         "ButtonText",         "InactiveTitleText",
+    "ButtonHilight",  "ButtonDkShadow",    "ButtonLight",      "InfoText",           "InfoWindow",
+    "ButtonAlternateFace", "HotTrackingColor", "GradientActiveTitle", "GradientInactiveTitle", "MenuHilight",
+    "MenuBar"};
+constexpr int SchemeColorCount = static_cast<int>(std::size(SchemeColorNames));
+
+// A scheme from one colour per COLOR_ index, in index order.
+TColorScheme SchemeOf(const std::vector<COLORREF>& colors) {
+    TColorScheme scheme;
+    for (size_t i = 0; i < colors.size(); ++i) scheme[static_cast<int>(i)] = colors[i];
+    return scheme;
+}
+
+double Luminance(COLORREF c) {
+    auto channel = [](int v) {
+        const double s = v / 255.0;
+        return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(GetRValue(c)) + 0.7152 * channel(GetGValue(c)) + 0.0722 * channel(GetBValue(c));
+}
+
+} // namespace
+
+TColorScheme HighContrastBlack() {
+    const COLORREF black = RGB(0, 0, 0), white = RGB(255, 255, 255), purple = RGB(128, 0, 128),
+                   green = RGB(0, 128, 0), grey = RGB(128, 128, 128), yellow = RGB(255, 255, 0);
+    return SchemeOf({black, black, purple, green, black, black, white, white, white, white,
+                     yellow, green, black, purple, white, black, grey, RGB(0, 255, 0), white, white,
+                     white, black, RGB(192, 192, 192), white, black, RGB(192, 192, 192), RGB(128, 128, 255), purple,
+                     green, purple, black});
+}
+
+TColorScheme HighContrastWhite() {
+    const COLORREF black = RGB(0, 0, 0), white = RGB(255, 255, 255), grey = RGB(128, 128, 128);
+    return SchemeOf({white, white, black, white, white, white, black, black, black, white,
+                     grey, RGB(192, 192, 192), grey, black, white, white, grey, RGB(0, 128, 0), black, black,
+                     white, black, RGB(192, 192, 192), black, white, RGB(192, 192, 192), RGB(0, 0, 159), black,
+                     white, black, white});
+}
+
+void SetColorScheme(TRegistryValues& values, const TColorScheme& scheme) {
+    // A high-contrast scheme comes with the classic look, as on Windows:
+    // the visual styles would bring their own colours.
+    values.SetString(HKEY_CURRENT_USER, "Software\\Microsoft\\Windows\\CurrentVersion\\ThemeManager", "ThemeActive",
+                     "0");
+    // Wine keeps the colours the visual styles set when its desktop started
+    // in a volatile key of its own, read before the user's: the scheme goes
+    // into both, as a change made in the display settings would.
+    for (const auto& [index, color] : scheme) {
+        if (index < 0 || index >= SchemeColorCount) continue;
+        const std::string rgb = std::to_string(GetRValue(color)) + " " + std::to_string(GetGValue(color)) + " " +
+                                std::to_string(GetBValue(color));
+        for (const char* key : {"Control Panel\\Colors", "Software\\Wine\\Temporary System Parameters\\Control Panel\\Colors"})
+            values.SetString(HKEY_CURRENT_USER, key, SchemeColorNames[index], rgb);
+    }
+}
+
+std::map<int, COLORREF> SysColorsOfANewProgram() {
+    char self[MAX_PATH] = {};
+    const DWORD n = GetModuleFileNameA(nullptr, self, MAX_PATH);
+    std::string tool(self, n < MAX_PATH ? n : 0);
+    tool = tool.substr(0, tool.find_last_of('\\') + 1) + "wintool.exe";
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    HANDLE readEnd = nullptr, writeEnd = nullptr;
+    std::map<int, COLORREF> colors;
+    if (!CreatePipe(&readEnd, &writeEnd, &inherit, 0)) return colors;
+    SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+    STARTUPINFOA si{};
+    si.cb = sizeof si;
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdOutput = writeEnd;
+    si.hStdError = writeEnd;
+    si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    PROCESS_INFORMATION pi{};
+    std::string command = "\"" + tool + "\" syscolors " + std::to_string(WaitBound);
+    const bool started = CreateProcessA(tool.c_str(), command.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW,
+                                        nullptr, nullptr, &si, &pi);
+    CloseHandle(writeEnd);
+    std::string out;
+    if (started) {
+        char buffer[512];
+        DWORD got = 0;
+        while (::ReadFile(readEnd, buffer, sizeof buffer, &got, nullptr) && got > 0) out.append(buffer, got);
+        WaitForSingleObject(pi.hProcess, WaitBound);
+        CloseHandle(pi.hThread);
+        CloseHandle(pi.hProcess);
+    }
+    CloseHandle(readEnd);
+    // A line per colour: its index and its COLORREF in hex.
+    std::istringstream lines(out);
+    int index = 0;
+    unsigned long value = 0;
+    while (lines >> std::dec >> index >> std::hex >> value) colors[index] = static_cast<COLORREF>(value);
+    return colors;
+}
+
+double ContrastRatio(COLORREF a, COLORREF b) {
+    const double la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+double TextContrastOf(const std::vector<COLORREF>& pixels, int width) {
+    if (width <= 0 || pixels.empty()) return 1.0;
+    std::vector<double> ink;
+    for (size_t row = 0; (row + 1) * static_cast<size_t>(width) <= pixels.size(); ++row) {
+        const auto first = pixels.begin() + static_cast<std::ptrdiff_t>(row * static_cast<size_t>(width));
+        std::map<COLORREF, int> counts;
+        for (auto it = first; it != first + width; ++it) ++counts[*it];
+        const COLORREF background =
+            std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) { return a.second < b.second; })
+                ->first;
+        for (auto it = first; it != first + width; ++it)
+            if (*it != background) ink.push_back(ContrastRatio(*it, background));
+    }
+    constexpr size_t Strongest = 5;
+    if (ink.size() < Strongest) return 1.0;
+    std::nth_element(ink.begin(), ink.begin() + (Strongest - 1), ink.end(), std::greater<double>());
+    return ink[Strongest - 1];
+}
+
+double TextContrast(RECT r) { return TextContrastOf(PixelsOf(r), r.right - r.left); }
 
 void SetSystemFonts(TRegistryValues& values, const std::wstring& face, int height) {
     LOGFONTW font{};

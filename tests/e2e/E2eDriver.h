@@ -447,6 +447,34 @@ void SetSystemFonts(TRegistryValues& values, const std::wstring& face, int heigh
 // The size of a line of text in a face Pixels high (a LOGFONT height of
 // -Pixels), bold or not, as this process's screen measures it.
 SIZE TextExtent(const std::wstring& face, int pixels, bool bold, const std::wstring& text);
+// ---- System colour schemes
+// A colour scheme as the display settings' "High contrast" choices write
+// it (Control Panel\Colors: every system colour by its COLOR_ index),
+// for programs started while Values lives; with it the classic look, as
+// Windows turns the visual styles off for such a scheme.
+using TColorScheme = std::map<int, COLORREF>;
+TColorScheme HighContrastBlack();
+TColorScheme HighContrastWhite();
+void SetColorScheme(TRegistryValues& values, const TColorScheme& scheme);
+// The system colours a program started now reads with GetSysColor (the
+// tests' wintool, started for it), by COLOR_ index; empty when it could
+// not be asked.
+std::map<int, COLORREF> SysColorsOfANewProgram();
+
+// ---- Contrast
+// WCAG 2's contrast ratio of two colours (1 to 21), and the least text
+// needs to be read (AA).
+inline constexpr double ReadableContrast = 4.5;
+double ContrastRatio(COLORREF a, COLORREF b);
+// The contrast of the text in a screen rectangle with what it is drawn
+// on: each pixel row's most common colour is that row's background; the
+// other pixels are ink. The answer is the contrast the strongest ink
+// reaches in at least five pixels, so a stray pixel does not count and
+// text drawn in the background's colour (none to see) answers 1.
+double TextContrast(RECT r);
+// The same over pixels read before (Width pixels a row).
+double TextContrastOf(const std::vector<COLORREF>& pixels, int width);
+
 // The user's regional settings (Control Panel\International: sShortDate,
 // sDate, sTimeFormat, iFirstDayOfWeek ...). Wine takes the date separator
 // from sShortDate: a new separator needs both.

@@ -114,8 +114,8 @@ inline constexpr int MakeStickyNoteSteps = 2, StickyNotesMenuSteps = 3, OptionsS
 // Tools > Theme > the Index-th entry (Default first, then the other 20 by
 // name), with the keyboard once the menu is open.
 inline constexpr size_t ThemeCount = 21;
-inline void ChooseTheme(TProgram& p, HWND main, size_t index) {
-    OpenMainMenu(p, main, ToolsMenuX);
+// The same from the Tools menu open already.
+inline void ChooseThemeFromToolsMenu(TProgram& p, size_t index) {
     Key(p, VK_UP);    // Options...
     Key(p, VK_UP);    // Theme
     Key(p, VK_RIGHT);
@@ -125,6 +125,10 @@ inline void ChooseTheme(TProgram& p, HWND main, size_t index) {
     else
         for (size_t i = index; i < ThemeCount; ++i) Key(p, VK_UP);
     Key(p, VK_RETURN);
+}
+inline void ChooseTheme(TProgram& p, HWND main, size_t index) {
+    OpenMainMenu(p, main, ToolsMenuX);
+    ChooseThemeFromToolsMenu(p, index);
 }
 
 // What the caption ends with while auto-save is on but leaves the open

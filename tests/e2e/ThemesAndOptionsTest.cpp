@@ -11,6 +11,7 @@
 
 #include "app/logic/Options.h"
 #include "app/logic/TaskPresentation.h"
+#include "e2e/BarItemsSupport.h"
 #include "e2e/ExitsSupport.h"
 #include "e2e/PreparedDatabase.h"
 #include "e2e/RepaintSupport.h"
@@ -337,6 +338,9 @@ struct TGroupRows {
     std::vector<std::pair<int, int>> Captions;
 };
 
+// The group captions' ink on the classic white window: dark grey.
+constexpr COLORREF GroupCaptionInk = RGB(0x3B, 0x3B, 0x3B);
+
 TGroupRows GroupRowsOf(HWND main) {
     TGroupRows rows;
     const RECT list = ListRect(main);
@@ -349,7 +353,7 @@ TGroupRows GroupRowsOf(HWND main) {
         const bool band = row[width - 40] == static_cast<COLORREF>(DefaultUnderlineColor);
         if (band && !inBand) rows.Bands.push_back(y);
         inBand = band;
-        const bool caption = std::find(row + 24, row + 300, static_cast<COLORREF>(GroupCaptionColor)) != row + 300;
+        const bool caption = std::find(row + 24, row + 300, GroupCaptionInk) != row + 300;
         if (caption && !inCaption) rows.Captions.push_back({y, y});
         if (caption) rows.Captions.back().second = y;
         inCaption = caption;
@@ -1009,6 +1013,184 @@ TEST(ThemesAndOptionsScenario, AMissingDefaultDatabaseIsToldInTheOptionsAndAtThe
         << TextOf(main);
     Key(p, 'Q', Ctrl);
     EXPECT_EQ(p.WaitExit(), 0);
+}
+
+namespace {
+
+// A text of the program's and where it shows on the screen.
+struct TTextPlace {
+    std::string What;
+    RECT Rect;
+};
+
+// The text part of a bar's item, inside its frame: past the image at its
+// left where it shows one (Images, the image's column). False for an item
+// without a place.
+bool CaptionPart(const TBarItem& item, int images, RECT& part) {
+    const RECT r = item.Place;
+    if (!item.Visible || r.bottom - r.top <= 4 || r.right - r.left <= images + 4) return false;
+    part = RECT{r.left + images + 2, r.top + 2, r.right - 2, r.bottom - 2};
+    return true;
+}
+
+// The bars' items that show an image left of their caption.
+bool ShowsAnImage(const std::string& item) { return item == "Find" || item == "Add:"; }
+
+// The popup menu that is up (classic or shadowed); nullptr when none.
+HWND MenuShown(const TProgram& p) {
+    for (HWND w : p.TopWindows())
+        if (ClassOf(w).rfind("TXtPopupWindow", 0) == 0) return w;
+    return nullptr;
+}
+
+// Every text of the main window that holds the prepared database at its
+// first start: the task rows (grouped by list: Holidays 1, Home 3, Work 2
+// tasks, each group between two lines of the group colour), the group
+// captions, the items of every bar (the menu bar, the quick-entry, group
+// and filter bars), the side panel's tabs, "< New List >" and the note
+// panel's caption.
+std::vector<TTextPlace> MainWindowTexts(HWND main) {
+    std::vector<TTextPlace> texts;
+    const RECT list = ListRect(main);
+    const std::vector<int> bands = GroupBandRows(main);
+    const int groupSizes[] = {1, 3, 2};
+    if (bands.size() != 6) {
+        ADD_FAILURE() << "the list shows no three groups: lines at " << Rows(bands);
+    } else {
+        // The group's second line ends its rows and a margin of 15.
+        const int pitch = (bands[3] - bands[2] - 15) / groupSizes[1];
+        int above = list.top + 22;    // under the column header
+        for (int g = 0; g < 3; ++g) {
+            texts.push_back({"group caption " + std::to_string(g),
+                             RECT{list.left + 18, above, list.left + 300, list.top + bands[2 * g]}});
+            const int first = list.top + bands[2 * g] + 2;
+            for (int k = 0; k < groupSizes[g]; ++k)
+                texts.push_back({"task row " + std::to_string(k) + " of group " + std::to_string(g),
+                                 RECT{list.left + 40, first + pitch * k, list.right - 24, first + pitch * (k + 1)}});
+            above = list.top + bands[2 * g + 1] + 2;
+        }
+    }
+    for (HWND bar : ChildrenOfClass(main, "TXtToolbar.UnicodeClass"))
+        for (const TBarItem& item : ItemsOf(bar))
+            if (RECT part{}; !item.Name.empty() && CaptionPart(item, ShowsAnImage(item.Name) ? 20 : 0, part))
+                texts.push_back({"bar item \"" + item.Name + "\"", part});
+    for (HWND caption : ChildrenOfClass(main, "TXtDockablePanelToolbar.UnicodeClass"))
+        for (const TBarItem& item : ItemsOf(caption))
+            if (RECT part{}; !item.Name.empty() && CaptionPart(item, 0, part))
+                texts.push_back({"panel caption item \"" + item.Name + "\"", part});
+    const TMainWindowParts parts(main);
+    if (parts.NewListLabel) texts.push_back({"< New List >", RectOf(parts.NewListLabel)});
+    return texts;
+}
+
+// The contrast of every text in Texts, read from one picture of the
+// screen's rectangle Around (the window they are in); a line per text
+// under Least.
+std::string TextsUnder(const std::vector<TTextPlace>& texts, RECT around, double least) {
+    const std::vector<COLORREF> shot = PixelsOf(around);
+    const int width = around.right - around.left;
+    std::string out;
+    for (const TTextPlace& t : texts) {
+        RECT r{};
+        IntersectRect(&r, &t.Rect, &around);
+        std::vector<COLORREF> part;
+        for (int y = r.top; y < r.bottom; ++y) {
+            const auto row = shot.begin() + static_cast<std::ptrdiff_t>(y - around.top) * width;
+            part.insert(part.end(), row + (r.left - around.left), row + (r.right - around.left));
+        }
+        if (const double c = TextContrastOf(part, r.right - r.left); c < least)
+            out += "  " + t.What + ": " + std::to_string(c).substr(0, 4) + ":1\n";
+    }
+    return out;
+}
+
+// The themes from First up to Last (menu order) in one program: every
+// theme's main window and the Tools menu it shows, each text at least
+// 4.5:1 against what it is drawn on. A program of its own for a part of
+// the themes keeps a loaded machine within a program's bound.
+void TextsReadableInThemes(const std::string& name, size_t first, size_t last) {
+    TProgram p("contrast-" + name + "-" + std::to_string(first));
+    HWND main = StartOnPrepared(p);
+    ASSERT_NE(main, nullptr);
+    // The Tools menu (its shortcut column too: Ctrl+F ...) opened to
+    // choose a theme shows the theme chosen before.
+    auto toolsMenuReads = [&](const std::string& theme) {
+        OpenMainMenu(p, main, ToolsMenuX);
+        HWND popup = nullptr;
+        if (!WaitUntil([&] { return (popup = MenuShown(p)) != nullptr; })) return false;
+        if (theme.empty()) return true;
+        EXPECT_TRUE(p.Painted()) << theme << ": the Tools menu was not painted";
+        std::vector<TTextPlace> entries;
+        for (const TBarItem& item : ItemsOf(popup))
+            if (RECT part{}; !item.Name.empty() && CaptionPart(item, 24, part))
+                entries.push_back({"Tools menu entry \"" + item.Name + "\"", part});
+        EXPECT_FALSE(entries.empty()) << theme << ": the Tools menu showed no entries";
+        const std::string under = TextsUnder(entries, RectOf(popup), ReadableContrast);
+        EXPECT_EQ(under, "") << name << ", theme " << theme << ": menu texts under 4.5:1";
+        if (!under.empty()) Shot(p, popup, "contrast-" + name + "-" + theme + "-menu");
+        return true;
+    };
+    for (size_t i = first; i < last; ++i) {
+        const std::string& theme = ThemeMenuOrder[i];
+        // Tools > Theme > the entry.
+        ASSERT_TRUE(toolsMenuReads(i > first ? ThemeMenuOrder[i - 1] : "")) << theme << ": no Tools menu";
+        ChooseThemeFromToolsMenu(p, i);
+        ASSERT_TRUE(WaitUntil([&] { return MenuShown(p) == nullptr; })) << theme << ": the Theme menu stayed";
+        // A theme may make the main window's handle anew: once the program
+        // has handled the switch, the new one is there.
+        ASSERT_TRUE(p.Settle()) << theme << ": the program stopped answering";
+        if (!IsWindow(main) || !IsWindowVisible(main))
+            WaitUntil([&] { return (main = p.Main()) != nullptr && IsWindowVisible(main); });
+        ASSERT_NE(main, nullptr) << theme << ": the main window went";
+        PointerAway(p, main);
+        ASSERT_TRUE(p.Painted()) << theme << ": the window was not painted";
+        const std::vector<TTextPlace> texts = MainWindowTexts(main);
+        EXPECT_GE(texts.size(), 20u) << theme << ": texts missing";
+        const std::string under = TextsUnder(texts, RectOf(main), ReadableContrast);
+        EXPECT_EQ(under, "") << name << ", theme " << theme << ": texts under 4.5:1";
+        if (!under.empty()) Shot(p, main, "contrast-" + name + "-" + theme);
+    }
+    ASSERT_TRUE(toolsMenuReads(ThemeMenuOrder[last - 1])) << "no Tools menu";
+    Key(p, VK_ESCAPE);
+    ASSERT_TRUE(WaitUntil([&] { return MenuShown(p) == nullptr; })) << "the Tools menu stayed";
+    // The menu bar lets the keyboard go.
+    Click(p, CaptionPointOf(main));
+    Key(p, 'Q', Ctrl);
+    EXPECT_EQ(p.WaitExit(), 0);
+}
+
+// Under a scheme, set in the registry and read back by a program started
+// after it: every theme from the menu, in two programs.
+void EveryTextReadableUnder(const TColorScheme& scheme, const std::string& name) {
+    TComScope com;
+    TRegistryValues values;
+    SetColorScheme(values, scheme);
+    const std::map<int, COLORREF> read = SysColorsOfANewProgram();
+    for (int index : {COLOR_WINDOW, COLOR_WINDOWTEXT, COLOR_BTNFACE, COLOR_BTNTEXT, COLOR_GRAYTEXT})
+        ASSERT_EQ(read.count(index) ? read.at(index) : CLR_INVALID, scheme.at(index))
+            << "system colour " << index << " of the scheme not read back";
+    const size_t half = ThemeMenuOrder.size() / 2;
+    {
+        SCOPED_TRACE("the first half of the themes");
+        TextsReadableInThemes(name, 0, half);
+    }
+    SCOPED_TRACE("the second half of the themes");
+    TextsReadableInThemes(name, half, ThemeMenuOrder.size());
+}
+
+} // namespace
+
+// A high-contrast black scheme: the task rows of normal priority were
+// black on the black window, group captions dark grey on it, and the
+// themes' own light bars, tabs and labels took the system's white text.
+TEST(ThemesAndOptionsScenario, EveryTextReadsInEveryThemeUnderAHighContrastBlackScheme) {
+    EveryTextReadableUnder(HighContrastBlack(), "black");
+}
+
+// A high-contrast white scheme: Athen's menu bar and bars were black text
+// on black.
+TEST(ThemesAndOptionsScenario, EveryTextReadsInEveryThemeUnderAHighContrastWhiteScheme) {
+    EveryTextReadableUnder(HighContrastWhite(), "white");
 }
 
 } // namespace qelvo::e2e

@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <utility>
 #include <vector>
 
 #include "gcl/Dialogs.h"
@@ -80,6 +82,20 @@ public:
     }
 };
 
+// Some system colours replaced while it lives, the others the system's.
+class TSysColorScope : public ISysColorService {
+public:
+    explicit TSysColorScope(std::map<int, COLORREF> colors) : FColors(std::move(colors)), FScope(SysColorService(), *this) {}
+    COLORREF GetColor(int index) override {
+        const auto it = FColors.find(index);
+        return it != FColors.end() ? it->second : GetSysColor(index);
+    }
+
+private:
+    std::map<int, COLORREF> FColors;
+    ServiceOverride<ISysColorService> FScope;
+};
+
 } // namespace
 
 TEST(Colors, SystemColorsComeFromTheReplaceableService) {
@@ -98,6 +114,76 @@ TEST(Colors, SystemColorsComeFromTheReplaceableService) {
     }
     // The production service is back.
     EXPECT_EQ(ColorToRGB(clBtnFace), static_cast<TColor>(GetSysColor(COLOR_BTNFACE)));
+}
+
+// Text stays readable on what it lands on: WCAG's ratio, a colour kept
+// or given way to the one that goes with the background, and text over a
+// face painted already (one colour, a gradient with a frame line across
+// it) turned black or white where it would not read: under an ordinary
+// scheme only the system's text colours (any other is chosen with its
+// face), under a high-contrast one every text; the system's text on the
+// face the scheme pairs it with stays.
+TEST(Colors, TextStaysReadableOnWhatItIsDrawnOn) {
+    EXPECT_NEAR(ContrastRatio(clBlack, clWhite), 21.0, 1e-9);
+    EXPECT_NEAR(ContrastRatio(clWhite, clWhite), 1.0, 1e-9);
+    EXPECT_NEAR(ContrastRatio(0x767676, clWhite), 4.54, 0.01);    // the lightest grey AA allows on white
+    EXPECT_NEAR(ContrastRatio(0x0000CC, clBlack), ContrastRatio(clBlack, 0x0000CC), 1e-9);
+    EXPECT_EQ(ReadableOn(0x0000CC, clWhite, clBlack), 0x0000CC);  // red on white: kept
+    EXPECT_EQ(ReadableOn(0x0000CC, clBlack, clWhite), clWhite);   // on black: the fallback
+    EXPECT_EQ(ReadableOn(0x808080, 0x808080, 0x707070), clBlack); // neither: the stronger extreme
+    EXPECT_EQ(ReadableOn(0x808080, 0x202020, 0x303030), clWhite);
+
+    const COLORREF white = RGB(255, 255, 255), black = RGB(0, 0, 0), grey = RGB(192, 192, 192);
+    qelvo::test::PixelCanvas canvas(40, 20, black);
+    const RECT all{0, 0, 40, 20};
+    auto after = [&](COLORREF ink) {
+        SetTextColor(canvas.DC(), ink);
+        KeepTextReadable(canvas.DC(), all);
+        return GetTextColor(canvas.DC());
+    };
+    // A light gradient of a theme's, top to bottom, with a dark frame line
+    // at its top.
+    auto gradient = [&] {
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 40; ++x)
+                canvas.Set(x, y, y == 1 ? black : RGB(255 - 3 * y, 255 - 3 * y, 255 - 3 * y));
+    };
+    {
+        SCOPED_TRACE("an ordinary scheme: only the system's text colours give way");
+        TSysColorScope scheme({{COLOR_BTNTEXT, black}, {COLOR_BTNFACE, grey}, {COLOR_WINDOWTEXT, black},
+                               {COLOR_WINDOW, white}, {COLOR_MENUTEXT, black}});
+        EXPECT_FALSE(HighContrastColors());
+        canvas.Fill(RGB(20, 20, 60));
+        EXPECT_EQ(after(black), white) << "the system's black text on a theme's dark face";
+        EXPECT_EQ(after(RGB(255, 0, 0)), RGB(255, 0, 0)) << "a theme's own colour was changed";
+        gradient();
+        EXPECT_EQ(after(black), black);
+        EXPECT_EQ(after(RGB(240, 240, 240)), RGB(240, 240, 240)) << "a light halo was changed";
+        EXPECT_EQ(after(RGB(128, 128, 128)), RGB(128, 128, 128)) << "a shadow copy was changed";
+    }
+    {
+        SCOPED_TRACE("a high-contrast black scheme: every text reads");
+        TSysColorScope scheme({{COLOR_BTNTEXT, white}, {COLOR_BTNFACE, black}, {COLOR_WINDOWTEXT, white},
+                               {COLOR_WINDOW, black}, {COLOR_MENUTEXT, white}});
+        EXPECT_TRUE(HighContrastColors());
+        canvas.Fill(black);
+        EXPECT_EQ(after(white), white) << "the button text on its own face was changed";
+        gradient();
+        EXPECT_EQ(after(white), black);
+        EXPECT_EQ(after(RGB(150, 150, 150)), black) << "a theme's grey from the system's text";
+        EXPECT_EQ(after(RGB(0, 0, 128)), RGB(0, 0, 128)) << "navy reads on the light face";
+        canvas.Fill(RGB(90, 90, 90));
+        EXPECT_EQ(after(white), white);
+    }
+    {
+        SCOPED_TRACE("a high-contrast white scheme: black text on a face the scheme made black");
+        TSysColorScope scheme({{COLOR_BTNTEXT, black}, {COLOR_BTNFACE, white}, {COLOR_WINDOWTEXT, black},
+                               {COLOR_WINDOW, white}, {COLOR_MENUTEXT, black}});
+        EXPECT_TRUE(HighContrastColors());
+        canvas.Fill(black);
+        EXPECT_EQ(after(black), white);
+        EXPECT_EQ(after(RGB(60, 60, 60)), white);
+    }
 }
 
 TEST(Colors, NameTableRoundTrips) {

@@ -316,6 +316,33 @@ TEST_F(TxDefault, ClassicButtonFaces) {
     EXPECT_EQ(t.CountOf(r, Sys(gcl::clBtnHighlight)), 0);
 }
 
+// Under a high-contrast scheme a disabled item's caption is in the
+// scheme's grey text, not embossed: the embossed copies, white and the
+// scheme's grey, read as an enabled caption there.
+TEST_F(TxDefault, DisabledCaptionsUnderAHighContrastSchemeAreInItsGreyText) {
+    struct TScheme : gcl::ISysColorService {
+        COLORREF GetColor(int index) override {
+            switch (index) {
+            case COLOR_WINDOW: case COLOR_BTNFACE: case COLOR_MENU: return RGB(0, 0, 0);
+            case COLOR_GRAYTEXT: return RGB(0, 255, 0);
+            case COLOR_BTNSHADOW: return RGB(128, 128, 128);
+            default: return RGB(255, 255, 255);
+            }
+        }
+    } scheme;
+    gcl::ServiceOverride<gcl::ISysColorService> use(gcl::SysColorService(), scheme);
+    TVisualStylesScope classic(false);
+    ASSERT_TRUE(gcl::HighContrastColors());
+    TPaintTarget t(40, 24, RGB(0, 0, 0));
+    const TRect r{0, 0, 40, 24};
+    TTxItemInfo i = Item(VT_TOOLBAR, false);
+    t.Canvas()->GetFont()->SetColor(clNone);
+    Theme->PaintCaption(t.Canvas(), r, i, "WW", DT_SINGLELINE, false);
+    EXPECT_GT(t.CountOf(r, RGB(0, 255, 0)), 4);
+    EXPECT_EQ(t.CountOf(r, RGB(128, 128, 128)), 0);
+    EXPECT_EQ(t.CountOf(r, RGB(255, 255, 255)), 0);
+}
+
 // Opaque and designing buttons ask the system for their outline; an empty or
 // inverted rectangle (a squeezed item, or a menu item's image column painted
 // into a rectangle shorter than nothing) must not reach that request, while a

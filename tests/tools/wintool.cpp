@@ -121,8 +121,16 @@ int main(int argc, char** argv) {
     if (argc >= 6 && std::strcmp(argv[1], "rewrite") == 0)
         return Rewrite(argv[2], argv[3], argv[4], static_cast<DWORD>(std::strtoul(argv[5], nullptr, 10)),
                        argc > 6 && std::strcmp(argv[6], "keeptime") == 0);
+    if (argc >= 2 && std::strcmp(argv[1], "syscolors") == 0) {
+        // The system colours this new process reads: a line per COLOR_
+        // index with its COLORREF.
+        for (int i = COLOR_SCROLLBAR; i <= COLOR_MENUBAR; ++i)
+            std::printf("%d %06lx\n", i, static_cast<unsigned long>(GetSysColor(i)));
+        return 0;
+    }
     if (argc < 3) {
         std::fprintf(stderr, "usage: wintool wait|close CAPTION TIMEOUT_MS | main|closemain|hold TIMEOUT_MS | "
+                             "syscolors | "
                              "rewrite FILE SOURCE EVENTS TIMEOUT_MS [keeptime]\n");
         return 2;
     }

@@ -76,7 +76,7 @@ TItemPaintStyle ItemPaintStyle(const TuTask* task, bool checked, double now, boo
     TItemPaintStyle s;
     s.StrikeOut = checked;
     if (task && task->Due > 0 && gcl::DateOf(now) > gcl::DateOf(task->Due)) s.Italic = true;
-    if (distinguishPriorities && task && !selected) {
+    if (distinguishPriorities && task && !selected && task->Priority != 1) {
         s.UseColor = true;
         s.Color = ListPriorityColors[task->Priority <= 2 ? task->Priority : 1];
     }

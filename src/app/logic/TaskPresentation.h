@@ -82,9 +82,13 @@ struct TItemPaintStyle {
     int FontSize = 11;
 };
 inline constexpr const char* ListFontName = "Arial";
+// Low and high priority; a task of normal priority keeps the list's own
+// text colour (the system's window text, on the system's window colour).
 inline constexpr std::array<std::int32_t, 3> ListPriorityColors = {0x837467, 0x000000, 0x0000CC};
-// Group captions: bold, this colour, the list font size.
-inline constexpr std::int32_t GroupCaptionColor = 0x003B3B3B;
+// Group captions: bold, the list font size, the system's window text
+// taken this share (percent) of the way to the window colour (dark grey on
+// the classic white, light grey on a black window).
+inline constexpr int GroupCaptionTextShare = 77;
 // A selected row keeps the selection's own text colour: the priority
 // colours are for the rows on the list's background.
 TItemPaintStyle ItemPaintStyle(const TuTask* task, bool checked, double now, bool distinguishPriorities,

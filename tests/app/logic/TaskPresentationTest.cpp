@@ -82,6 +82,10 @@ TEST(TaskPresentation, ItemTextsImagesAndStyle) {
     s = ItemPaintStyle(&t, false, Morning, true, 11);
     EXPECT_FALSE(s.Italic);  // due today is not overdue
     EXPECT_EQ(0x837467, s.Color);
+    // Normal priority keeps the list's own text colour.
+    t.Priority = 1;
+    EXPECT_FALSE(ItemPaintStyle(&t, false, Morning, true, 11).UseColor);
+    t.Priority = 0;
     // Selected, the row keeps the selection's text colour; the rest stays.
     t.Due = Today - 3;
     s = ItemPaintStyle(&t, true, Morning, true, 11, true);
