@@ -518,11 +518,12 @@ TEST(SavingAndExitsScenario, ACopySavedAsLeavesTheOpenFilesChangesToBeAskedAbout
 namespace {
 
 // Starts the program on TwoListsDatabase with an auto-save every minute,
-// the first one due some eight seconds after the start; its main window.
+// the first one due some fourteen seconds after the start (a start on two
+// busy processors took most of eight); its main window.
 // With Marks, the program writes there the moments its file steps reach
 // (QELVO_FILE_MARKS).
 HWND StartWithAutoSaveSoon(TProgram& p, const std::string& marks = std::string()) {
-    TEnvironmentScope shift("QELVO_CLOCK_SHIFT", ShiftToSecond(52));
+    TEnvironmentScope shift("QELVO_CLOCK_SHIFT", ShiftToSecond(46));
     std::optional<TEnvironmentScope> marking;
     if (!marks.empty()) marking.emplace("QELVO_FILE_MARKS", marks);
     WriteFile(p.DatabasePath(), TwoListsDatabase());
