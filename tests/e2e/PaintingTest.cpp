@@ -84,19 +84,32 @@ TEST(PaintingScenario, CaptionBarsShowTheirNewCaptionsAfterTreeChoicesARenameAnd
 namespace {
 
 // The bar's pixels as the program left them, and after the whole bar was
-// invalidated and painted again.
+// invalidated and painted again. Without LeftOut's: an edit on the bar with
+// the keyboard blinks its caret, and the two reads may fall on either
+// side of a blink (on a loaded machine they did).
 struct TRepaint {
     std::vector<COLORREF> Before;
     std::vector<COLORREF> After;
 };
 
-TRepaint RepaintOf(const TProgram& p, HWND bar) {
+TRepaint RepaintOf(const TProgram& p, HWND bar, HWND leftOut = nullptr) {
     p.Settle();
+    const RECT whole = RectOf(bar);
+    const auto read = [&] {
+        std::vector<COLORREF> pixels = PixelsOf(whole);
+        if (!leftOut) return pixels;
+        const RECT out = RectOf(leftOut);
+        const LONG width = whole.right - whole.left;
+        for (LONG y = std::max(out.top, whole.top); y < std::min(out.bottom, whole.bottom); ++y)
+            for (LONG x = std::max(out.left, whole.left); x < std::min(out.right, whole.right); ++x)
+                pixels[static_cast<size_t>((y - whole.top) * width + (x - whole.left))] = 0;
+        return pixels;
+    };
     TRepaint r;
-    r.Before = PixelsOf(RectOf(bar));
+    r.Before = read();
     RedrawWindow(bar, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
     p.Settle();
-    r.After = PixelsOf(RectOf(bar));
+    r.After = read();
     return r;
 }
 
@@ -199,13 +212,13 @@ TEST(PaintingScenario, ModeSwitchesAndFiltersShowTheirBarsAsAFullRepaintDoes) {
     EXPECT_EQ(find.right - find.left, add.right - add.left);
     EXPECT_EQ(p.Focus(), parts.TopEdit);
     Shot(p, topBar, "bars-find-mode");
-    TRepaint r = RepaintOf(p, topBar);
+    TRepaint r = RepaintOf(p, topBar, parts.TopEdit);
     EXPECT_EQ(r.Before, r.After) << "the bar in Find mode is not what a repaint shows";
 
     // Back to Add mode: the edit returns to its place.
     Key(p, 'N', Ctrl);
     EXPECT_EQ(RectOf(parts.TopEdit).left, add.left);
-    r = RepaintOf(p, topBar);
+    r = RepaintOf(p, topBar, parts.TopEdit);
     EXPECT_EQ(r.Before, r.After) << "the bar in Add mode is not what a repaint shows";
     // And once more into Find mode: the same place as the first time.
     Key(p, 'F', Ctrl);
