@@ -1724,6 +1724,12 @@ double Luminance(COLORREF c) {
     return 0.2126 * channel(GetRValue(c)) + 0.7152 * channel(GetGValue(c)) + 0.0722 * channel(GetBValue(c));
 }
 
+// WCAG 2's contrast ratio of two colours, from 1 to 21.
+double ContrastRatio(COLORREF a, COLORREF b) {
+    const double la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
 } // namespace
 
 TColorScheme HighContrastBlack() {
@@ -1797,11 +1803,6 @@ std::map<int, COLORREF> SysColorsOfANewProgram() {
     unsigned long value = 0;
     while (lines >> std::dec >> index >> std::hex >> value) colors[index] = static_cast<COLORREF>(value);
     return colors;
-}
-
-double ContrastRatio(COLORREF a, COLORREF b) {
-    const double la = Luminance(a), lb = Luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
 double TextContrastOf(const std::vector<COLORREF>& pixels, int width) {

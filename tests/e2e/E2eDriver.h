@@ -462,10 +462,8 @@ void SetColorScheme(TRegistryValues& values, const TColorScheme& scheme);
 std::map<int, COLORREF> SysColorsOfANewProgram();
 
 // ---- Contrast
-// WCAG 2's contrast ratio of two colours (1 to 21), and the least text
-// needs to be read (AA).
+// The least WCAG 2 contrast ratio (1 to 21) text needs to be read (AA).
 inline constexpr double ReadableContrast = 4.5;
-double ContrastRatio(COLORREF a, COLORREF b);
 // The contrast of the text in a screen rectangle with what it is drawn
 // on: each pixel row's most common colour is that row's background; the
 // other pixels are ink. The answer is the contrast the strongest ink
