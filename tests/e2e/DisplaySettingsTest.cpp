@@ -683,7 +683,7 @@ TEST(SmallScreenScenario, TheWindowsGrowWithTheScreenAndFitIt) {
                     stepped = stepped || (RectOf(other).left == r.left + step && RectOf(other).top == r.top + step);
             }
             EXPECT_TRUE(stepped) << "no two sticky notes " << step << " pixels apart";
-            if (dpi == 192) Shot(p, notes.front(), name + "-sticky");
+            if (dpi == 192) Shot(p, GetDesktopWindow(), name + "-sticky");
             // File > Print: inside the work area, its whole bar shown.
             ChooseFromMenu(p, main, FileMenuX, PrintSteps);
             HWND print = p.WaitActiveWindow("TPrintF");
