@@ -10,7 +10,8 @@
 #                                 the kernel runs no 32-bit programs)
 # The cases (all when none is named): title (the title editor), quick (the
 # quick-entry box), note (3 MB pasted into the note), shown (the 5 MB note);
-# the big notes take minutes.
+# the big notes take minutes. RUNS is the big notes' repetitions; the one-line
+# boxes take seven times as many, each beside its floor's.
 # QELVO_BENCH_PROGRESS=1 prints each time as it is taken (stderr);
 # QELVO_BENCH_BOUND: the seconds a case may take (900).
 # Give it at least two processors (taskset -c 4-7): the program runs on the
@@ -28,7 +29,7 @@ source "$ROOT/bench/wine-bench.sh"
 bench_need paste "$EXE" "$DRIVER" "$FLOOR"
 bench_scratch
 mkdir -p "$WORK/program/Data" "$WORK/floor"
-cp "$EXE" "$WORK/program/"
+cp "$EXE" "$WORK/program/qelvo.exe"
 cp "$ROOT/tests/fixtures/app/first-run-settings.ini" "$WORK/program/settings.ini"
 cp "$ROOT/tests/fixtures/app/first-run-settings.inicol" "$WORK/program/settings.inicol"
 cp "$FLOOR" "$WORK/floor/"

@@ -16,6 +16,9 @@
 //                                     (bench/lists.sh: databases of many lists
 //                                     and tags, and the interactions that list
 //                                     them all)
+//   program_bench --paste RUNS FOLDER FLOOR [CASE...]
+//                                     (bench/paste.sh: pastes and a big note
+//                                     against a bare control in FLOOR)
 // Each FOLDER holds qelvo.exe, settings.ini and Data/ActualData.kpx.
 // With --explore FOLDER the program is started once and its child windows
 // are listed (for finding one's way when the window changes).
@@ -244,6 +247,8 @@ public:
 
     HWND Main() const { return FMain; }
     DWORD Pid() const { return FPi.dwProcessId; }
+    // Processor time (s) the program used since it was last at rest.
+    double CpuSinceRest() const { return (CpuNanoseconds() - FCpuAtRest) / 1e9; }
 
     // How often the program wakes per second while nobody touches it.
     double WakesAtRest(double seconds) const {
@@ -551,6 +556,9 @@ public:
             }
             Sleep(1);
         }
+        if (std::getenv("QELVO_BENCH_TRACE"))
+            std::fprintf(stderr, "  done at %.1f ms, %.1f ms of processor time by then\n", (Now() - t0) * 1e3,
+                         P.CpuSinceRest() * 1e3);
         const double t = P.Idle(t0);
         if (std::getenv("QELVO_BENCH_PROGRESS"))
             std::fprintf(stderr, "  %s: %.1f ms\n", name.c_str(), t * 1e3);
@@ -954,26 +962,33 @@ HWND ChildOf(HWND main, const std::string& cls) {
     return all.empty() ? nullptr : all.front();
 }
 
+// The window with the keyboard in the process of Main (null when none).
+HWND Focused(HWND main) {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    if (!GetGUIThreadInfo(GetWindowThreadProcessId(main, nullptr), &info)) return nullptr;
+    return info.hwndFocus;
+}
+
 // The length of the text of the window with the keyboard in the process of
 // Main (0 when none).
 size_t FocusLength(HWND main) {
-    GUITHREADINFO info{};
-    info.cbSize = sizeof info;
-    if (!GetGUIThreadInfo(GetWindowThreadProcessId(main, nullptr), &info) || !info.hwndFocus) return 0;
+    const HWND focus = Focused(main);
     DWORD_PTR length = 0;
-    SendMessageTimeoutA(info.hwndFocus, WM_GETTEXTLENGTH, 0, 0, SMTO_NORMAL, 1000, &length);
+    if (focus) SendMessageTimeoutA(focus, WM_GETTEXTLENGTH, 0, 0, SMTO_NORMAL, 1000, &length);
     return length;
 }
 
 // The length of the text of the window that has the keyboard in the
-// process of Main, and that window's class: what a paste went into.
+// process of Main, that window's class and width: what a paste went into.
 std::string FocusHolds(HWND main) {
-    GUITHREADINFO info{};
-    info.cbSize = sizeof info;
-    if (!GetGUIThreadInfo(GetWindowThreadProcessId(main, nullptr), &info) || !info.hwndFocus) return "no focus";
+    const HWND focus = Focused(main);
+    if (!focus) return "no focus";
     DWORD_PTR length = 0;
-    SendMessageTimeoutA(info.hwndFocus, WM_GETTEXTLENGTH, 0, 0, SMTO_NORMAL, 120000, &length);
-    return ClassOf(info.hwndFocus) + " holds " + std::to_string(length) + " characters";
+    SendMessageTimeoutA(focus, WM_GETTEXTLENGTH, 0, 0, SMTO_NORMAL, 120000, &length);
+    const RECT r = RectOf(focus);
+    return ClassOf(focus) + " holds " + std::to_string(length) + " characters, " + std::to_string(r.right - r.left) +
+           " px wide";
 }
 
 // Sets a control's text and chooses all of it, untimed.
@@ -982,6 +997,9 @@ void ResetText(HWND control, const char* text) {
     SendMessageTimeoutA(control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text), SMTO_NORMAL, 120000, &result);
     SendMessageTimeoutA(control, EM_SETSEL, 0, -1, SMTO_NORMAL, 120000, &result);
 }
+
+// The repetitions of a paste of one line for each one of a big note.
+constexpr int LineRunsPerRun = 7;
 
 // The cases: title, quick, note and shown (empty: all of them).
 void RunPaste(const std::string& folder, const std::string& floorFolder, int runs,
@@ -1029,7 +1047,8 @@ void RunPaste(const std::string& folder, const std::string& floorFolder, int run
     // The title editor and the quick-entry box, each a program and its
     // floor side by side, their pastes taken in turn: a change of the
     // machine's load meets both alike. A paste that did not end leaves its
-    // program busy.
+    // program busy. A paste of one line takes a tenth of a second, where a
+    // moment's load of the machine weighs: its median is of more runs.
     WritePasteDatabase(folder, "Paste here", "Other", "");
     const auto oneLine = [&](const std::string& box, const char* kind, auto&& setup, auto&& before, auto&& after) {
         TProgram p(folder);
@@ -1041,14 +1060,17 @@ void RunPaste(const std::string& folder, const std::string& floorFolder, int run
         setup(program);
         const HWND control = ChildOf(f.Main(), "Edit");
         const char* start = kind == std::string("edit") ? "Paste here" : "";
-        for (int i = 0; i < runs; ++i) {
+        for (int i = 0; i < runs * LineRunsPerRun; ++i) {
             program.Front();
             before(program);
             PutOnClipboard(line);
             if (!program.Time(lineName, key('V', Ctrl), [&] { return FocusLength(p.Main()) == line.size(); })) break;
             note(box + ": " + lineName, false, p.Main());
+            // The floor's edit as wide as the program's box holding the line.
+            const RECT pasted = RectOf(Focused(p.Main()));
             after(program);
             floor.Front();
+            SetWindowPos(control, nullptr, 0, 0, pasted.right - pasted.left, 24, SWP_NOZORDER | SWP_NOACTIVATE);
             ResetText(control, start);
             f.Idle(Now());
             PutOnClipboard(line);
