@@ -207,7 +207,7 @@ void GCL_STDCALL TGvBaseEditor::ControlWndHookProc(gcl::TMessage& Message) {
             // A paste may make a line far longer than the control: it takes
             // its widest first, so that the system's paste brings the caret
             // into view once, in the width it keeps (after the paste each
-            // move walks the line one character at a time in Wine's edit).
+            // move of the caret in a long line is as slow as the paste).
             // The fit after it narrows the control to a short text, and to
             // the text kept by a paste refused.
             WidenForPaste();
@@ -264,8 +264,8 @@ void TGvBaseEditor::ResizeEditor() {
     // control took another size, and when its caret is out of view (Wine's
     // edit loses it in a line wider than 32,767 pixels, and finds it again
     // this way): otherwise the edit's own scrolling stands, and each move
-    // of the caret costs a line of tens of thousands of characters a
-    // layout of the whole line in Wine's edit.
+    // of the caret in a line of 100,000 characters takes Wine's edit tens
+    // of milliseconds.
     if (FEditControl->HandleAllocated() && (after.Width() != before.Width() || after.Height() != before.Height() ||
                                             CaretOutOfView(FEditControl->GetHandle()))) {
         const HWND handle = FEditControl->GetHandle();
