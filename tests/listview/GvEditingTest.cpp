@@ -133,6 +133,17 @@ protected:
         return editor ? editor->GetHandle() : nullptr;
     }
     static void Key(HWND Window, WPARAM Key) { PostMessageA(Window, WM_KEYDOWN, Key, 1); }
+    // The editor's caret is at End, after a character shown inside it.
+    void ExpectCaretInView(DWORD End) const {
+        DWORD start = 0, end = 0;
+        SendMessageA(EditHandle(), EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+        EXPECT_EQ(end, End);
+        RECT client{};
+        GetClientRect(EditHandle(), &client);
+        const int x = static_cast<short>(LOWORD(SendMessageA(EditHandle(), EM_POSFROMCHAR, end - 1, 0)));
+        EXPECT_GT(x, client.left) << "the caret of a long line is out of view";
+        EXPECT_LT(x, client.right) << "the caret of a long line is out of view";
+    }
     static std::string TextOf(HWND Window) {
         char buffer[256] = {};
         GetWindowTextA(Window, buffer, sizeof buffer);
@@ -456,16 +467,7 @@ TEST_F(GvEditingTest, TheEditorFitsItsTextInsideTheClientArea) {
                                    // The limit, then one character more.
                                    EXPECT_EQ(r.right, clientWidth + 12);
                                    (void)tm;
-                                   DWORD start = 0, end = 0;
-                                   SendMessageA(EditHandle(), EM_GETSEL, reinterpret_cast<WPARAM>(&start),
-                                                reinterpret_cast<LPARAM>(&end));
-                                   EXPECT_EQ(end, 4001u);
-                                   RECT client{};
-                                   GetClientRect(EditHandle(), &client);
-                                   const LRESULT at = SendMessageA(EditHandle(), EM_POSFROMCHAR, end - 1, 0);
-                                   const int x = static_cast<short>(LOWORD(at));
-                                   EXPECT_GT(x, client.left) << "the caret of a long line is out of view";
-                                   EXPECT_LT(x, client.right) << "the caret of a long line is out of view";
+                                   ExpectCaretInView(4001);
                                    Key(EditHandle(), VK_ESCAPE);
                                }});
     // Text put in with no key (the edit menu's Paste or Undo) is fitted too.
@@ -517,16 +519,7 @@ TEST_F(GvEditingTest, APasteWidensTheEditorFirstAndFitsItAfter) {
                                },
                                [&] {
                                    after = right();
-                                   DWORD start = 0, end = 0;
-                                   SendMessageA(EditHandle(), EM_GETSEL, reinterpret_cast<WPARAM>(&start),
-                                                reinterpret_cast<LPARAM>(&end));
-                                   EXPECT_EQ(end, 4000u);
-                                   RECT client{};
-                                   GetClientRect(EditHandle(), &client);
-                                   const int x = static_cast<short>(
-                                       LOWORD(SendMessageA(EditHandle(), EM_POSFROMCHAR, end - 1, 0)));
-                                   EXPECT_GT(x, client.left) << "the caret of a long line pasted is out of view";
-                                   EXPECT_LT(x, client.right) << "the caret of a long line pasted is out of view";
+                                   ExpectCaretInView(4000);
                                    Key(EditHandle(), VK_ESCAPE);
                                }});
     EXPECT_LT(before, clientWidth / 2);
