@@ -360,6 +360,7 @@ void TXtEditItemViewer::Paint(gcl::TCanvas* Canvas, TRect R, bool IsSelected, bo
     Canvas->GetBrush()->SetColor(info.Enabled ? gcl::clWindow : gcl::clBtnFace);
     Canvas->GetBrush()->SetStyle(gcl::bsClear);
     Canvas->RequiredState({gcl::csHandleValid, gcl::csFontValid, gcl::csBrushValid});
+    KeepFieldTextReadable(Canvas->GetHandle(), box, info.Enabled);
     const UINT align = item->GetAlignment() == gcl::taRightJustify ? DT_RIGHT
                        : item->GetAlignment() == gcl::taCenter     ? DT_CENTER
                                                                    : DT_LEFT;
