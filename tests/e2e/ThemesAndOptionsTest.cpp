@@ -1167,9 +1167,7 @@ void PrintBarReads(TProgram& p, HWND main, const std::string& name, const std::s
 
 // The themes from First up to Last (menu order) in one program: every
 // theme's main window, its print window and the Tools menu it shows, each
-// text at least 4.5:1 against what it is drawn on. A program of its own
-// for a part of the themes keeps a loaded machine within a program's
-// bound.
+// text at least 4.5:1 against what it is drawn on.
 void TextsReadableInThemes(const std::string& name, size_t first, size_t last, COLORREF grayText) {
     TProgram p("contrast-" + name + "-" + std::to_string(first));
     HWND main = StartOnPrepared(p);
@@ -1224,7 +1222,7 @@ void TextsReadableInThemes(const std::string& name, size_t first, size_t last, C
 }
 
 // Under a scheme, set in the registry and read back by a program started
-// after it: every theme from the menu, in two programs.
+// after it: every theme from the menu.
 void EveryTextReadableUnder(const TColorScheme& scheme, const std::string& name) {
     TComScope com;
     TRegistryValues values;
@@ -1233,13 +1231,13 @@ void EveryTextReadableUnder(const TColorScheme& scheme, const std::string& name)
     for (int index : {COLOR_WINDOW, COLOR_WINDOWTEXT, COLOR_BTNFACE, COLOR_BTNTEXT, COLOR_GRAYTEXT})
         ASSERT_EQ(read.count(index) ? read.at(index) : CLR_INVALID, scheme.at(index))
             << "system colour " << index << " of the scheme not read back";
-    const size_t half = ThemeMenuOrder.size() / 2;
-    {
-        SCOPED_TRACE("the first half of the themes");
-        TextsReadableInThemes(name, 0, half, scheme.at(COLOR_GRAYTEXT));
+    // Four programs: a quarter of the themes, each with its print window,
+    // keeps a loaded machine well within a program's bound.
+    const size_t themes = ThemeMenuOrder.size(), each = (themes + 3) / 4;
+    for (size_t first = 0; first < themes; first += each) {
+        SCOPED_TRACE("the themes from " + ThemeMenuOrder[first]);
+        TextsReadableInThemes(name, first, std::min(first + each, themes), scheme.at(COLOR_GRAYTEXT));
     }
-    SCOPED_TRACE("the second half of the themes");
-    TextsReadableInThemes(name, half, ThemeMenuOrder.size(), scheme.at(COLOR_GRAYTEXT));
 }
 
 } // namespace
