@@ -393,7 +393,8 @@ public:
     // order, as read (before any conversion of a file in Unicode). A file
     // too big for the memory left throws std::bad_alloc, the database left
     // as it was, so that the caller tells it from a damaged file. The
-    // caller has found a plain file under FileName (gcl::PathKindOf): it
+    // caller has found a plain file under FileName (gcl::PathKindOf) and
+    // dealt with what saves left beside it (gcl::RemoveStaleTempFiles): it
     // is opened without another look.
     bool LoadFromFile(const std::string& fileName, const TWrittenBytes& read);
     // Renames a list (whole Folders entries, found by IndexOfName) and the

@@ -294,7 +294,10 @@ private:
 } // namespace
 
 gcl::TAsideRecovery RecoverDatabaseFile(const std::string& fileName, TFileMoment waits) {
-    gcl::TAsideRecovery recovery = gcl::RecoverCutShortSave(fileName, 0);
+    // The same look at the folder removes the temporary files of saves
+    // long gone.
+    gcl::TAsideRecovery recovery;
+    gcl::RemoveStaleTempFiles(fileName, 0, recovery);
     if (!recovery.Held) return recovery;
     FileMoments->Reached(waits, fileName);
     gcl::TAsideRecovery waited = gcl::RecoverCutShortSave(fileName);
@@ -352,18 +355,33 @@ TLoadResult LoadDatabaseFile(TuData& data, const std::string& fileName, bool fil
     // Stamped from the bytes the load read, not from another read after it:
     // a version another writer puts in place meanwhile is a change.
     TStampHasher read;
-    const bool held = RecoverDatabaseFile(fileName, TFileMoment::LoadWaits).Held;
-    // (The recovery never takes a file from its name.)
-    gcl::TPathKind kind = fileSeen ? gcl::TPathKind::File : gcl::PathKindOf(fileName);
-    bool loaded = false;
-    if (!held && kind == gcl::TPathKind::File) {
+    const auto load = [&] {
         try {
-            loaded = data.LoadFromFile(fileName, [&read](std::string_view bytes) { read.Add(bytes.data(), bytes.size()); });
+            return data.LoadFromFile(fileName, [&read](std::string_view bytes) { read.Add(bytes.data(), bytes.size()); });
         } catch (const std::bad_alloc&) {
             result.TooLarge = true;
+            return false;
         }
-        // A file gone since it was seen is told as any missing one.
-        if (fileSeen && !loaded && !result.TooLarge) kind = gcl::PathKindOf(fileName);
+    };
+    // A file the start has just found, its folder looked at for what a
+    // save cut short left, is read at once: on a share each look is a
+    // round trip. One gone since (another PC's save moves it aside for a
+    // moment) is looked for as any other.
+    bool held = false;
+    gcl::TPathKind kind = gcl::TPathKind::File;
+    bool loaded = false;
+    if (fileSeen) {
+        loaded = load();
+        if (!loaded && !result.TooLarge) kind = gcl::PathKindOf(fileName);
+    }
+    if (!fileSeen || kind == gcl::TPathKind::Missing) {
+        read = TStampHasher();
+        const gcl::TAsideRecovery recovery = RecoverDatabaseFile(fileName, TFileMoment::LoadWaits);
+        held = recovery.Held;
+        // (The recovery never takes a file from its name.)
+        kind = recovery.Name == gcl::TPathKind::Unknown || gcl::IsDeviceName(fileName) ? gcl::PathKindOf(fileName)
+                                                                                      : recovery.Name;
+        if (!held && kind == gcl::TPathKind::File) loaded = load();
     }
     if (held) {
         result.Held = true;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <memory>
@@ -299,33 +300,68 @@ struct TTempFile {
     TTempNameParts Parts;
 };
 
+// Whether a listing that ended with the system's code RC saw every
+// entry its mask asks for (it ended at the last one, or there were none,
+// or the folder is not there), rather than failing on its way.
+bool ListingFoundAll(int rc) {
+#ifdef _WIN32
+    // ERROR_FILE_NOT_FOUND, ERROR_PATH_NOT_FOUND, ERROR_NO_MORE_FILES
+    return rc == 2 || rc == 3 || rc == 18;
+#else
+    return rc == ENOENT;
+#endif
+}
+
+// Whether two names in one folder name the same entry (ignoring the
+// letter case on Windows, whose names do).
+bool SameFileName(const std::string& a, const std::string& b) {
+#ifdef _WIN32
+    return SameText(a, b);
+#else
+    return a == b;
+#endif
+}
+
 // What saves of FileName left in its folder, by one listing: its files
-// moved aside and its temporary files.
+// moved aside and its temporary files, and what the name itself is.
 struct TLeftovers {
     std::vector<TTempFile> Aside, Temp;
+    // File, Folder or Missing as the listing saw the name; Unknown when
+    // it cannot tell (the folder could not be listed, nothing matched, or
+    // the name may be a short one, which a listing shows by its long one).
+    TPathKind Name = TPathKind::Unknown;
 };
 TLeftovers LeftoversOf(const std::string& fileName) {
     const std::string folder = ExtractFilePath(fileName);
     const std::string base = ExtractFileName(fileName);
     TLeftovers found;
     TSearchRec f;
-    // (Both are named Base.<process>-<number><suffix>: a mask that asks
-    // for the dash leaves out the file itself, which "Base.*" takes in on
-    // Windows, and whose attributes would cost a round trip more.)
-    if (FindFirst(folder + base + ".*-*", 0, f) == 0) {
+    // (Both are named Base.<process>-<number><suffix>. The mask takes in
+    // the file itself too: its entry tells whether the name has a file or
+    // a folder, which asking for its attributes apart would cost several
+    // round trips to a share.)
+    int rc = FindFirst(folder + base + "*", faHidden | faSysFile | faDirectory, f);
+    if (rc == 0) {
         try {
             do {
+                if (SameFileName(f.Name, base)) {
+                    found.Name = (f.Attr & faDirectory) ? TPathKind::Folder : TPathKind::File;
+                    continue;
+                }
+                if (f.Attr & (faHidden | faSysFile | faDirectory)) continue;
                 if (const TTempNameParts aside = TempNameOf(f.Name, base, AsideSuffix); aside.Pid)
                     found.Aside.push_back({folder + f.Name, aside});
                 else if (const TTempNameParts temp = TempNameOf(f.Name, base, TempSuffix); temp.Pid)
                     found.Temp.push_back({folder + f.Name, temp});
-            } while (FindNext(f) == 0);
+            } while ((rc = FindNext(f)) == 0);
         } catch (...) {  // out of memory: the folder is not left open
             FindClose(f);
             throw;
         }
         FindClose(f);
     }
+    if (found.Name == TPathKind::Unknown && ListingFoundAll(rc) && !detail::MayBeShortName(fileName))
+        found.Name = TPathKind::Missing;
     return found;
 }
 
@@ -574,6 +610,7 @@ TAsideRecovery RecoverCutShortSave(const std::string& fileName, int waitMs,
             // files: each costs a round trip on a share.
             TLeftovers found = LeftoversOf(fileName);
             temps = std::move(found.Temp);
+            result.Name = found.Name;
             std::vector<TTempFile> aside;
             for (TTempFile& a : found.Aside)
                 if (!NoRecoveryTouches(a.Path)) aside.push_back(std::move(a));
@@ -583,20 +620,24 @@ TAsideRecovery RecoverCutShortSave(const std::string& fileName, int waitMs,
             const bool mayBeShort = detail::MayBeShortName(fileName);
             if (aside.empty() && !mayBeShort) return result;
             // A file reached by its short name goes aside under its own.
-            const bool named = FileExists(fileName);
+            const bool named =
+                found.Name == TPathKind::Unknown ? FileExists(fileName) : found.Name == TPathKind::File;
+            const auto folder = [&found, &fileName] {
+                return found.Name == TPathKind::Unknown ? DirectoryExists(fileName) : found.Name == TPathKind::Folder;
+            };
             if (named && mayBeShort)
                 if (const std::string own = detail::FilesOwnName(fileName); own != fileName)
                     for (TTempFile& a : TempFilesOf(own, AsideSuffix))
                         if (!NoRecoveryTouches(a.Path)) aside.push_back(std::move(a));
             if (aside.empty()) {
-                if (!named && !DirectoryExists(fileName) && detail::PutBackUnderOwnName(fileName)) {
+                if (!named && !folder() && detail::PutBackUnderOwnName(fileName)) {
                     result.PutBack = true;
                     continue;
                 }
                 return result;
             }
             if (!named) {
-                if (DirectoryExists(fileName)) return result;
+                if (folder()) return result;
                 // The latest file moved aside takes the name again, unless
                 // a save still holds it: that one ends in a moment, with
                 // its new file or the old one back under the name (and an
@@ -668,12 +709,17 @@ TAsideRecovery RecoverCutShortSave(const std::string& fileName, int waitMs) noex
 }
 
 int RemoveStaleTempFiles(const std::string& fileName) noexcept {
+    TAsideRecovery recovery;
+    return RemoveStaleTempFiles(fileName, AsideWaitMs, recovery);
+}
+
+int RemoveStaleTempFiles(const std::string& fileName, int waitMs, TAsideRecovery& recovery) noexcept {
     try {
         if (ExtractFileName(fileName).empty()) return 0;
         // The temporary files the recovery's listing found (the recovery
         // leaves them as they are); listed again when it looked nowhere.
         std::optional<std::vector<TTempFile>> temps;
-        const TAsideRecovery recovery = RecoverCutShortSave(fileName, AsideWaitMs, temps);
+        recovery = RecoverCutShortSave(fileName, waitMs, temps);
         int removed = recovery.PutBack ? 1 : 0;
         if (!temps) temps = TempFilesOf(fileName, TempSuffix);
         for (const TTempFile& t : *temps)
