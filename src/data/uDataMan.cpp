@@ -2596,11 +2596,12 @@ bool TuData::LoadFromFile(const std::string& fileName) {
     }
 }
 
-bool TuData::LoadFromFile(const std::string& fileName, const TWrittenBytes& read) {
+bool TuData::LoadFromFile(const std::string& fileName, const TWrittenBytes& read, bool besideDealtWith) {
     // Everything is read into new lists first; the database changes only
     // once the whole file has been read. The file is read a block at a
     // time, so that it is never in memory whole beside its tasks.
     try {
+        if (!besideDealtWith) gcl::RemoveStaleTempFiles(fileName);
         // The caller found a plain file under the name: asking again would
         // cost a round trip to a share. A device's name is never opened
         // all the same (a serial port's open may wait for ever); a file

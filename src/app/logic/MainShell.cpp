@@ -357,7 +357,8 @@ TLoadResult LoadDatabaseFile(TuData& data, const std::string& fileName, bool fil
     TStampHasher read;
     const auto load = [&] {
         try {
-            return data.LoadFromFile(fileName, [&read](std::string_view bytes) { read.Add(bytes.data(), bytes.size()); });
+            return data.LoadFromFile(
+                fileName, [&read](std::string_view bytes) { read.Add(bytes.data(), bytes.size()); }, true);
         } catch (const std::bad_alloc&) {
             result.TooLarge = true;
             return false;

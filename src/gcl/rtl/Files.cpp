@@ -340,12 +340,20 @@ TLeftovers LeftoversOf(const std::string& fileName) {
     // the file itself too: its entry tells whether the name has a file or
     // a folder, which asking for its attributes apart would cost several
     // round trips to a share.)
+    bool sawName = false;
     int rc = FindFirst(folder + base + "*", faHidden | faSysFile | faDirectory, f);
     if (rc == 0) {
         try {
             do {
                 if (SameFileName(f.Name, base)) {
+                    sawName = true;
+#ifdef _WIN32
                     found.Name = (f.Attr & faDirectory) ? TPathKind::Folder : TPathKind::File;
+#else
+                    // (Natively a listing tells no device or pipe from a
+                    // file: PathKindOf asks.)
+                    found.Name = (f.Attr & faDirectory) ? TPathKind::Folder : TPathKind::Unknown;
+#endif
                     continue;
                 }
                 if (f.Attr & (faHidden | faSysFile | faDirectory)) continue;
@@ -360,7 +368,7 @@ TLeftovers LeftoversOf(const std::string& fileName) {
         }
         FindClose(f);
     }
-    if (found.Name == TPathKind::Unknown && ListingFoundAll(rc) && !detail::MayBeShortName(fileName))
+    if (!sawName && ListingFoundAll(rc) && !detail::MayBeShortName(fileName))
         found.Name = TPathKind::Missing;
     return found;
 }
