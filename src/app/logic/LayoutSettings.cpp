@@ -71,7 +71,7 @@ std::string StartupDatabaseFileName(const std::string& defaultDatabase, bool* fo
         // temporary files of saves long gone, and whether the file is
         // there: on a share each look is a round trip.
         gcl::TAsideRecovery recovery;
-        gcl::RemoveStaleTempFiles(defaultDatabase, 0, recovery);
+        gcl::RemoveStaleTempFiles(defaultDatabase, 0, recovery, true);
         if (recovery.Held) return defaultDatabase;
         const gcl::TPathKind kind = recovery.Name == gcl::TPathKind::Unknown || gcl::IsDeviceName(defaultDatabase)
                                         ? gcl::PathKindOf(defaultDatabase)

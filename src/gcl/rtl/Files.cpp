@@ -331,24 +331,29 @@ struct TLeftovers {
     // the name may be a short one, which a listing shows by its long one).
     TPathKind Name = TPathKind::Unknown;
 };
-TLeftovers LeftoversOf(const std::string& fileName) {
+TLeftovers LeftoversOf(const std::string& fileName, bool withName) {
     const std::string folder = ExtractFilePath(fileName);
     const std::string base = ExtractFileName(fileName);
     TLeftovers found;
     TSearchRec f;
-    // (Both are named Base.<process>-<number><suffix>. The mask takes in
-    // the file itself too: its entry tells whether the name has a file or
-    // a folder, which asking for its attributes apart would cost several
-    // round trips to a share.)
+    // (Both are named Base.<process>-<number><suffix>. With WithName the
+    // mask takes in the file itself too: its entry tells whether the name
+    // has a file or a folder, which asking apart would cost several round
+    // trips to a share. Without, a mask that asks for the dash leaves it
+    // out, whose attributes would cost a round trip more under Wine.)
     bool sawName = false;
-    int rc = FindFirst(folder + base + "*", faHidden | faSysFile | faDirectory, f);
+    int rc = FindFirst(folder + base + (withName ? "*" : ".*-*"), faHidden | faSysFile | faDirectory, f);
     if (rc == 0) {
         try {
             do {
                 if (SameFileName(f.Name, base)) {
                     sawName = true;
 #ifdef _WIN32
-                    found.Name = (f.Attr & faDirectory) ? TPathKind::Folder : TPathKind::File;
+                    // (An empty one may be no plain file: Wine lists a
+                    // pipe of the Unix side so. PathKindOf asks.)
+                    found.Name = (f.Attr & faDirectory) ? TPathKind::Folder
+                                 : f.Size > 0           ? TPathKind::File
+                                                        : TPathKind::Unknown;
 #else
                     // (Natively a listing tells no device or pipe from a
                     // file: PathKindOf asks.)
@@ -368,7 +373,7 @@ TLeftovers LeftoversOf(const std::string& fileName) {
         }
         FindClose(f);
     }
-    if (!sawName && ListingFoundAll(rc) && !detail::MayBeShortName(fileName))
+    if (withName && !sawName && ListingFoundAll(rc) && !detail::MayBeShortName(fileName))
         found.Name = TPathKind::Missing;
     return found;
 }
@@ -376,7 +381,7 @@ TLeftovers LeftoversOf(const std::string& fileName) {
 // The files of FileName's folder named as temporary files of FileName
 // with Suffix (AsideSuffix or TempSuffix).
 std::vector<TTempFile> TempFilesOf(const std::string& fileName, const std::string& suffix) {
-    TLeftovers found = LeftoversOf(fileName);
+    TLeftovers found = LeftoversOf(fileName, false);
     return std::move(suffix == AsideSuffix ? found.Aside : found.Temp);
 }
 
@@ -600,9 +605,10 @@ bool HasFileMovedAside(const std::string& fileName) noexcept {
 namespace {
 
 // RecoverCutShortSave; Temps: the temporary files of FileName its last
-// look at the folder found, when it looked.
+// look at the folder found, when it looked; TellName: the look tells what
+// the name is (TAsideRecovery::Name).
 TAsideRecovery RecoverCutShortSave(const std::string& fileName, int waitMs,
-                                   std::optional<std::vector<TTempFile>>& temps) noexcept {
+                                   std::optional<std::vector<TTempFile>>& temps, bool tellName) noexcept {
     TAsideRecovery result;
     try {
         if (ExtractFileName(fileName).empty()) return result;
@@ -616,7 +622,7 @@ TAsideRecovery RecoverCutShortSave(const std::string& fileName, int waitMs,
         for (;;) {
             // One listing tells both the files aside and the temporary
             // files: each costs a round trip on a share.
-            TLeftovers found = LeftoversOf(fileName);
+            TLeftovers found = LeftoversOf(fileName, tellName);
             temps = std::move(found.Temp);
             result.Name = found.Name;
             std::vector<TTempFile> aside;
@@ -713,21 +719,21 @@ TAsideRecovery RecoverCutShortSave(const std::string& fileName, int waitMs,
 
 TAsideRecovery RecoverCutShortSave(const std::string& fileName, int waitMs) noexcept {
     std::optional<std::vector<TTempFile>> temps;
-    return RecoverCutShortSave(fileName, waitMs, temps);
+    return RecoverCutShortSave(fileName, waitMs, temps, false);
 }
 
 int RemoveStaleTempFiles(const std::string& fileName) noexcept {
     TAsideRecovery recovery;
-    return RemoveStaleTempFiles(fileName, AsideWaitMs, recovery);
+    return RemoveStaleTempFiles(fileName, AsideWaitMs, recovery, false);
 }
 
-int RemoveStaleTempFiles(const std::string& fileName, int waitMs, TAsideRecovery& recovery) noexcept {
+int RemoveStaleTempFiles(const std::string& fileName, int waitMs, TAsideRecovery& recovery, bool tellName) noexcept {
     try {
         if (ExtractFileName(fileName).empty()) return 0;
         // The temporary files the recovery's listing found (the recovery
         // leaves them as they are); listed again when it looked nowhere.
         std::optional<std::vector<TTempFile>> temps;
-        recovery = RecoverCutShortSave(fileName, waitMs, temps);
+        recovery = RecoverCutShortSave(fileName, waitMs, temps, tellName);
         int removed = recovery.PutBack ? 1 : 0;
         if (!temps) temps = TempFilesOf(fileName, TempSuffix);
         for (const TTempFile& t : *temps)

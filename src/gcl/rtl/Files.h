@@ -323,9 +323,11 @@ std::vector<TRecoveredCopy> TakeRecoveredCopies();
 // files went (a file put back counts); never raises.
 int RemoveStaleTempFiles(const std::string& fileName) noexcept;
 // The same by the one listing, its recovery waiting WaitMs for a save
-// that holds its file aside; what the recovery did, and what the name is
-// (TAsideRecovery::Name), in Recovery.
-int RemoveStaleTempFiles(const std::string& fileName, int waitMs, TAsideRecovery& recovery) noexcept;
+// that holds its file aside; what the recovery did in Recovery, and with
+// TellName what the name is (TAsideRecovery::Name: the listing then takes
+// in the file itself, a round trip more on a share under Wine).
+int RemoveStaleTempFiles(const std::string& fileName, int waitMs, TAsideRecovery& recovery,
+                         bool tellName) noexcept;
 
 // Directory searches.
 inline constexpr int faReadOnly = 0x01;
