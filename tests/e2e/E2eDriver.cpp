@@ -1253,18 +1253,6 @@ void FileMenuItem(TProgram& p, int index) {
     Key(p, VK_RETURN);
 }
 
-void AnswerFileDialog(TProgram& p, const std::wstring& name) {
-    HWND dialog = p.WaitDialog();
-    ASSERT_NE(dialog, nullptr) << "no file dialog";
-    ASSERT_FALSE(ChildrenOfClass(dialog, "Edit").empty()) << "no file dialog: " << ChildTexts(dialog);
-    Click(p, CenterOf(ChildrenOfClass(dialog, "Edit").front()));
-    Key(p, 'A', Ctrl);
-    Type(p, name);
-    Key(p, VK_RETURN);
-    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(dialog) || !IsWindowVisible(dialog); }))
-        << "the file dialog did not take the name";
-}
-
 // ---- The end of the Windows session
 
 namespace {

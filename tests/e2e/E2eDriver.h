@@ -241,10 +241,6 @@ std::string ShownDate(int days);
 // New task (Ctrl+N) first puts the focus in the quick-entry box, then Alt,
 // F, Down to the item, Enter.
 void FileMenuItem(TProgram& p, int index);
-// Types a wide file name into the file dialog that is up and presses
-// Enter; returns once the dialog has gone (what the program says of the
-// name comes after it).
-void AnswerFileDialog(TProgram& p, const std::wstring& name);
 
 // ---- The end of the Windows session
 // Ends the session as the system does: WM_QUERYENDSESSION goes to every

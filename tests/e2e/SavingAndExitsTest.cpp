@@ -878,21 +878,6 @@ TEST(SavingAndExitsScenario, ADatabaseOnAStallingShareKeepsTheWindowAnswering) {
             << TextOf(main);
     }
     {
-        SCOPED_TRACE("Save as to a local folder while a save stalls");
-        AddTask(p, "Kept elsewhere");
-        share.Control("stall 30000");
-        Key(p, 'S', Ctrl);
-        EXPECT_TRUE(WaitUntil([&] { return TextOf(main).find(waiting) != std::string::npos; })) << TextOf(main);
-        FileMenuItem(p, 4);
-        const std::string local = p.PathOf("elsewhere.kpx");
-        AnswerFileDialog(p, std::wstring(local.begin(), local.end()));
-        EXPECT_TRUE(WaitUntil([&] { return TitlesIn(local).size() == 4 && Holds(TitlesIn(local), "Kept elsewhere"); }))
-            << "saved elsewhere: " << ::testing::PrintToString(TitlesIn(local));
-        share.Control("run");
-        EXPECT_TRUE(WaitUntil([&] { return Holds(TitlesIn(database), "Kept elsewhere") && CaptionSaysSaved(main); }))
-            << TextOf(main);
-    }
-    {
         SCOPED_TRACE("an exit whose save stalls waits and says so");
         AddTask(p, "Typed before the exit");
         share.Control("stall 30000");

@@ -407,6 +407,21 @@ std::string ReadWideNamedFile(const std::wstring& path) {
     return bytes;
 }
 
+// Types a wide file name into the file dialog that is up and presses
+// Enter; returns once the dialog has gone (what the program says of the
+// name comes after it).
+void AnswerFileDialog(TProgram& p, const std::wstring& name) {
+    HWND dialog = p.WaitDialog();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_FALSE(ChildrenOfClass(dialog, "Edit").empty());
+    Click(p, CenterOf(ChildrenOfClass(dialog, "Edit").front()));
+    Key(p, 'A', Ctrl);
+    Type(p, name);
+    Key(p, VK_RETURN);
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(dialog) || !IsWindowVisible(dialog); }))
+        << "the file dialog did not take the name";
+}
+
 } // namespace
 
 // A default database naming a device: COM1 held the start for ever on
