@@ -447,11 +447,14 @@ TEST(ScaleScenario, ALongNoteGivesWayToAnotherTaskAtOnce) {
 namespace {
 
 // The list's vertical scroll bar: the middle of its track across, and its
-// thumb's place at the top (just under the upper arrow).
+// thumb's place at either end of the track (just inside the arrows). A
+// press on the track beside the thumb pages, and keeps paging for as long
+// as the button is held: a drag starts on the thumb itself.
 struct TScrollBar {
     explicit TScrollBar(HWND list) : List(RectOf(list)) {}
     int X() const { return List.right - GetSystemMetrics(SM_CXVSCROLL) / 2 - 2; }
     POINT ThumbAtTop() const { return {X(), List.top + GetSystemMetrics(SM_CYVSCROLL) + 5}; }
+    POINT ThumbAtBottom() const { return {X(), List.bottom - GetSystemMetrics(SM_CYVSCROLL) - 5}; }
     POINT AtBottom() const { return {X(), List.bottom - 5}; }
     POINT Middle() const { return {X(), (List.top + List.bottom) / 2}; }
     RECT List;
@@ -478,7 +481,7 @@ TEST(ScaleScenario, TheThumbDraggedToTheEndAndAShiftClickThereDeleteEveryTaskFro
         ASSERT_TRUE(p.InputTaken(POINT{list.left + 150, list.top + 100}));
     }
     ButtonUp(p, bar.AtBottom());
-    Drag(p, bar.AtBottom(), bar.ThumbAtTop());
+    Drag(p, bar.ThumbAtBottom(), bar.ThumbAtTop());
     Drag(p, bar.ThumbAtTop(), bar.AtBottom());
     // The wheel spun hard downwards at the end changes nothing.
     for (int i = 0; i < 10; ++i) Wheel(p, CenterOf(parts.List), -WHEEL_DELTA * 3);
