@@ -734,6 +734,9 @@ int RemoveStaleTempFiles(const std::string& fileName, int waitMs, TAsideRecovery
         // leaves them as they are); listed again when it looked nowhere.
         std::optional<std::vector<TTempFile>> temps;
         recovery = RecoverCutShortSave(fileName, waitMs, temps, tellName);
+        // A save that still holds its file aside is under way: its
+        // temporary files are left to it.
+        if (recovery.Held) return 0;
         int removed = recovery.PutBack ? 1 : 0;
         if (!temps) temps = TempFilesOf(fileName, TempSuffix);
         for (const TTempFile& t : *temps)
