@@ -312,7 +312,7 @@ bool ListingFoundAll(int rc) {
 #endif
 }
 
-// Whether two names in one folder name the same entry (ignoring the
+// Whether two names, or paths, are one by their text (ignoring the
 // letter case on Windows, whose names do).
 bool SameFileName(const std::string& a, const std::string& b) {
 #ifdef _WIN32
@@ -422,19 +422,11 @@ bool MovedAsideLater(const TTempFile& a, const TTempFile& b) {
 std::mutex OwnAsideLock;
 std::vector<std::string> OwnAside;
 
-// Whether two names of files aside are one: letter case aside on Windows.
-bool SameAsideName(const std::string& a, const std::string& b) {
-#ifdef _WIN32
-    return SameText(a, b);
-#else
-    return a == b;
-#endif
-}
 
 bool IsOwnAside(const std::string& path) {
     std::lock_guard<std::mutex> lock(OwnAsideLock);
     for (const std::string& own : OwnAside)
-        if (SameAsideName(own, path)) return true;
+        if (SameFileName(own, path)) return true;
     return false;
 }
 
@@ -471,7 +463,7 @@ std::vector<TLeftAside> LeftAside;
 bool IsLeftAside(const std::string& path) {
     std::lock_guard<std::mutex> lock(LeftAsideLock);
     for (const TLeftAside& left : LeftAside)
-        if (SameAsideName(left.Aside, path)) return true;
+        if (SameFileName(left.Aside, path)) return true;
     return false;
 }
 
