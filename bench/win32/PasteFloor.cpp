@@ -135,6 +135,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
         SendMessageA(GControl, EM_LIMITTEXT, 0x7FFFFFFE, 0);
     }
     SendMessageA(GControl, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+    // The program's one-line boxes have no margins beside their text.
+    if (!rich) SendMessageA(GControl, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, 0);
     ShowWindow(wnd, show);
     UpdateWindow(wnd);
     SetFocus(GControl);

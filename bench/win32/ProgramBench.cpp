@@ -16,6 +16,9 @@
 //                                     (bench/lists.sh: databases of many lists
 //                                     and tags, and the interactions that list
 //                                     them all)
+//   program_bench --paste RUNS FOLDER FLOOR [CASE...]
+//                                     (bench/paste.sh: pastes and a big note
+//                                     against a bare control in FLOOR)
 // Each FOLDER holds qelvo.exe, settings.ini and Data/ActualData.kpx.
 // With --explore FOLDER the program is started once and its child windows
 // are listed (for finding one's way when the window changes).
@@ -244,6 +247,8 @@ public:
 
     HWND Main() const { return FMain; }
     DWORD Pid() const { return FPi.dwProcessId; }
+    // Processor time (s) the program used since it was last at rest.
+    double CpuSinceRest() const { return (CpuNanoseconds() - FCpuAtRest) / 1e9; }
 
     // How often the program wakes per second while nobody touches it.
     double WakesAtRest(double seconds) const {
@@ -495,6 +500,17 @@ public:
         }
         return false;
     }
+    // Brings the program's main window to the front (another program of the
+    // bench took it), untimed, and waits until it has it and is idle.
+    void Front() {
+        const double t0 = Now();
+        SetForegroundWindow(P.Main());
+        while (GetForegroundWindow() != P.Main()) {
+            if (Now() - t0 > Bound) Fail("the program's window does not come to the front");
+            Sleep(1);
+        }
+        P.Idle(t0);
+    }
     template <class F>
     void Time(const std::string& name, F&& send) {
         Time(name, send, [] { return true; });
@@ -540,6 +556,9 @@ public:
             }
             Sleep(1);
         }
+        if (std::getenv("QELVO_BENCH_TRACE"))
+            std::fprintf(stderr, "  done at %.1f ms, %.1f ms of processor time by then\n", (Now() - t0) * 1e3,
+                         P.CpuSinceRest() * 1e3);
         const double t = P.Idle(t0);
         if (std::getenv("QELVO_BENCH_PROGRESS"))
             std::fprintf(stderr, "  %s: %.1f ms\n", name.c_str(), t * 1e3);
@@ -943,26 +962,33 @@ HWND ChildOf(HWND main, const std::string& cls) {
     return all.empty() ? nullptr : all.front();
 }
 
+// The window with the keyboard in the process of Main (null when none).
+HWND Focused(HWND main) {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    if (!GetGUIThreadInfo(GetWindowThreadProcessId(main, nullptr), &info)) return nullptr;
+    return info.hwndFocus;
+}
+
 // The length of the text of the window with the keyboard in the process of
 // Main (0 when none).
 size_t FocusLength(HWND main) {
-    GUITHREADINFO info{};
-    info.cbSize = sizeof info;
-    if (!GetGUIThreadInfo(GetWindowThreadProcessId(main, nullptr), &info) || !info.hwndFocus) return 0;
+    const HWND focus = Focused(main);
     DWORD_PTR length = 0;
-    SendMessageTimeoutA(info.hwndFocus, WM_GETTEXTLENGTH, 0, 0, SMTO_NORMAL, 1000, &length);
+    if (focus) SendMessageTimeoutA(focus, WM_GETTEXTLENGTH, 0, 0, SMTO_NORMAL, 1000, &length);
     return length;
 }
 
 // The length of the text of the window that has the keyboard in the
-// process of Main, and that window's class: what a paste went into.
+// process of Main, that window's class and width: what a paste went into.
 std::string FocusHolds(HWND main) {
-    GUITHREADINFO info{};
-    info.cbSize = sizeof info;
-    if (!GetGUIThreadInfo(GetWindowThreadProcessId(main, nullptr), &info) || !info.hwndFocus) return "no focus";
+    const HWND focus = Focused(main);
+    if (!focus) return "no focus";
     DWORD_PTR length = 0;
-    SendMessageTimeoutA(info.hwndFocus, WM_GETTEXTLENGTH, 0, 0, SMTO_NORMAL, 120000, &length);
-    return ClassOf(info.hwndFocus) + " holds " + std::to_string(length) + " characters";
+    SendMessageTimeoutA(focus, WM_GETTEXTLENGTH, 0, 0, SMTO_NORMAL, 120000, &length);
+    const RECT r = RectOf(focus);
+    return ClassOf(focus) + " holds " + std::to_string(length) + " characters, " + std::to_string(r.right - r.left) +
+           " px wide";
 }
 
 // Sets a control's text and chooses all of it, untimed.
@@ -972,7 +998,15 @@ void ResetText(HWND control, const char* text) {
     SendMessageTimeoutA(control, EM_SETSEL, 0, -1, SMTO_NORMAL, 120000, &result);
 }
 
-void RunPaste(const std::string& folder, const std::string& floorFolder, int runs) {
+// The repetitions of a paste of one line for each one of a big note.
+constexpr int LineRunsPerRun = 7;
+
+// The cases: title, quick, note and shown (empty: all of them).
+void RunPaste(const std::string& folder, const std::string& floorFolder, int runs,
+              const std::vector<std::string>& cases) {
+    const auto wanted = [&cases](const char* name) {
+        return cases.empty() || std::find(cases.begin(), cases.end(), name) != cases.end();
+    };
     const std::wstring line = LongLine(100000);
     std::wstring lines;
     for (char c : ShortLines(3'000'000, "\r\n")) lines += static_cast<wchar_t>(c);
@@ -1010,68 +1044,103 @@ void RunPaste(const std::string& folder, const std::string& floorFolder, int run
         s.Do(key(VK_DOWN));
     };
 
-    // The title editor and the quick-entry box, a program each: a paste
-    // that did not end leaves its program busy.
+    // The title editor and the quick-entry box, each a program and its
+    // floor side by side, their pastes taken in turn: a change of the
+    // machine's load meets both alike. A paste that did not end leaves its
+    // program busy. A paste of one line takes a tenth of a second, where a
+    // moment's load of the machine weighs: its median is of more runs.
     WritePasteDatabase(folder, "Paste here", "Other", "");
-    {
+    const auto oneLine = [&](const std::string& box, const char* kind, auto&& setup, auto&& before, auto&& after) {
         TProgram p(folder);
         p.Start();
-        TSession title(p);
-        chooseFirst(title);
-        for (int i = 0; i < runs; ++i) {
-            title.Do(key(VK_F2));
-            title.Do(key('A', Ctrl));
+        TProgram f(floorFolder, "paste_floor.exe", std::string(" ") + kind, "PasteFloor");
+        f.Start();
+        TSession program(p), floor(f);
+        program.Front();
+        setup(program);
+        const HWND control = ChildOf(f.Main(), "Edit");
+        const char* start = kind == std::string("edit") ? "Paste here" : "";
+        for (int i = 0; i < runs * LineRunsPerRun; ++i) {
+            program.Front();
+            before(program);
             PutOnClipboard(line);
-            if (!title.Time(lineName, key('V', Ctrl), [&] { return FocusLength(p.Main()) == line.size(); })) break;
-            note("title editor: " + lineName, false, p.Main());
-            title.Do(key(VK_ESCAPE));
-        }
-        keep("title editor", title, false);
-    }
-    {
-        TProgram p(folder);
-        p.Start();
-        TSession quick(p);
-        for (int i = 0; i < runs; ++i) {
-            quick.Do(key('N', Ctrl));
+            if (!program.Time(lineName, key('V', Ctrl), [&] { return FocusLength(p.Main()) == line.size(); })) break;
+            note(box + ": " + lineName, false, p.Main());
+            // The floor's edit as wide as the program's box holding the line.
+            const RECT pasted = RectOf(Focused(p.Main()));
+            after(program);
+            floor.Front();
+            SetWindowPos(control, nullptr, 0, 0, pasted.right - pasted.left, 24, SWP_NOZORDER | SWP_NOACTIVATE);
+            ResetText(control, start);
+            f.Idle(Now());
             PutOnClipboard(line);
-            if (!quick.Time(lineName, key('V', Ctrl), [&] { return FocusLength(p.Main()) == line.size(); })) break;
-            note("quick entry: " + lineName, false, p.Main());
+            if (!floor.Time(lineName, key('V', Ctrl), [&] { return FocusLength(f.Main()) == line.size(); })) break;
+            note(box + ": " + lineName, true, f.Main());
         }
-        keep("quick entry", quick, false);
-    }
+        keep(box, program, false);
+        keep(box, floor, true);
+    };
+    if (wanted("title"))
+        oneLine("title editor", "edit", chooseFirst,
+                [&](TSession& s) {
+                    s.Do(key(VK_F2));
+                    s.Do(key('A', Ctrl));
+                },
+                [&](TSession& s) { s.Do(key(VK_ESCAPE)); });
+    if (wanted("quick"))
+        oneLine("quick entry", "wide-edit", [](TSession&) {}, [&](TSession& s) { s.Do(key('N', Ctrl)); }, [](TSession&) {});
     // The note, a program for each paste into its empty note: emptying a
     // note of megabytes (Ctrl+A, Delete) takes the rich edit minutes under
     // Wine, which walks its text from the start for each line it deletes.
-    for (int i = 0; i < runs; ++i) {
+    // A note of 5 MB shown when its task is chosen, a program each time
+    // (the same: a note that big is not emptied in reasonable time). Each
+    // program's repetition is followed by its floor's: a bare rich edit as
+    // large as the program's note editor, a fresh one for each big text.
+    const std::string big = ShortLines(5'000'000, "\xF8");
+    std::string noteSize;  // the program's note editor, for the floor's
+    const auto measureNote = [&](TProgram& p) {
+        if (!noteSize.empty()) return;
+        const RECT editor = RectOf(ChildOf(p.Main(), "TKitRichEdit"));
+        noteSize = " " + std::to_string(editor.right - editor.left) + " " + std::to_string(editor.bottom - editor.top);
+    };
+    // The note's length in its editor: each line mark a CR LF.
+    const size_t shownLength = big.size() + static_cast<size_t>(std::count(big.begin(), big.end(), '\xF8'));
+    const std::string noteFile = floorFolder + "\\note.txt";
+    std::string crlf;
+    for (char c : big) c == '\xF8' ? void(crlf += "\r\n") : void(crlf += c);
+    WriteBytes(noteFile, crlf);
+    const auto floorNote = [&](const std::string& name, WORD vk, size_t length) {
+        TProgram f(floorFolder, "paste_floor.exe", " rich \"" + noteFile + "\"" + noteSize, "PasteFloor");
+        f.Start();
+        TSession s(f);
+        if (vk == 'V') PutOnClipboard(lines);
+        const bool ended =
+            s.Time(name, key(vk, vk == 'V' ? Ctrl : None), [&] { return FocusLength(f.Main()) == length; });
+        if (ended) note("note: " + name, true, f.Main());
+        keep("note", s, true);
+        return ended;
+    };
+    for (int i = 0; wanted("note") && i < runs; ++i) {
         TProgram p(folder);
         p.Start();
         TSession notes(p);
         chooseFirst(notes);
+        measureNote(p);
         notes.Do(key('N', Shift));
         PutOnClipboard(lines);
         const bool ended = notes.Time(linesName, key('V', Ctrl), [&] { return FocusLength(p.Main()) == lines.size(); });
         if (ended) note("note: " + linesName, false, p.Main());
         keep("note", notes, false);
-        if (!ended) break;
+        p.Stop();
+        if (!ended || !floorNote(linesName, 'V', lines.size())) break;
     }
-    // A note of 5 MB shown when its task is chosen, a program each time
-    // (the same: a note that big is not emptied in reasonable time).
-    const std::string big = ShortLines(5'000'000, "\xF8");
-    std::string noteSize;  // the program's note editor, for the floor's
-    // The note's length in its editor: each line mark a CR LF.
-    const size_t shownLength = big.size() + static_cast<size_t>(std::count(big.begin(), big.end(), '\xF8'));
-    WritePasteDatabase(folder, "A small note", "B big note", big);
-    for (int i = 0; i < runs; ++i) {
+    if (wanted("shown")) WritePasteDatabase(folder, "A small note", "B big note", big);
+    for (int i = 0; wanted("shown") && i < runs; ++i) {
         TProgram p(folder);
         p.Start();
         TSession shown(p);
         chooseFirst(shown);
-        if (noteSize.empty()) {
-            const RECT editor = RectOf(ChildOf(p.Main(), "TKitRichEdit"));
-            noteSize =
-                " " + std::to_string(editor.right - editor.left) + " " + std::to_string(editor.bottom - editor.top);
-        }
+        measureNote(p);
         const bool ended = shown.Time(noteName, key(VK_DOWN), [&] {
             const HWND editor = ChildOf(p.Main(), "TKitRichEdit");
             DWORD_PTR length = 0;
@@ -1086,48 +1155,8 @@ void RunPaste(const std::string& folder, const std::string& floorFolder, int run
             if (std::getenv("QELVO_BENCH_TRACE")) std::fprintf(stderr, "  %s\n", left["note: " + noteName].c_str());
         }
         keep("note", shown, false);
-        if (!ended) break;
-    }
-
-    // The floors: the same texts, the same input, bare controls, each
-    // filled as the program's was (a fresh rich edit for each big text).
-    for (const char* kind : {"edit", "wide-edit"}) {
-        TProgram f(floorFolder, "paste_floor.exe", std::string(" ") + kind, "PasteFloor");
-        f.Start();
-        TSession s(f);
-        const HWND control = ChildOf(f.Main(), "Edit");
-        const std::string box = kind == std::string("edit") ? "title editor" : "quick entry";
-        for (int i = 0; i < runs; ++i) {
-            ResetText(control, kind == std::string("edit") ? "Paste here" : "");
-            f.Idle(Now());
-            PutOnClipboard(line);
-            if (!s.Time(lineName, key('V', Ctrl), [&] { return FocusLength(f.Main()) == line.size(); })) break;
-            note(box + ": " + lineName, true, f.Main());
-        }
-        keep(box, s, true);
-    }
-    const std::string noteFile = floorFolder + "\\note.txt";
-    std::string crlf;
-    for (char c : big) c == '\xF8' ? void(crlf += "\r\n") : void(crlf += c);
-    WriteBytes(noteFile, crlf);
-    for (int i = 0; i < runs; ++i) {
-        TProgram f(floorFolder, "paste_floor.exe", " rich \"" + noteFile + "\"" + noteSize, "PasteFloor");
-        f.Start();
-        TSession s(f);
-        PutOnClipboard(lines);
-        const bool ended = s.Time(linesName, key('V', Ctrl), [&] { return FocusLength(f.Main()) == lines.size(); });
-        if (ended) note("note: " + linesName, true, f.Main());
-        keep("note", s, true);
-        if (!ended) break;
-    }
-    for (int i = 0; i < runs; ++i) {
-        TProgram f(floorFolder, "paste_floor.exe", " rich \"" + noteFile + "\"" + noteSize, "PasteFloor");
-        f.Start();
-        TSession s(f);
-        const bool ended = s.Time(noteName, key(VK_F5), [&] { return FocusLength(f.Main()) == shownLength; });
-        if (ended) note("note: " + noteName, true, f.Main());
-        keep("note", s, true);
-        if (!ended) break;
+        p.Stop();
+        if (!ended || !floorNote(noteName, VK_F5, shownLength)) break;
     }
 
     std::printf("  %-50s %10s %10s %8s\n", "paste or note", "program ms", "floor ms", "x floor");
@@ -1148,6 +1177,19 @@ void RunPaste(const std::string& folder, const std::string& floorFolder, int run
         }
         const double m = Median(program.Times), f = Median(floor.Times);
         std::printf("  %-50s %10.1f %10.1f %8.2f\n", name.c_str(), m * 1e3, f * 1e3, m / f);
+        // The spread: the lowest and highest time of each side, and the
+        // ratios of each repetition to its floor's taken right after it.
+        const auto [pLow, pHigh] = std::minmax_element(program.Times.begin(), program.Times.end());
+        const auto [fLow, fHigh] = std::minmax_element(floor.Times.begin(), floor.Times.end());
+        std::printf("  %-50s %zu runs: program %.1f-%.1f ms, floor %.1f-%.1f ms", "", program.Times.size(),
+                    *pLow * 1e3, *pHigh * 1e3, *fLow * 1e3, *fHigh * 1e3);
+        if (program.Times.size() == floor.Times.size()) {
+            std::vector<double> ratios;
+            for (size_t i = 0; i < program.Times.size(); ++i) ratios.push_back(program.Times[i] / floor.Times[i]);
+            const auto [rLow, rHigh] = std::minmax_element(ratios.begin(), ratios.end());
+            std::printf(", each run %.2f-%.2f x floor (median %.2f)", *rLow, *rHigh, Median(ratios));
+        }
+        std::printf("\n");
         std::printf("  %-50s program: %s; floor: %s\n", "", left[name].c_str(), left[name + " floor"].c_str());
         if (program.Lost || floor.Lost)
             std::printf("  %-50s (no work seen after %d program and %d floor inputs, left out)\n", "", program.Lost,
@@ -1180,7 +1222,11 @@ int main(int argc, char** argv) {
         // QELVO_BENCH_BOUND: seconds a paste's work may take before its
         // case is reported unfinished.
         if (const char* bound = std::getenv("QELVO_BENCH_BOUND")) Bound = std::max(std::atof(bound), 1.0);
-        RunPaste(argv[3], argv[4], std::max(std::atoi(argv[2]), 1));
+        const std::vector<std::string> cases(argv + 5, argv + argc);
+        for (const std::string& c : cases)
+            if (c != "title" && c != "quick" && c != "note" && c != "shown")
+                Fail("no paste case " + c + " (title, quick, note, shown)");
+        RunPaste(argv[3], argv[4], std::max(std::atoi(argv[2]), 1), cases);
         return 0;
     }
     if (argc >= 3 && std::string(argv[1]) == "--explore") {

@@ -46,9 +46,18 @@ void TGvBaseEditor::GetEditCaption(TGvItem* Item, TGvColumn* Column, std::wstrin
     if (Caption.empty() && Item) Caption = Column ? Item->GetCaptions(Column->GetIndex()) : Item->GetCaption();
 }
 
-std::wstring TGvBaseEditor::ControlText() const {
+std::wstring TGvBaseEditor::ControlText(size_t Limit) const {
     auto* edit = dynamic_cast<gcl::TCustomEdit*>(FEditControl);
-    return edit ? gcl::AnsiToWide(edit->GetText()) : std::wstring();
+    if (!edit) return std::wstring();
+    if (Limit == std::wstring::npos || !edit->HandleAllocated()) return gcl::AnsiToWide(edit->GetText());
+    // Two bytes a character at most; a double-byte character cut in two at
+    // the end is dropped.
+    std::string bytes(Limit * 2 + 1, '\0');
+    bytes.resize(static_cast<size_t>(
+        std::max(0, GetWindowTextA(edit->GetHandle(), bytes.data(), static_cast<int>(bytes.size())))));
+    std::wstring text = gcl::AnsiToWide(bytes);
+    if (text.size() > Limit) text.resize(Limit);
+    return text;
 }
 
 void TGvBaseEditor::SetUpEditControl(gcl::TCustomEdit* Control, TGvColumn* Column, gcl::TWinControl* Parent) {
@@ -194,6 +203,16 @@ void GCL_STDCALL TGvBaseEditor::ControlWndHookProc(gcl::TMessage& Message) {
         case WM_CHAR:
             if (Message.WParam == VK_TAB) Message.WParam = ' ';
             break;
+        case WM_PASTE:
+            // A paste may make a line far longer than the control: it takes
+            // its widest first, so that the system's paste brings the caret
+            // into view once, in the width it keeps (after the paste each
+            // move of the caret in a long line is as slow as the paste).
+            // The fit after it narrows the control to a short text, and to
+            // the text kept by a paste refused.
+            WidenForPaste();
+            PostResize();
+            break;
         case GvMsgEditorResize:
             FResizePosted = false;
             ResizeEditor();
@@ -217,16 +236,38 @@ void GCL_STDCALL TGvBaseEditor::ControlWndHookProc(gcl::TMessage& Message) {
     if (FControlMessageDepth == 0 && FFreePending) FreeEditControl();
 }
 
+namespace {
+
+// Whether Edit has the keyboard and its caret is left or right of its
+// client area.
+bool CaretOutOfView(HWND Edit) {
+    if (GetFocus() != Edit) return false;
+    POINT caret{};
+    RECT client{};
+    if (!GetCaretPos(&caret) || !GetClientRect(Edit, &client)) return false;
+    return caret.x < client.left || caret.x >= client.right;
+}
+
+} // namespace
+
 void TGvBaseEditor::ResizeEditor() {
     if (!FEditControl || !GetListview()) return;
-    std::wstring text = ControlText();
+    std::wstring text = ControlText(FittedLength());
     if (text.empty()) text = L" ";
     TRect r;
     CalcEditorRect(text, r);
+    const TRect before = FEditControl->GetBoundsRect();
     FEditControl->SetBounds(r.Left, r.Top, r.Width(), r.Height());
+    const TRect after = FEditControl->GetBoundsRect();
     // A text that fits now shows from its start: the edit scrolls back by
-    // moving the caret home and then where it was.
-    if (FEditControl->HandleAllocated()) {
+    // moving the caret home and then where it was. That is done when the
+    // control took another size, and when its caret is out of view (Wine's
+    // edit loses it in a line wider than 32,767 pixels, and finds it again
+    // this way): otherwise the edit's own scrolling stands, and each move
+    // of the caret in a line of 100,000 characters takes Wine's edit tens
+    // of milliseconds.
+    if (FEditControl->HandleAllocated() && (after.Width() != before.Width() || after.Height() != before.Height() ||
+                                            CaretOutOfView(FEditControl->GetHandle()))) {
         const HWND handle = FEditControl->GetHandle();
         DWORD start = 0, end = 0;
         SendMessageA(handle, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
@@ -250,6 +291,12 @@ void TGvBaseEditor::EditKeyDown(gcl::TObject*, uint16_t& Key, gcl::TShiftState S
     }
 }
 
+void TGvBaseEditor::WidenForPaste() {
+    if (!FEditControl || !GetListview()) return;
+    TRect r;
+    if (CalcWidestRect(r)) FEditControl->SetBounds(r.Left, r.Top, r.Width(), r.Height());
+}
+
 void TGvBaseEditor::PostResize() {
     if (FResizePosted || !FEditControl || !FEditControl->HandleAllocated()) return;
     FResizePosted = PostMessageA(FEditControl->GetHandle(), GvMsgEditorResize, 0, 0) != FALSE;
@@ -257,26 +304,33 @@ void TGvBaseEditor::PostResize() {
 
 namespace {
 
+// The characters of one line that are measured: the list is never wider
+// than this in pixels, and each character is at least one wide (a title of
+// 100,000 characters was measured whole on every key).
+size_t MeasuredChars(TCustomGvListview* lv) {
+    return static_cast<size_t>(std::max(ClientRectOf(lv).Width(), 1)) + 1;
+}
+
 // The editor rectangle: the caption's label area less (4, 2) on each side in
-// window coordinates, fitted to Text, grown by Grow, kept inside the client
-// area; the single-line editor leaves room for one more character.
+// window coordinates, fitted to Text (Widest: as wide as it may grow),
+// grown by Grow, kept inside the client area; the single-line editor leaves
+// room for one more character.
 void FitEditorRect(gcl::TWinControl* Control, gcl::TFont* Font, TCustomGvListview* lv, const TRect& LabelRect,
-                   const std::wstring& Text, bool SingleLine, gcl::TSize Grow, TRect& Rect) {
+                   const std::wstring& Text, bool SingleLine, gcl::TSize Grow, TRect& Rect, bool Widest = false) {
     TRect r = LabelRect;
     gcl::InflateRect(r, -4, -2);
     if (lv->GetScrollbars()) r = lv->GetScrollbars()->MapViewRectToWindowRect(r);
     const HWND handle = Control->GetHandle();
     const TRect client = ClientRectOf(lv);
-    // One line is never wider than the list shows: of a long one only as
-    // many characters are measured as the list has pixels across, each at
-    // least one wide (a title of 100,000 characters was measured whole on
-    // every key).
-    const size_t measured = static_cast<size_t>(std::max(client.Width(), 1)) + 1;
+    // One line is never wider than the list shows: of a long one only its
+    // start is measured.
+    const size_t measured = MeasuredChars(lv);
     const std::wstring shown = SingleLine && Text.size() > measured ? Text.substr(0, measured) : std::wstring();
     HDC dc = GetDC(handle);
     HGDIOBJ old = SelectObject(dc, Font->GetHandle());
     DrawTextWEx(dc, shown.empty() ? Text : shown, r, SingleLine ? 1 : -1,
                 static_cast<TCommonDrawTextWFlags>(dtCalcRect | dtLeft | (SingleLine ? dtSingleLine : 0)));
+    if (Widest) r.Right = std::max(r.Right, client.Width());
     gcl::InflateRect(r, Grow.cx, Grow.cy);
     TEXTMETRICA metrics{};
     GetTextMetricsA(dc, &metrics);
@@ -305,6 +359,14 @@ void TGvStringEditor::CalcEditorRect(const std::wstring& Text, TRect& Rect) {
     FitEditorRect(GetEditControl(), GetEditorFont(), GetListview(), GetRectArray().LabelRect, Text, true,
                   gcl::TSize{6, 2}, Rect);
 }
+
+bool TGvStringEditor::CalcWidestRect(TRect& Rect) {
+    FitEditorRect(GetEditControl(), GetEditorFont(), GetListview(), GetRectArray().LabelRect, L" ", true,
+                  gcl::TSize{6, 2}, Rect, true);
+    return true;
+}
+
+size_t TGvStringEditor::FittedLength() const { return MeasuredChars(GetListview()) + 1; }
 
 // ---- TGvMemoEditor ---------------------------------------------------------------------------
 

@@ -93,6 +93,11 @@ protected:
 
     // The control's bounds for Text (window coordinates).
     virtual void CalcEditorRect(const std::wstring& Text, gcl::TRect& Rect) = 0;
+    // The bounds of the control grown as far as it may, for a paste of
+    // text yet unknown; False when it is not widened for a paste.
+    virtual bool CalcWidestRect(gcl::TRect&) { return false; }
+    // How many of the text's characters the fit needs (npos: all of them).
+    virtual size_t FittedLength() const { return std::wstring::npos; }
     // Makes the hidden control, parented to Parent, showing the edit caption.
     virtual void CreateEditor(gcl::TWinControl*& Control, TGvColumn* Column, gcl::TWinControl* Parent) = 0;
     // The control's font and text (an edit or memo control here).
@@ -102,6 +107,8 @@ protected:
 
     // Places the control over the caption for its current text.
     void ResizeEditor();
+    // Grows the control as far as it may before a paste (CalcWidestRect).
+    void WidenForPaste();
     // The control's key-down event: Enter accepts, F2 selects all, any
     // other key lets the control grow.
     void EditKeyDown(gcl::TObject* Sender, uint16_t& Key, gcl::TShiftState Shift);
@@ -109,8 +116,8 @@ protected:
     // the key handler, and the flat look of an unthemed list view.
     void SetUpEditControl(gcl::TCustomEdit* Control, TGvColumn* Column, gcl::TWinControl* Parent);
     void ApplyFlatLook(gcl::TCustomEdit* Control);
-    // The text of the control as wide text.
-    std::wstring ControlText() const;
+    // The text of the control as wide text, or its first Limit characters.
+    std::wstring ControlText(size_t Limit = std::wstring::npos) const;
 
     bool FModified = false;
 
@@ -141,6 +148,8 @@ class TGvStringEditor : public TGvBaseEditor {
 protected:
     TGvStringEditor() = default;
     void CalcEditorRect(const std::wstring& Text, gcl::TRect& Rect) override;
+    bool CalcWidestRect(gcl::TRect& Rect) override;
+    size_t FittedLength() const override;
     void CreateEditor(gcl::TWinControl*& Control, TGvColumn* Column, gcl::TWinControl* Parent) override;
     void DoEditKeyDown(uint16_t&, gcl::TShiftState, bool&) override {}
 };

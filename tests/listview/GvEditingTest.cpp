@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include "gcl/rtl/WinApi.h"
 
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -132,6 +133,17 @@ protected:
         return editor ? editor->GetHandle() : nullptr;
     }
     static void Key(HWND Window, WPARAM Key) { PostMessageA(Window, WM_KEYDOWN, Key, 1); }
+    // The editor's caret is at End, after a character shown inside it.
+    void ExpectCaretInView(DWORD End) const {
+        DWORD start = 0, end = 0;
+        SendMessageA(EditHandle(), EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+        EXPECT_EQ(end, End);
+        RECT client{};
+        GetClientRect(EditHandle(), &client);
+        const int x = static_cast<short>(LOWORD(SendMessageA(EditHandle(), EM_POSFROMCHAR, end - 1, 0)));
+        EXPECT_GT(x, client.left) << "the caret of a long line is out of view";
+        EXPECT_LT(x, client.right) << "the caret of a long line is out of view";
+    }
     static std::string TextOf(HWND Window) {
         char buffer[256] = {};
         GetWindowTextA(Window, buffer, sizeof buffer);
@@ -455,16 +467,7 @@ TEST_F(GvEditingTest, TheEditorFitsItsTextInsideTheClientArea) {
                                    // The limit, then one character more.
                                    EXPECT_EQ(r.right, clientWidth + 12);
                                    (void)tm;
-                                   DWORD start = 0, end = 0;
-                                   SendMessageA(EditHandle(), EM_GETSEL, reinterpret_cast<WPARAM>(&start),
-                                                reinterpret_cast<LPARAM>(&end));
-                                   EXPECT_EQ(end, 4001u);
-                                   RECT client{};
-                                   GetClientRect(EditHandle(), &client);
-                                   const LRESULT at = SendMessageA(EditHandle(), EM_POSFROMCHAR, end - 1, 0);
-                                   const int x = static_cast<short>(LOWORD(at));
-                                   EXPECT_GT(x, client.left) << "the caret of a long line is out of view";
-                                   EXPECT_LT(x, client.right) << "the caret of a long line is out of view";
+                                   ExpectCaretInView(4001);
                                    Key(EditHandle(), VK_ESCAPE);
                                }});
     // Text put in with no key (the edit menu's Paste or Undo) is fitted too.
@@ -480,6 +483,74 @@ TEST_F(GvEditingTest, TheEditorFitsItsTextInsideTheClientArea) {
                                    Key(EditHandle(), VK_ESCAPE);
                                }});
     EXPECT_GT(pastedWidth, emptyWidth + 60) << "text pasted without a key left the editor as small as before";
+}
+
+// A paste takes the editor to its widest before the edit pastes, so that a
+// long line is scrolled once, in the width it keeps; the fit after it
+// narrows the editor again to a short text or to a paste that took nothing.
+TEST_F(GvEditingTest, APasteWidensTheEditorFirstAndFitsItAfter) {
+    const int clientWidth = LV->GetClientWidth();
+    const auto right = [this] {
+        RECT r{};
+        GetWindowRect(EditHandle(), &r);
+        MapWindowPoints(nullptr, LV->GetHandle(), reinterpret_cast<POINT*>(&r), 2);
+        return static_cast<int>(r.right);
+    };
+    const auto put = [](const std::string& text) {
+        ASSERT_TRUE(OpenClipboard(nullptr));
+        EmptyClipboard();
+        if (!text.empty()) {
+            HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
+            std::memcpy(GlobalLock(block), text.c_str(), text.size() + 1);
+            GlobalUnlock(block);
+            SetClipboardData(CF_TEXT, block);
+        }
+        CloseClipboard();
+    };
+    int before = 0, during = 0, after = 0;
+    // A line wider than the list: widest during the paste and after it,
+    // the caret in view.
+    put(std::string(4000, 'W'));
+    RunEdit(Item(0), nullptr, {[&] {
+                                   before = right();
+                                   SendMessageA(EditHandle(), EM_SETSEL, 0, -1);
+                                   SendMessageA(EditHandle(), WM_PASTE, 0, 0);
+                                   during = right();
+                               },
+                               [&] {
+                                   after = right();
+                                   ExpectCaretInView(4000);
+                                   Key(EditHandle(), VK_ESCAPE);
+                               }});
+    EXPECT_LT(before, clientWidth / 2);
+    EXPECT_EQ(during, clientWidth + 12) << "the editor was not at its widest when the edit pasted";
+    EXPECT_EQ(after, clientWidth + 12);
+    // A short text: the editor is fitted to it once the paste is done.
+    put("WW");
+    RunEdit(Item(0), nullptr, {[&] {
+                                   SendMessageA(EditHandle(), EM_SETSEL, 0, -1);
+                                   SendMessageA(EditHandle(), WM_PASTE, 0, 0);
+                                   during = right();
+                               },
+                               [&] {
+                                   after = right();
+                                   EXPECT_EQ(TextOf(EditHandle()), "WW");
+                                   Key(EditHandle(), VK_ESCAPE);
+                               }});
+    EXPECT_EQ(during, clientWidth + 12);
+    EXPECT_LT(after, clientWidth / 2) << "a short paste left the editor at its widest";
+    // Nothing to paste: the editor goes back to its text's size.
+    put("");
+    RunEdit(Item(0), nullptr, {[&] {
+                                   before = right();
+                                   SendMessageA(EditHandle(), WM_PASTE, 0, 0);
+                               },
+                               [&] {
+                                   after = right();
+                                   EXPECT_EQ(TextOf(EditHandle()), "Alpha");
+                                   Key(EditHandle(), VK_ESCAPE);
+                               }});
+    EXPECT_EQ(after, before) << "a paste that took nothing left the editor at its widest";
 }
 
 TEST_F(GvEditingTest, ASecondEditWhileEditingDoesNothing) {
