@@ -47,6 +47,10 @@ struct TFoundDefault {
     std::string FileName;
 };
 std::optional<TFoundDefault> GFoundDefault;
+// The options AnnounceMissingDatabase read, which the window's start takes
+// as they are: reading them again would ask again whether the default
+// database is a folder.
+std::optional<TOptions> GStartOptions;
 
 gcl::TShortCut Ctrl(unsigned short key) { return gcl::ShortCut(key, gcl::TShiftState{gcl::ssCtrl}); }
 gcl::TShortCut CtrlShift(unsigned short key) {
@@ -149,9 +153,13 @@ bool AnnounceMissingDatabase() {
     // The options as the main window's start will read them; the
     // program's own stay untouched until then.
     TOptions options;
-    LoadOptions(SettingsFileName(), options);
-    bool found = false;
-    const std::string fileName = StartupDatabaseFileName(options.DefaultDatabase, &found);
+    const bool read = LoadOptions(SettingsFileName(), options);
+    bool found = false, folder = false;
+    const std::string fileName = StartupDatabaseFileName(options.DefaultDatabase, &found, &folder);
+    // A default naming a folder stands for the standard database, the
+    // default of this run.
+    if (folder) options.DefaultDatabase = fileName;
+    if (read) GStartOptions = options;
     // (Something there that is no file the load tells of itself; so does
     // a name whose save was cut short, its file aside still held.)
     const bool missing = !found && [&] {
@@ -465,7 +473,13 @@ void TMainForm::FormCreate(gcl::TObject*) {
     }
     StartupMark("FormCreate: layout and theme");
     bool found = GFoundDefault && GFoundDefault->DefaultDatabase == Options.DefaultDatabase;
-    Database->FileName = found ? GFoundDefault->FileName : StartupDatabaseFileName(Options.DefaultDatabase, &found);
+    if (!found) {
+        bool folder = false;
+        Database->FileName = StartupDatabaseFileName(Options.DefaultDatabase, &found, &folder);
+        if (folder) Options.DefaultDatabase = Database->FileName;
+    } else {
+        Database->FileName = GFoundDefault->FileName;
+    }
     GFoundDefault.reset();
     FStandIn = IsStandInDatabase(Options.DefaultDatabase, Database->FileName);
     TrayTimer->SetEnabled(true);
@@ -1471,7 +1485,12 @@ bool TMainForm::LoadLayoutSettings(const std::string& IniPath) {
         NoteEdit->SetDockedHeight(layout.NotePanelHeight);
         if (layout.NotePanelMin) MinimizeNotePanel();
     });
-    LoadOptions(SettingsFileName());
+    if (GStartOptions) {
+        Options = std::move(*GStartOptions);
+        GStartOptions.reset();
+    } else {
+        LoadOptions(SettingsFileName());
+    }
     step([&] { ApplyOptionLooks(); });
     step([&] {
         if (!layout.Maximized && layout.ColumnsRead) ApplyColumns(layout.Columns);

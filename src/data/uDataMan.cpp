@@ -2438,7 +2438,11 @@ public:
     const char* Data() const noexcept { return FBuffer.data(); }
     const char* DataEnd() const noexcept { return FBuffer.data() + FBuffer.size(); }
 
-    int64_t GetFileSize() { return FStream.GetSize(); }
+    // (Asked once: on a share each ask is a round trip.)
+    int64_t GetFileSize() {
+        if (FSize < 0) FSize = FStream.GetSize();
+        return FSize;
+    }
 
     bool Next(std::string_view& line) {
         for (;;) {
@@ -2525,7 +2529,16 @@ private:
             FPos = 0;
         }
         if (FEnd == FBuffer.size() - LineSlack) FBuffer.resize((FBuffer.size() - LineSlack) * 2 + LineSlack);
-        const size_t room = std::min<size_t>(FBuffer.size() - LineSlack - FEnd, 0x40000000);
+        size_t room = std::min<size_t>(FBuffer.size() - LineSlack - FEnd, 0x40000000);
+        // No more than the rest of the file as its size was: the read that
+        // reaches it is the last, with no read more to find the end (a
+        // round trip to a share, where a read asked for more than there is
+        // goes as two under Wine). The bytes of a file another program
+        // wrote longer meanwhile are not the file's: the stamp of what was
+        // read tells the next save.
+        const int64_t rest = GetFileSize() - FReadTotal;
+        const bool last = rest > 0 && static_cast<uint64_t>(rest) <= room;
+        if (last) room = static_cast<size_t>(rest);
         const int32_t n = FStream.Read(FBuffer.data() + FEnd, static_cast<int32_t>(room));
         if (n <= 0) {
             FEof = true;
@@ -2533,6 +2546,9 @@ private:
         }
         if (FRead && *FRead) (*FRead)(std::string_view(FBuffer.data() + FEnd, static_cast<size_t>(n)));
         FEnd += static_cast<size_t>(n);
+        FReadTotal += n;
+        // (A plain file gives fewer bytes than asked for only at its end.)
+        if (last || static_cast<size_t>(n) < room) FEof = true;
     }
 
     gcl::TFileStream FStream;
@@ -2541,6 +2557,8 @@ private:
     size_t FScan = 0;  // where the search for its end goes on
     size_t FEnd = 0;   // end of the bytes read
     bool FEof = false;
+    int64_t FSize = -1;      // the file's size when first asked
+    int64_t FReadTotal = 0;  // the bytes read so far
     const TuData::TWrittenBytes* FRead;
 };
 
@@ -2578,12 +2596,12 @@ bool TuData::LoadFromFile(const std::string& fileName) {
     }
 }
 
-bool TuData::LoadFromFile(const std::string& fileName, const TWrittenBytes& read) {
+bool TuData::LoadFromFile(const std::string& fileName, const TWrittenBytes& read, bool besideDealtWith) {
     // Everything is read into new lists first; the database changes only
     // once the whole file has been read. The file is read a block at a
     // time, so that it is never in memory whole beside its tasks.
     try {
-        gcl::RemoveStaleTempFiles(fileName);
+        if (!besideDealtWith) gcl::RemoveStaleTempFiles(fileName);
         // The caller found a plain file under the name: asking again would
         // cost a round trip to a share. A device's name is never opened
         // all the same (a serial port's open may wait for ever); a file

@@ -394,8 +394,10 @@ public:
     // too big for the memory left throws std::bad_alloc, the database left
     // as it was, so that the caller tells it from a damaged file. The
     // caller has found a plain file under FileName (gcl::PathKindOf): it
-    // is opened without another look.
-    bool LoadFromFile(const std::string& fileName, const TWrittenBytes& read);
+    // is opened without another look. What saves left beside it goes first
+    // (gcl::RemoveStaleTempFiles), unless BesideDealtWith says the caller
+    // has just done that (a look at a share's folder is a round trip).
+    bool LoadFromFile(const std::string& fileName, const TWrittenBytes& read, bool besideDealtWith = false);
     // Renames a list (whole Folders entries, found by IndexOfName) and the
     // Folder of its tasks; an empty NewLine deletes the list's tasks. The
     // tasks of a list whose name is longer than 50 characters are those

@@ -77,25 +77,18 @@ bool HighContrastColors() noexcept {
     return window == ColorToColorRef(clBtnFace) && (window == RGB(0, 0, 0) || window == RGB(255, 255, 255));
 }
 
-void KeepTextReadable(HDC dc, const RECT& rect) noexcept {
+namespace {
+
+// What is painted in Rect of DC where text will land (a theme's gradient
+// or face), by lightness, the middle half of samples from four rows from
+// the rectangle's top to its bottom: a gradient's range, without a frame
+// line (a row of samples) or strokes of text at either end. Empty for a
+// rectangle too small to sample. The rows are copied into a bitmap of
+// their own in four calls: a window's DC under X answers each GetPixel
+// with a trip to the server.
+std::vector<COLORREF> FaceUnder(HDC dc, const RECT& rect) {
     const int w = rect.right - rect.left, h = rect.bottom - rect.top;
-    if (!dc || w < 4 || h < 4) return;
-    // Under an ordinary scheme only the system's text colours are looked
-    // at: a colour of any other value is the theme's or the user's own
-    // choice (a font colour, a halo, the copies of embossed text) and stays.
-    // Under a high-contrast one every text is, as the themes' colours give
-    // way to the user's there.
-    static constexpr std::pair<TColor, TColor> SystemPairs[] = {
-        {clBtnText, clBtnFace}, {clWindowText, clWindow}, {clMenuText, clMenu}};
-    const COLORREF text = GetTextColor(dc);
-    if (std::none_of(std::begin(SystemPairs), std::end(SystemPairs),
-                     [&](const auto& pair) { return text == ColorToColorRef(pair.first); }) &&
-        !HighContrastColors())
-        return;
-    // Four rows from the rectangle's top to its bottom, across its width:
-    // the background the text lands on. They are copied into a bitmap of
-    // their own in four calls: a window's DC under X answers each GetPixel
-    // with a trip to the server.
+    if (!dc || w < 4 || h < 4) return {};
     const int rows[] = {rect.top + 1, rect.top + h / 3, rect.top + 2 * h / 3, rect.bottom - 2};
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
@@ -123,20 +116,39 @@ void KeepTextReadable(HDC dc, const RECT& rect) noexcept {
     }
     if (bitmap) DeleteObject(bitmap);
     if (copy) DeleteDC(copy);
-    if (under.size() < 4) return;
-    // By lightness, the middle half: a gradient's range, without a frame
-    // line (a row of samples) or strokes of text at either end.
+    if (under.size() < 4) return {};
     std::sort(under.begin(), under.end(),
               [](COLORREF a, COLORREF b) { return RelativeLuminance(a) < RelativeLuminance(b); });
     const size_t cut = under.size() / 4;
-    const std::vector<COLORREF> face(under.begin() + static_cast<std::ptrdiff_t>(cut),
-                                     under.end() - static_cast<std::ptrdiff_t>(cut));
-    auto least = [&](COLORREF ink) {
-        double contrast = 21;
-        for (COLORREF c : face) contrast = std::min(contrast, ContrastOfRefs(ink, c));
-        return contrast;
-    };
-    if (least(text) >= ReadableContrast) return;
+    return std::vector<COLORREF>(under.begin() + static_cast<std::ptrdiff_t>(cut),
+                                 under.end() - static_cast<std::ptrdiff_t>(cut));
+}
+
+// The least contrast Ink reaches on any colour of Face.
+double LeastContrast(COLORREF ink, const std::vector<COLORREF>& face) {
+    double contrast = 21;
+    for (COLORREF c : face) contrast = std::min(contrast, ContrastOfRefs(ink, c));
+    return contrast;
+}
+
+} // namespace
+
+void KeepTextReadable(HDC dc, const RECT& rect) noexcept {
+    // Under an ordinary scheme only the system's text colours are looked
+    // at: a colour of any other value is the theme's or the user's own
+    // choice (a font colour, a halo, the copies of embossed text) and stays.
+    // Under a high-contrast one every text is, as the themes' colours give
+    // way to the user's there.
+    static constexpr std::pair<TColor, TColor> SystemPairs[] = {
+        {clBtnText, clBtnFace}, {clWindowText, clWindow}, {clMenuText, clMenu}};
+    if (!dc || rect.right - rect.left < 4 || rect.bottom - rect.top < 4) return;
+    const COLORREF text = GetTextColor(dc);
+    if (std::none_of(std::begin(SystemPairs), std::end(SystemPairs),
+                     [&](const auto& pair) { return text == ColorToColorRef(pair.first); }) &&
+        !HighContrastColors())
+        return;
+    const std::vector<COLORREF> face = FaceUnder(dc, rect);
+    if (face.empty() || LeastContrast(text, face) >= ReadableContrast) return;
     // The system's own text colour on its own background is the user's
     // scheme's choice, kept as the system's controls keep it.
     for (const auto& [ink, paper] : SystemPairs)
@@ -144,7 +156,22 @@ void KeepTextReadable(HDC dc, const RECT& rect) noexcept {
             std::all_of(face.begin(), face.end(), [&](COLORREF c) { return c == ColorToColorRef(paper); }))
             return;
     const COLORREF black = RGB(0, 0, 0), white = RGB(255, 255, 255);
-    SetTextColor(dc, least(black) >= least(white) ? black : white);
+    SetTextColor(dc, LeastContrast(black, face) >= LeastContrast(white, face) ? black : white);
+}
+
+bool KeepDisabledTextReadable(HDC dc, const RECT& rect) noexcept {
+    if (!dc || !HighContrastColors()) return false;
+    const COLORREF grey = ColorToColorRef(clGrayText);
+    SetTextColor(dc, grey);
+    const std::vector<COLORREF> face = FaceUnder(dc, rect);
+    if (face.empty() || LeastContrast(grey, face) >= ReadableContrast) return true;
+    // The scheme pairs its grey text with the button face.
+    HBRUSH brush = CreateSolidBrush(ColorToColorRef(clBtnFace));
+    if (brush) {
+        FillRect(dc, &rect, brush);
+        DeleteObject(brush);
+    }
+    return true;
 }
 
 COLORREF ColorToColorRef(TColor color) noexcept {

@@ -249,6 +249,15 @@ bool HighContrastColors() noexcept;
 // way to the user's colours there. Callers leave disabled text and the
 // copies of embossed or shadowed text alone.
 void KeepTextReadable(HDC dc, const RECT& rect) noexcept;
+// Before a disabled item's text is drawn into Rect of DC: under a
+// high-contrast scheme the DC's text colour becomes the scheme's grey text
+// (GrayText), and where that would not stand ReadableContrast off what is
+// painted there (a theme's own face), the rectangle is first filled with
+// the button face the scheme pairs that grey with. True then: the caller
+// draws the text once, with no embossed or shadow copy. False, and nothing
+// changed, under an ordinary scheme, where the theme's own dim colour or
+// embossing says "disabled".
+bool KeepDisabledTextReadable(HDC dc, const RECT& rect) noexcept;
 
 // The colour names ("clRed", "clBtnFace", "clNone", ...), for published
 // colour properties and the text forms below.

@@ -340,7 +340,7 @@ void TTxNexosFamilyTheme::PaintCaption(TCanvas* canvas, const TRect& rect, const
     else if (itemInfo.IsPopupParent == 2 && itemInfo.PopupOpen && color == clNone)
         color = 0x000000;
     if (color == clNone) color = ItemPart(itemInfo, cpText);
-    DrawCaptionText(canvas, rect, caption, color, format, rotated, itemInfo.Enabled);
+    DrawCaptionText(canvas, rect, caption, color, format, rotated, CaptionInkOf(itemInfo.Enabled));
 }
 
 TColor TTxNexosFamilyTheme::CheckMarkColor(const TTxItemInfo& itemInfo) const {

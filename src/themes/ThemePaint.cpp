@@ -325,19 +325,25 @@ void DrawEmbossedGlyph(HDC dc, const TRect& rect, int width, int height, const u
 // ---- Captions and pixels ------------------------------------------------------------------
 
 void DrawCaptionText(TCanvas* canvas, const TRect& rect, const std::string& caption, TColor color, unsigned format,
-                     bool rotated, bool keepReadable) {
+                     bool rotated, TCaptionInk ink) {
     canvas->GetFont()->SetColor(color);
     canvas->GetBrush()->SetStyle(gcl::bsClear);
     canvas->RequiredState({gcl::csHandleValid, gcl::csFontValid, gcl::csBrushValid});
     HDC dc = canvas->GetHandle();
     SetBkMode(dc, TRANSPARENT);
+    const bool painting = !(format & DT_CALCRECT);
+    // The colour given way to is this caption's: the canvas takes its
+    // font's colour to be the DC's still.
+    const COLORREF given = GetTextColor(dc);
+    if (ink == TCaptionInk::Disabled && painting) gcl::KeepDisabledTextReadable(dc, gcl::ToRECT(rect));
     if (rotated) {
         DrawRotatedText(dc, caption, rect, format);
     } else {
         RECT r = gcl::ToRECT(rect);
-        if (keepReadable && !(format & DT_CALCRECT)) gcl::KeepTextReadable(dc, r);
+        if (ink == TCaptionInk::Readable && painting) gcl::KeepTextReadable(dc, r);
         DrawTextA(dc, caption.c_str(), static_cast<int>(caption.size()), &r, format);
     }
+    SetTextColor(dc, given);
     canvas->GetBrush()->SetStyle(gcl::bsSolid);
 }
 

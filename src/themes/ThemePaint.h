@@ -118,13 +118,18 @@ void FillLineGradient(HDC dc, const gcl::TRect& rect, gcl::TColor c1, gcl::TColo
 void FillSplitGradient(HDC dc, const gcl::TRect& rect, gcl::TColor c1, gcl::TColor c2, bool vertical,
                        int turnDivisor);
 
+// How a caption's colour meets the face it is drawn on.
+enum class TCaptionInk {
+    Readable,  // gives way where it would not read (gcl::KeepTextReadable)
+    Disabled,  // a disabled item's: the scheme's grey text under high contrast (gcl::KeepDisabledTextReadable)
+    Copy       // a shadow copy: as given
+};
+inline TCaptionInk CaptionInkOf(bool enabled) { return enabled ? TCaptionInk::Readable : TCaptionInk::Disabled; }
+
 // A caption in color with the canvas font, transparent, through DrawText
 // (or turned to read downwards when rotated); the brush is left solid.
-// KeepReadable: the colour may give way where it would not read on the
-// face (gcl::KeepTextReadable); false for a disabled item's text and for
-// shadow copies.
 void DrawCaptionText(gcl::TCanvas* canvas, const gcl::TRect& rect, const std::string& caption, gcl::TColor color,
-                     unsigned format, bool rotated, bool keepReadable = true);
+                     unsigned format, bool rotated, TCaptionInk ink = TCaptionInk::Readable);
 // The same in the system's small-caption font (floating and panel captions).
 void DrawSmallCaption(gcl::TCanvas* canvas, const gcl::TRect& rect, const std::string& caption, gcl::TColor color,
                       unsigned format, bool rotated);

@@ -357,11 +357,11 @@ void TTxAluminumTheme::PaintCaption(TCanvas* canvas, const TRect& rect, const TT
     if (itemInfo.ItemOptions & IO_TOOLBARSTYLE) {
         const TColor body = ButtonPart(itemInfo, cpBody);
         DrawCaptionText(canvas, shadow, caption, ShiftColor(body != clNone ? body : FCache.ToolbarBackground, 16),
-                        format, rotated, false);
+                        format, rotated, TCaptionInk::Copy);
     } else if (itemInfo.ViewType & VT_STATUSBAR) {
-        DrawCaptionText(canvas, shadow, caption, ShiftColor(FColors.StatusBarColor, 16), format, rotated, false);
+        DrawCaptionText(canvas, shadow, caption, ShiftColor(FColors.StatusBarColor, 16), format, rotated, TCaptionInk::Copy);
     }
-    DrawCaptionText(canvas, rect, caption, color, format, rotated, itemInfo.Enabled);
+    DrawCaptionText(canvas, rect, caption, color, format, rotated, CaptionInkOf(itemInfo.Enabled));
 }
 
 void TTxAluminumTheme::PaintCheckMark(TCanvas* canvas, const TRect& rect, const TTxItemInfo& itemInfo) {

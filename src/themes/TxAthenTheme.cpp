@@ -352,7 +352,7 @@ void TTxAthenTheme::PaintCaption(TCanvas* canvas, const TRect& rect, const TTxIt
                                  const std::string& caption, unsigned format, bool rotated) {
     TColor color = canvas->GetFont()->GetColor();
     if (color == clNone) color = ItemPart(itemInfo, cpText);
-    DrawCaptionText(canvas, rect, caption, color, format, rotated, itemInfo.Enabled);
+    DrawCaptionText(canvas, rect, caption, color, format, rotated, CaptionInkOf(itemInfo.Enabled));
 }
 
 void TTxAthenTheme::PaintCheckMark(TCanvas* canvas, const TRect& rect, const TTxItemInfo& itemInfo) {

@@ -433,7 +433,11 @@ void TTxStripesTheme::PaintButton(TCanvas* canvas, const TRect& rect, const TTxI
     }
     if (down) {
         const TRect inner = Inset(r, 1);
-        if (itemInfo.Selected && !itemInfo.Pushed && itemInfo.HoverKind == 0)
+        // The dithers of a high-contrast scheme's black and white would
+        // hide the caption: its highlight instead.
+        if (gcl::HighContrastColors())
+            FillRectColor(dc, inner, clHighlight);
+        else if (itemInfo.Selected && !itemInfo.Pushed && itemInfo.HoverKind == 0)
             DitherRect(dc, inner, clWindow, clBtnHighlight);
         else
             DitherRect(dc, inner, LowColorScreen ? TColor{clBtnHighlight} : BlendColor(clBtnHighlight, clBtnFace, 128),
@@ -444,7 +448,7 @@ void TTxStripesTheme::PaintButton(TCanvas* canvas, const TRect& rect, const TTxI
         }
         DrawCutCornerOutlineColor(dc, r, lc, rc, clBtnShadow);
     } else if (hot || (itemInfo.ItemOptions & IO_DESIGNING)) {
-        if (itemInfo.HoverKind != 0) DitherHot(dc, Inset(r, 1), false);
+        if (itemInfo.HoverKind != 0 && !gcl::HighContrastColors()) DitherHot(dc, Inset(r, 1), false);
         DrawCutCornerOutlineColor(dc, r, lc, rc,
                                   LowColorScreen ? TColor{clBtnShadow} : BlendColor(clBtnShadow, clBtnFace, 192));
     }
@@ -457,7 +461,11 @@ void TTxStripesTheme::PaintCaption(TCanvas* canvas, const TRect& rect, const TTx
     if ((itemInfo.Pushed || itemInfo.Selected) && !IsMenuBarView(itemInfo.ViewType)) gcl::OffsetRect(r, 1, 1);
     TColor color = canvas->GetFont()->GetColor();
     if (color == clNone) color = ItemTextColor(itemInfo);
-    DrawCaptionText(canvas, r, caption, color, format, rotated, itemInfo.Enabled);
+    // On the highlight a pushed or checked button shows under high contrast.
+    if (itemInfo.Enabled && (itemInfo.Pushed || itemInfo.Selected) && (itemInfo.ItemOptions & IO_TOOLBARSTYLE) &&
+        !IsMenuBarView(itemInfo.ViewType) && gcl::HighContrastColors())
+        color = clHighlightText;
+    DrawCaptionText(canvas, r, caption, color, format, rotated, CaptionInkOf(itemInfo.Enabled));
 }
 
 void TTxStripesTheme::PaintDropDownArrow(TCanvas* canvas, const TRect& rect, const TTxItemInfo& itemInfo) {

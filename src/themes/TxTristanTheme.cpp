@@ -336,7 +336,7 @@ void TTxTristanTheme::PaintCaption(TCanvas* canvas, const TRect& rect, const TTx
                                    const std::string& caption, unsigned format, bool rotated) {
     TColor color = canvas->GetFont()->GetColor();
     if (color == clNone) color = ItemTextColor(itemInfo);
-    DrawCaptionText(canvas, rect, caption, color, format, rotated, itemInfo.Enabled);
+    DrawCaptionText(canvas, rect, caption, color, format, rotated, CaptionInkOf(itemInfo.Enabled));
 }
 
 void TTxTristanTheme::PaintCheckMark(TCanvas* canvas, const TRect& rect, const TTxItemInfo& itemInfo) {

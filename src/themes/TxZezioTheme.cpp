@@ -344,7 +344,7 @@ void TTxZezioTheme::PaintCaption(TCanvas* canvas, const TRect& rect, const TTxIt
     TRect r = rect;
     const int offset = PressOffset(itemInfo);
     gcl::OffsetRect(r, offset, offset);
-    DrawCaptionText(canvas, r, caption, color, format, rotated, itemInfo.Enabled);
+    DrawCaptionText(canvas, r, caption, color, format, rotated, CaptionInkOf(itemInfo.Enabled));
 }
 
 void TTxZezioTheme::PaintCheckMark(TCanvas* canvas, const TRect& rect, const TTxItemInfo& itemInfo) {

@@ -194,17 +194,20 @@ void TTxDefaultTheme::PaintCaption(TCanvas* canvas, const TRect& rect, const TTx
     TColor color = canvas->GetFont()->GetColor();
     if (color == clNone) color = ItemTextColor(itemInfo);
     canvas->GetBrush()->SetStyle(bsClear);
-    auto draw = [&](TRect r, TColor c) {
+    auto draw = [&](TRect r, TColor c, bool disabled = false) {
         canvas->GetFont()->SetColor(c);
         canvas->RequiredState(TCanvasState{csHandleValid, csFontValid, csBrushValid});
         HDC dc = canvas->GetHandle();
         SetBkMode(dc, TRANSPARENT);
+        const COLORREF given = GetTextColor(dc);
+        if (disabled && !(format & DT_CALCRECT)) gcl::KeepDisabledTextReadable(dc, ToRECT(r));
         if (rotated) {
             DrawRotatedText(dc, caption, r, format);
         } else {
             RECT wr = ToRECT(r);
             DrawTextA(dc, caption.c_str(), static_cast<int>(caption.size()), &wr, format);
         }
+        SetTextColor(dc, given);  // the canvas takes its font's colour to be the DC's
     };
     const bool toolbarStyle = (itemInfo.ItemOptions & IO_TOOLBARSTYLE) != 0;
     TRect r = rect;
@@ -213,7 +216,7 @@ void TTxDefaultTheme::PaintCaption(TCanvas* canvas, const TRect& rect, const TTx
     } else if (!itemInfo.Enabled && gcl::HighContrastColors()) {
         // A high-contrast scheme's grey text says "disabled"; embossed, the
         // shadow copy in its grey would read as enabled text.
-        draw(r, gcl::clGrayText);
+        draw(r, gcl::clGrayText, true);
     } else if (!itemInfo.Enabled && !VisualStylesOn) {
         TRect shifted = r;
         OffsetRect(shifted, 1, 1);
@@ -225,6 +228,7 @@ void TTxDefaultTheme::PaintCaption(TCanvas* canvas, const TRect& rect, const TTx
         if (toolbarStyle && (itemInfo.Pushed || itemInfo.Selected) &&
             !(IsMenuBarView(itemInfo.ViewType) && FlatMenusOn))
             OffsetRect(r, 1, 1);
+        if (toolbarStyle && ShowsCheckedFace(itemInfo) && gcl::HighContrastColors()) color = clHighlightText;
         draw(r, color);
     }
     canvas->GetBrush()->SetStyle(bsSolid);
@@ -285,17 +289,31 @@ void TTxDefaultTheme::PaintButton(TCanvas* canvas, const TRect& rect, const TTxI
             UINT flags = BF_RECT | BF_MIDDLE | BF_ADJUST;
             if (!(hot && itemInfo.Enabled && !down)) flags |= BF_MONO;
             Edge(dc, e, EDGE_RAISED, flags);
-            if (itemInfo.Selected && itemInfo.Enabled && !hot) DitherRect(dc, e, ToolbarColor, clBtnHighlight);
+            if (ShowsCheckedFace(itemInfo)) PaintCheckedFace(dc, e);
         } else if (down && itemInfo.Enabled) {
             TRect e = r;
             Edge(dc, e, BDR_SUNKENOUTER, BF_RECT | BF_ADJUST);
-            if (itemInfo.Selected && !itemInfo.Pushed && !hot) DitherRect(dc, e, ToolbarColor, clBtnHighlight);
+            if (ShowsCheckedFace(itemInfo)) PaintCheckedFace(dc, e);
         } else if (hot || (itemInfo.ItemOptions & IO_DESIGNING)) {
             TRect e = r;
             Edge(dc, e, BDR_RAISEDINNER, BF_RECT);
         }
     }
     if (popupParent == 3) PaintDropDownArrow(canvas, r, itemInfo);
+}
+
+bool TTxDefaultTheme::ShowsCheckedFace(const TTxItemInfo& itemInfo) const {
+    const bool menuBar = IsMenuBarView(itemInfo.ViewType);
+    if ((VisualStylesOn && !menuBar) || (menuBar && FlatMenusOn)) return false;
+    if (!itemInfo.Selected || !itemInfo.Enabled || IsItemHot(itemInfo)) return false;
+    return IsOpaqueToolbar(itemInfo.ViewType) || !itemInfo.Pushed;
+}
+
+void TTxDefaultTheme::PaintCheckedFace(HDC dc, const TRect& rect) const {
+    if (gcl::HighContrastColors())
+        FillRectColor(dc, rect, clHighlight);
+    else
+        DitherRect(dc, rect, ToolbarColor, clBtnHighlight);
 }
 
 void TTxDefaultTheme::PaintDropDownArrow(TCanvas* canvas, const TRect& rect, const TTxItemInfo& itemInfo) {

@@ -61,6 +61,14 @@ public:
 protected:
     explicit TTxDefaultTheme(const std::string& name) : TTxTheme(name) {}
 
+    // Whether the classic look shows Item checked on a face of its own (a
+    // dither of the face and the highlight), neither hot nor pushed.
+    bool ShowsCheckedFace(const TTxItemInfo& itemInfo) const;
+    // That face: under a high-contrast scheme the scheme's highlight, on
+    // which a caption takes the highlight text (the dither of the scheme's
+    // black and white would hide it), else the dither.
+    void PaintCheckedFace(HDC dc, const TRect& rect) const;
+
     TColor ToolbarColor = gcl::clBtnFace;
     TColor ToolbarTextColor = gcl::clBtnText;
     TColor DockPanelColor = gcl::clBtnFace;

@@ -98,6 +98,15 @@ TRect EditCaptionRect(const TRect& R, const TTxItemInfo& ItemInfo, int CaptionPa
     return TRect{R.Left + ThemeMetric(32) + ItemInfo.PopupMargin + ThemeMetric(33), R.Top, R.Left + CaptionPart, R.Bottom};
 }
 
+void KeepFieldTextReadable(HDC DC, const TRect& Box, bool Enabled) {
+    // A theme's light field under a high-contrast black scheme would take
+    // the scheme's white text.
+    if (Enabled)
+        gcl::KeepTextReadable(DC, gcl::ToRECT(Box));
+    else
+        gcl::KeepDisabledTextReadable(DC, gcl::ToRECT(Box));
+}
+
 // ==== The editor =================================================================================
 
 GCL_IMPLEMENT_CLASS(TTxEdit)
@@ -429,6 +438,7 @@ void TTxEditItemViewer::Paint(TCanvas* Canvas, TRect R, bool IsSelected, bool Is
                      : item->GetAlignment() == gcl::taCenter     ? DT_CENTER
                                                                  : DT_LEFT;
         RECT r = gcl::ToRECT(box);
+        KeepFieldTextReadable(dc, box, item->GetEnabled());
         DrawTextA(dc, shown.c_str(), static_cast<int>(shown.size()), &r,
                   align | DT_SINGLELINE | DT_NOPREFIX | DT_VCENTER);
         SetTextColor(dc, oldColour);

@@ -231,6 +231,11 @@ TRect PaintEditViewerField(TCanvas* Canvas, const TRect& R, const TTxItemInfo& I
                            const TTxEditFrameInfo& FrameInfo, bool ToolbarStyle, int CaptionPart);
 // The rectangle of a menu row's caption inside its caption part.
 TRect EditCaptionRect(const TRect& R, const TTxItemInfo& ItemInfo, int CaptionPart);
+// Before the field's text is drawn into Box with the DC's text colour (the
+// window text, or the grey text when the item is off): on a theme's own
+// face it gives way where it would not read (gcl::KeepTextReadable,
+// gcl::KeepDisabledTextReadable).
+void KeepFieldTextReadable(HDC DC, const TRect& Box, bool Enabled);
 
 // ---- Viewers -------------------------------------------------------------------------------
 

@@ -13,10 +13,10 @@
 namespace qelvo::e2e {
 
 // A toolbar read as a screen reader reads it: its items' names, whether
-// each shows, is checked and is the one selected, and where.
+// each shows, can be used, is checked and is the one selected, and where.
 struct TBarItem {
     std::string Name;
-    bool Visible = false, Checked = false, Selected = false;
+    bool Visible = false, Enabled = false, Checked = false, Selected = false;
     RECT Place{};
 };
 
@@ -55,6 +55,7 @@ inline std::vector<TBarItem> ItemsOf(HWND bar) {
         VARIANT state{};
         if (child->get_accState(self, &state) == S_OK) {
             item.Visible = !(state.lVal & STATE_SYSTEM_INVISIBLE);
+            item.Enabled = !(state.lVal & STATE_SYSTEM_UNAVAILABLE);
             item.Checked = (state.lVal & STATE_SYSTEM_CHECKED) != 0;
             item.Selected = (state.lVal & STATE_SYSTEM_HOTTRACKED) != 0;
         }

@@ -1807,16 +1807,38 @@ std::map<int, COLORREF> SysColorsOfANewProgram() {
 
 double TextContrastOf(const std::vector<COLORREF>& pixels, int width) {
     if (width <= 0 || pixels.empty()) return 1.0;
+    const size_t w = static_cast<size_t>(width), rows = pixels.size() / w;
+    auto at = [&](size_t x, size_t y) { return pixels[y * w + x]; };
     std::vector<double> ink;
-    for (size_t row = 0; (row + 1) * static_cast<size_t>(width) <= pixels.size(); ++row) {
-        const auto first = pixels.begin() + static_cast<std::ptrdiff_t>(row * static_cast<size_t>(width));
+    for (size_t row = 0; row < rows; ++row) {
         std::map<COLORREF, int> counts;
-        for (auto it = first; it != first + width; ++it) ++counts[*it];
-        const COLORREF background =
+        for (size_t x = 0; x < w; ++x) ++counts[at(x, row)];
+        std::vector<COLORREF> background{
             std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) { return a.second < b.second; })
-                ->first;
-        for (auto it = first; it != first + width; ++it)
-            if (*it != background) ink.push_back(ContrastRatio(*it, background));
+                ->first};
+        // A dithered face: two colours in a checkerboard (each pixel's
+        // right and lower neighbours of the other colour, its diagonal one
+        // of its own) over a quarter of the row. Both are the background;
+        // text in either of them shows nothing.
+        if (rows > 1 && w > 1) {
+            const size_t other = row + 1 < rows ? row + 1 : row - 1;
+            std::map<std::pair<COLORREF, COLORREF>, size_t> cells;
+            for (size_t x = 0; x + 1 < w; ++x) {
+                const COLORREF a = at(x, row), b = at(x + 1, row);
+                if (a != b && at(x, other) == b && at(x + 1, other) == a) ++cells[std::minmax(a, b)];
+            }
+            const auto most = std::max_element(cells.begin(), cells.end(),
+                                               [](const auto& a, const auto& b) { return a.second < b.second; });
+            if (most != cells.end() && 4 * most->second >= w - 1)
+                background = {most->first.first, most->first.second};
+        }
+        for (size_t x = 0; x < w; ++x) {
+            const COLORREF c = at(x, row);
+            if (std::find(background.begin(), background.end(), c) != background.end()) continue;
+            double least = 21;
+            for (COLORREF b : background) least = std::min(least, ContrastRatio(c, b));
+            ink.push_back(least);
+        }
     }
     constexpr size_t Strongest = 5;
     if (ink.size() < Strongest) return 1.0;

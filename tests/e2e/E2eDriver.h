@@ -470,8 +470,10 @@ std::map<int, COLORREF> SysColorsOfANewProgram();
 // The least WCAG 2 contrast ratio (1 to 21) text needs to be read (AA).
 inline constexpr double ReadableContrast = 4.5;
 // The contrast of the text in a screen rectangle with what it is drawn
-// on: each pixel row's most common colour is that row's background; the
-// other pixels are ink. The answer is the contrast the strongest ink
+// on: each pixel row's most common colour is that row's background, or
+// both colours of a dither where a checkerboard of two covers a quarter
+// of the row; the other pixels are ink, each against the background it
+// stands nearest. The answer is the contrast the strongest ink
 // reaches in at least five pixels, so a stray pixel does not count and
 // text drawn in the background's colour (none to see) answers 1.
 double TextContrast(RECT r);

@@ -1104,11 +1104,71 @@ std::string TextsUnder(const std::vector<TTextPlace>& texts, RECT around, double
     return out;
 }
 
+// The pixels of colour in a rectangle of a picture of the screen's
+// rectangle Around.
+int CountIn(const std::vector<COLORREF>& shot, RECT around, RECT r, COLORREF colour) {
+    IntersectRect(&r, &r, &around);
+    const int width = around.right - around.left;
+    int n = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x)
+            n += shot[static_cast<size_t>((y - around.top) * width + (x - around.left))] == colour;
+    return n;
+}
+
+// File > Print: the print window's bar, where Print Now and Print Preview
+// are off (no HTML engine under Wine) and the two options are on. Every
+// text reads, the two that are off in the scheme's grey text (GrayText).
+void PrintBarReads(TProgram& p, HWND main, const std::string& name, const std::string& theme, COLORREF grayText) {
+    ChooseFromMenu(p, main, FileMenuX, PrintSteps);
+    HWND print = p.WaitActiveWindow("TPrintF");
+    ASSERT_NE(print, nullptr) << theme << ": no print window";
+    const std::vector<HWND> bars = ChildrenOfClass(print, "TXtToolbar.UnicodeClass");
+    ASSERT_EQ(bars.size(), 1u) << theme << ": the print window's bar";
+    MoveTo(p, POINT{5, 5});
+    ASSERT_TRUE(p.Painted()) << theme << ": the print window was not painted";
+    std::vector<TTextPlace> texts;
+    std::vector<RECT> off;
+    int checked = 0;
+    std::string label;
+    for (const TBarItem& item : ItemsOf(bars.front())) {
+        RECT part{};
+        if (item.Name.empty() && !label.empty() && CaptionPart(item, 0, part)) {
+            // The box after a label, its text left of the spin button's
+            // place and inside its frame.
+            texts.push_back({"the box after \"" + label + "\"", RECT{part.left + 2, part.top + 1, part.right - 18, part.bottom - 1}});
+            label.clear();
+            continue;
+        }
+        label = item.Name.size() > 2 && item.Name.compare(item.Name.size() - 2, 2, ": ") == 0 ? item.Name : "";
+        if (item.Name.empty() || !CaptionPart(item, 0, part)) continue;
+        const bool button = item.Name == "Print Now" || item.Name == "Print Preview";
+        texts.push_back({std::string(item.Checked ? "checked " : "") + (button && !item.Enabled ? "disabled " : "") +
+                             "print bar item \"" + item.Name + "\"",
+                         part});
+        if (button) {
+            EXPECT_FALSE(item.Enabled) << theme << ": " << item.Name << " is on without an HTML engine";
+            off.push_back(part);
+        }
+        checked += item.Checked;
+    }
+    EXPECT_EQ(off.size(), 2u) << theme << ": Print Now and Print Preview not on the bar";
+    EXPECT_EQ(checked, 2) << theme << ": the print window's two options are not on";
+    const RECT around = RectOf(print);
+    const std::vector<COLORREF> shot = PixelsOf(around);
+    std::string under = TextsUnder(texts, around, ReadableContrast);
+    for (const RECT& r : off)
+        if (CountIn(shot, around, r, grayText) < 10) under += "  a disabled button not in the scheme's grey text\n";
+    EXPECT_EQ(under, "") << name << ", theme " << theme << ": print window texts";
+    if (!under.empty() || std::getenv("QELVO_SHOT_ALL")) Shot(p, print, "contrast-" + name + "-" + theme + "-print");
+    Key(p, VK_ESCAPE);
+    ASSERT_TRUE(Closed(print)) << theme << ": the print window stayed";
+}
+
 // The themes from First up to Last (menu order) in one program: every
-// theme's main window and the Tools menu it shows, each text at least
-// 4.5:1 against what it is drawn on. A program of its own for a part of
-// the themes keeps a loaded machine within a program's bound.
-void TextsReadableInThemes(const std::string& name, size_t first, size_t last) {
+// theme's main window, its print window and the Tools menu it shows, each
+// text at least 4.5:1 against what it is drawn on.
+void TextsReadableInThemes(const std::string& name, size_t first, size_t last, COLORREF grayText) {
     TProgram p("contrast-" + name + "-" + std::to_string(first));
     HWND main = StartOnPrepared(p);
     ASSERT_NE(main, nullptr);
@@ -1148,7 +1208,9 @@ void TextsReadableInThemes(const std::string& name, size_t first, size_t last) {
         EXPECT_GE(texts.size(), 20u) << theme << ": texts missing";
         const std::string under = TextsUnder(texts, RectOf(main), ReadableContrast);
         EXPECT_EQ(under, "") << name << ", theme " << theme << ": texts under 4.5:1";
-        if (!under.empty()) Shot(p, main, "contrast-" + name + "-" + theme);
+        if (!under.empty() || std::getenv("QELVO_SHOT_ALL")) Shot(p, main, "contrast-" + name + "-" + theme);
+        PrintBarReads(p, main, name, theme, grayText);
+        if (testing::Test::HasFatalFailure()) return;
     }
     ASSERT_TRUE(toolsMenuReads(ThemeMenuOrder[last - 1])) << "no Tools menu";
     Key(p, VK_ESCAPE);
@@ -1160,7 +1222,7 @@ void TextsReadableInThemes(const std::string& name, size_t first, size_t last) {
 }
 
 // Under a scheme, set in the registry and read back by a program started
-// after it: every theme from the menu, in two programs.
+// after it: every theme from the menu.
 void EveryTextReadableUnder(const TColorScheme& scheme, const std::string& name) {
     TComScope com;
     TRegistryValues values;
@@ -1169,13 +1231,13 @@ void EveryTextReadableUnder(const TColorScheme& scheme, const std::string& name)
     for (int index : {COLOR_WINDOW, COLOR_WINDOWTEXT, COLOR_BTNFACE, COLOR_BTNTEXT, COLOR_GRAYTEXT})
         ASSERT_EQ(read.count(index) ? read.at(index) : CLR_INVALID, scheme.at(index))
             << "system colour " << index << " of the scheme not read back";
-    const size_t half = ThemeMenuOrder.size() / 2;
-    {
-        SCOPED_TRACE("the first half of the themes");
-        TextsReadableInThemes(name, 0, half);
+    // Four programs: a quarter of the themes, each with its print window,
+    // keeps a loaded machine well within a program's bound.
+    const size_t themes = ThemeMenuOrder.size(), each = (themes + 3) / 4;
+    for (size_t first = 0; first < themes; first += each) {
+        SCOPED_TRACE("the themes from " + ThemeMenuOrder[first]);
+        TextsReadableInThemes(name, first, std::min(first + each, themes), scheme.at(COLOR_GRAYTEXT));
     }
-    SCOPED_TRACE("the second half of the themes");
-    TextsReadableInThemes(name, half, ThemeMenuOrder.size());
 }
 
 } // namespace

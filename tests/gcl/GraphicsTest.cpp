@@ -186,6 +186,52 @@ TEST(Colors, TextStaysReadableOnWhatItIsDrawnOn) {
     }
 }
 
+// A disabled item's text keeps the theme's dim look under an ordinary
+// scheme; under a high-contrast one it takes the scheme's grey text, on
+// the scheme's button face where the theme's face would not carry it.
+TEST(Colors, DisabledTextTakesTheSchemesGreyUnderHighContrastOnly) {
+    const COLORREF white = RGB(255, 255, 255), black = RGB(0, 0, 0), green = RGB(0, 255, 0),
+                   light = RGB(230, 230, 230), dim = RGB(160, 160, 160);
+    qelvo::test::PixelCanvas canvas(40, 20, light);
+    const RECT all{0, 0, 40, 20};
+    auto shown = [&](COLORREF face) {
+        canvas.Fill(face);
+        SetTextColor(canvas.DC(), dim);
+        return KeepDisabledTextReadable(canvas.DC(), all);
+    };
+    {
+        SCOPED_TRACE("an ordinary scheme");
+        TSysColorScope scheme({{COLOR_BTNFACE, RGB(192, 192, 192)}, {COLOR_WINDOW, white}, {COLOR_GRAYTEXT, dim}});
+        EXPECT_FALSE(shown(light));
+        EXPECT_EQ(GetTextColor(canvas.DC()), dim);
+        EXPECT_EQ(canvas.CountNot(gcl::TRect{0, 0, 40, 20}, light), 0) << "the face was painted over";
+    }
+    {
+        SCOPED_TRACE("a high-contrast black scheme");
+        TSysColorScope scheme({{COLOR_BTNFACE, black}, {COLOR_WINDOW, black}, {COLOR_GRAYTEXT, green}});
+        EXPECT_TRUE(shown(black));
+        EXPECT_EQ(GetTextColor(canvas.DC()), green);
+        EXPECT_EQ(canvas.CountNot(gcl::TRect{0, 0, 40, 20}, black), 0) << "the scheme's own face was filled";
+        // A theme's light face: the grey text on the scheme's button face.
+        EXPECT_TRUE(shown(light));
+        EXPECT_EQ(GetTextColor(canvas.DC()), green);
+        EXPECT_EQ(canvas.CountNot(gcl::TRect{0, 0, 40, 20}, black), 0);
+        // Too small to sample: the colour still, no face.
+        canvas.Fill(light);
+        SetTextColor(canvas.DC(), dim);
+        EXPECT_TRUE(KeepDisabledTextReadable(canvas.DC(), RECT{0, 0, 40, 2}));
+        EXPECT_EQ(GetTextColor(canvas.DC()), green);
+        EXPECT_EQ(canvas.CountNot(gcl::TRect{0, 0, 40, 20}, light), 0);
+    }
+    {
+        SCOPED_TRACE("a high-contrast white scheme");
+        TSysColorScope scheme({{COLOR_BTNFACE, white}, {COLOR_WINDOW, white}, {COLOR_GRAYTEXT, RGB(0, 128, 0)}});
+        EXPECT_TRUE(shown(RGB(40, 40, 40)));
+        EXPECT_EQ(GetTextColor(canvas.DC()), RGB(0, 128, 0));
+        EXPECT_EQ(canvas.CountNot(gcl::TRect{0, 0, 40, 20}, white), 0);
+    }
+}
+
 TEST(Colors, NameTableRoundTrips) {
     for (int i = 0; i < ColorIdents.Count; ++i) {
         const TIdentMapEntry& e = ColorIdents.Entries[i];

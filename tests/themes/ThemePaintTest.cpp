@@ -316,3 +316,48 @@ TEST(ThemePaintGlyphs, TxGlyphsHoldsTheFourCellsPixelByPixel) {
 }
 
 } // namespace
+
+namespace {
+
+// A disabled caption keeps the colour it is given under an ordinary
+// scheme; under a high-contrast one it takes the scheme's grey text, on
+// the scheme's button face where a theme's light face would not carry
+// it. A shadow copy is drawn as given under both.
+TEST(ThemePaintCaption, DisabledCaptionsTakeTheSchemesGreyUnderHighContrast) {
+    TFixedSysColors colors;
+    const TColor light = Grey(230), dim = Grey(160);
+    PixelCanvas canvas(60, 20, light);
+    canvas.Canvas()->GetFont()->SetName("Tahoma");
+    canvas.Canvas()->GetFont()->SetHeight(-11);
+    const TRect r{0, 0, 60, 20};
+    // The caption's pixels: neither the light face nor black, by whether
+    // they are green (the grey text of the scheme below) or grey.
+    int green = 0, grey = 0;
+    auto draw = [&](TCaptionInk ink) {
+        canvas.Fill(light);
+        DrawCaptionText(canvas.Canvas(), r, "Off", dim, DT_SINGLELINE | DT_CENTER | DT_VCENTER, false, ink);
+        green = grey = 0;
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 60; ++x) {
+                const COLORREF c = canvas.Pixel(x, y);
+                if (c == static_cast<COLORREF>(light) || c == RGB(0, 0, 0)) continue;
+                ++(GetGValue(c) > GetRValue(c) + 40 ? green : grey);
+            }
+    };
+    draw(TCaptionInk::Disabled);
+    EXPECT_GT(grey, 5) << "an ordinary scheme's disabled caption changed";
+    EXPECT_EQ(green, 0);
+    EXPECT_EQ(canvas.CountOf(r, RGB(0, 0, 0)), 0);
+
+    for (int index : {COLOR_WINDOW, COLOR_BTNFACE, COLOR_MENU}) colors.Set(index, RGB(0, 0, 0));
+    colors.Set(COLOR_GRAYTEXT, RGB(0, 255, 0));
+    draw(TCaptionInk::Disabled);
+    EXPECT_GT(green, 5);
+    EXPECT_EQ(grey, 0);
+    EXPECT_EQ(canvas.CountOf(r, light), 0) << "not on the scheme's button face";
+    draw(TCaptionInk::Copy);
+    EXPECT_GT(grey, 5) << "a shadow copy changed";
+    EXPECT_EQ(green, 0);
+}
+
+} // namespace

@@ -33,6 +33,19 @@ TTxItemInfo Item(uint32_t viewType, bool enabled = true) {
     return info;
 }
 
+// A high-contrast black scheme's colours (its highlight the system's).
+struct THighContrastBlack : gcl::ISysColorService {
+    COLORREF GetColor(int index) override {
+        switch (index) {
+        case COLOR_WINDOW: case COLOR_BTNFACE: case COLOR_MENU: return RGB(0, 0, 0);
+        case COLOR_GRAYTEXT: return RGB(0, 255, 0);
+        case COLOR_BTNSHADOW: return RGB(128, 128, 128);
+        case COLOR_HIGHLIGHT: return GetSysColor(COLOR_HIGHLIGHT);  // fills take the system's brush
+        default: return RGB(255, 255, 255);
+        }
+    }
+};
+
 } // namespace
 
 TEST_F(TxDefault, MetricsAndSimpleAnswers) {
@@ -320,16 +333,7 @@ TEST_F(TxDefault, ClassicButtonFaces) {
 // scheme's grey text, not embossed: the embossed copies, white and the
 // scheme's grey, read as an enabled caption there.
 TEST_F(TxDefault, DisabledCaptionsUnderAHighContrastSchemeAreInItsGreyText) {
-    struct TScheme : gcl::ISysColorService {
-        COLORREF GetColor(int index) override {
-            switch (index) {
-            case COLOR_WINDOW: case COLOR_BTNFACE: case COLOR_MENU: return RGB(0, 0, 0);
-            case COLOR_GRAYTEXT: return RGB(0, 255, 0);
-            case COLOR_BTNSHADOW: return RGB(128, 128, 128);
-            default: return RGB(255, 255, 255);
-            }
-        }
-    } scheme;
+    THighContrastBlack scheme;
     gcl::ServiceOverride<gcl::ISysColorService> use(gcl::SysColorService(), scheme);
     TVisualStylesScope classic(false);
     ASSERT_TRUE(gcl::HighContrastColors());
@@ -341,6 +345,34 @@ TEST_F(TxDefault, DisabledCaptionsUnderAHighContrastSchemeAreInItsGreyText) {
     EXPECT_GT(t.CountOf(r, RGB(0, 255, 0)), 4);
     EXPECT_EQ(t.CountOf(r, RGB(128, 128, 128)), 0);
     EXPECT_EQ(t.CountOf(r, RGB(255, 255, 255)), 0);
+}
+
+// Under a high-contrast scheme a checked button's face is the scheme's
+// highlight and its caption the highlight text, on plain and opaque bars:
+// the classic dither of the scheme's black and white hid the caption.
+TEST_F(TxDefault, CheckedButtonsUnderAHighContrastSchemeAreHighlighted) {
+    THighContrastBlack scheme;
+    gcl::ServiceOverride<gcl::ISysColorService> use(gcl::SysColorService(), scheme);
+    TVisualStylesScope classic(false);
+    for (uint32_t view : {uint32_t{VT_TOOLBAR}, uint32_t{VT_TOOLBAR | VT_OPAQUE}}) {
+        SCOPED_TRACE(view);
+        TPaintTarget t(40, 24, RGB(0, 0, 0));
+        const TRect r{0, 0, 40, 24};
+        TTxItemInfo i = Item(view);
+        i.Selected = true;
+        i.ItemOptions = IO_TOOLBARSTYLE;
+        Theme->PaintButton(t.Canvas(), r, i);
+        const COLORREF highlight = GetSysColor(COLOR_HIGHLIGHT);
+        EXPECT_GT(t.CountOf(TRect{4, 4, 36, 20}, highlight), 32 * 16 * 3 / 4) << "no highlight";
+        t.Canvas()->GetFont()->SetColor(clNone);
+        Theme->PaintCaption(t.Canvas(), r, i, "WW", DT_SINGLELINE | DT_CENTER | DT_VCENTER, false);
+        EXPECT_GT(t.CountOf(TRect{4, 4, 36, 20}, RGB(255, 255, 255)), 4) << "no caption in the highlight text";
+        // Hot, it is the plain raised button again.
+        i.HoverKind = 2;
+        TPaintTarget hot(40, 24, RGB(0, 0, 0));
+        Theme->PaintButton(hot.Canvas(), r, i);
+        EXPECT_EQ(hot.CountOf(r, highlight), 0);
+    }
 }
 
 // Opaque and designing buttons ask the system for their outline; an empty or

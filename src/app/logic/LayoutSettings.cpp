@@ -58,19 +58,29 @@ std::string DefaultDatabaseFileName() {
     return AppDir() + "Data" + gcl::PathDelim + "ActualData" + ".kpx";
 }
 
-std::string StartupDatabaseFileName(const std::string& defaultDatabase, bool* found) {
+std::string StartupDatabaseFileName(const std::string& defaultDatabase, bool* found, bool* folder) {
     if (found) *found = false;
+    if (folder) *folder = false;
     // A save cut short may have left the database moved aside: it takes
     // its name again before the start looks for it. One whose file aside
     // is still held (a save of another copy running) is the database all
     // the same: its load waits for that save, or says why it cannot be
     // read, and nothing else is opened in its place.
     if (!defaultDatabase.empty()) {
-        if (gcl::RecoverCutShortSave(defaultDatabase, 0).Held) return defaultDatabase;
-        if (gcl::FileExists(defaultDatabase)) {
+        // One look at the folder tells what a save cut short left, the
+        // temporary files of saves long gone, and whether the file is
+        // there: on a share each look is a round trip.
+        gcl::TAsideRecovery recovery;
+        gcl::RemoveStaleTempFiles(defaultDatabase, 0, recovery, true);
+        if (recovery.Held) return defaultDatabase;
+        const gcl::TPathKind kind = recovery.Name == gcl::TPathKind::Unknown || gcl::IsDeviceName(defaultDatabase)
+                                        ? gcl::PathKindOf(defaultDatabase)
+                                        : recovery.Name;
+        if (kind == gcl::TPathKind::File) {
             if (found) *found = true;
             return defaultDatabase;
         }
+        if (kind == gcl::TPathKind::Folder && folder) *folder = true;
     }
     const std::string standard = DefaultDatabaseFileName();
     if (defaultDatabase.empty() || defaultDatabase == standard) {

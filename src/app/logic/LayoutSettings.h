@@ -49,8 +49,12 @@ std::string DefaultDatabaseFileName();
 // saves there); a stand-in for a default database that cannot be found
 // makes nothing beside the program.
 // Found: set when the default database's file was seen there (so that
-// the start need not look again, a round trip to a share).
-std::string StartupDatabaseFileName(const std::string& defaultDatabase, bool* found = nullptr);
+// the start need not look again, a round trip to a share). Folder: set
+// when the default names a folder, which stands for the standard database
+// (UsableDefaultDatabase): the start's look at the folder tells, so that
+// reading the settings asks nothing of a share.
+std::string StartupDatabaseFileName(const std::string& defaultDatabase, bool* found = nullptr,
+                                    bool* folder = nullptr);
 // Whether FileName, opened at the start, stands in for a default database
 // that cannot be found (a drive or folder gone), and is not there itself:
 // no save the user did not ask for writes it.

@@ -293,8 +293,11 @@ private:
 
 } // namespace
 
-gcl::TAsideRecovery RecoverDatabaseFile(const std::string& fileName, TFileMoment waits) {
-    gcl::TAsideRecovery recovery = gcl::RecoverCutShortSave(fileName, 0);
+gcl::TAsideRecovery RecoverDatabaseFile(const std::string& fileName, TFileMoment waits, bool tellName) {
+    // The same look at the folder removes the temporary files of saves
+    // long gone.
+    gcl::TAsideRecovery recovery;
+    gcl::RemoveStaleTempFiles(fileName, 0, recovery, tellName);
     if (!recovery.Held) return recovery;
     FileMoments->Reached(waits, fileName);
     gcl::TAsideRecovery waited = gcl::RecoverCutShortSave(fileName);
@@ -352,18 +355,34 @@ TLoadResult LoadDatabaseFile(TuData& data, const std::string& fileName, bool fil
     // Stamped from the bytes the load read, not from another read after it:
     // a version another writer puts in place meanwhile is a change.
     TStampHasher read;
-    const bool held = RecoverDatabaseFile(fileName, TFileMoment::LoadWaits).Held;
-    // (The recovery never takes a file from its name.)
-    gcl::TPathKind kind = fileSeen ? gcl::TPathKind::File : gcl::PathKindOf(fileName);
-    bool loaded = false;
-    if (!held && kind == gcl::TPathKind::File) {
+    const auto load = [&] {
         try {
-            loaded = data.LoadFromFile(fileName, [&read](std::string_view bytes) { read.Add(bytes.data(), bytes.size()); });
+            return data.LoadFromFile(
+                fileName, [&read](std::string_view bytes) { read.Add(bytes.data(), bytes.size()); }, true);
         } catch (const std::bad_alloc&) {
             result.TooLarge = true;
+            return false;
         }
-        // A file gone since it was seen is told as any missing one.
-        if (fileSeen && !loaded && !result.TooLarge) kind = gcl::PathKindOf(fileName);
+    };
+    // A file the start has just found, its folder looked at for what a
+    // save cut short left, is read at once: on a share each look is a
+    // round trip. One gone since (another PC's save moves it aside for a
+    // moment) is looked for as any other.
+    bool held = false;
+    gcl::TPathKind kind = gcl::TPathKind::File;
+    bool loaded = false;
+    if (fileSeen) {
+        loaded = load();
+        if (!loaded && !result.TooLarge) kind = gcl::PathKindOf(fileName);
+    }
+    if (!fileSeen || kind == gcl::TPathKind::Missing) {
+        read = TStampHasher();
+        const gcl::TAsideRecovery recovery = RecoverDatabaseFile(fileName, TFileMoment::LoadWaits, true);
+        held = recovery.Held;
+        // (The recovery never takes a file from its name.)
+        kind = recovery.Name == gcl::TPathKind::Unknown || gcl::IsDeviceName(fileName) ? gcl::PathKindOf(fileName)
+                                                                                      : recovery.Name;
+        if (!held && kind == gcl::TPathKind::File) loaded = load();
     }
     if (held) {
         result.Held = true;
@@ -501,7 +520,7 @@ TSaveResult SaveDatabaseWith(const std::string& fileName, double now, const TFil
     };
     if (expected)
         guard.IsExpected = [&](const std::string& aside) {
-            state = SettledDiskStateOf(*expected, aside, nullptr, true);
+            state = SettledDiskStateOf(*expected, aside, nullptr, true, true);
             return state == TDiskState::Unchanged;
         };
     guard.Reached = [&fileName](gcl::TCommitStep step) {
@@ -650,20 +669,28 @@ TFileStamp ReadStamp(const std::string& fileName, std::int64_t sizeWanted, bool*
         }
         gcl::TFileStream& stream = *opened;
         if (seen) *seen = gcl::FileVersionOfHandle(stream.GetHandle());
-        if (sizeWanted >= 0 && stream.GetSize() != sizeWanted)
-            return TFileStamp{true, static_cast<std::uint64_t>(stream.GetSize()), 0};
-        // Read a block at a time: the whole file is never held.
+        const std::int64_t size = stream.GetSize();
+        if (sizeWanted >= 0 && size != sizeWanted) return TFileStamp{true, static_cast<std::uint64_t>(size), 0};
+        // Read a block at a time: the whole file is never held. The read
+        // that reaches the size is the last (no read more to find the end:
+        // a round trip to a share, where a read asked for more than there
+        // is goes as two under Wine).
         std::vector<char> block(256 * 1024);
         TStampHasher hasher;
+        std::int64_t left = size;
         for (;;) {
-            const std::int32_t n = stream.Read(block.data(), static_cast<std::int32_t>(block.size()));
+            const std::int64_t want =
+                left > 0 ? std::min<std::int64_t>(left, static_cast<std::int64_t>(block.size())) : block.size();
+            const std::int32_t n = stream.Read(block.data(), static_cast<std::int32_t>(want));
             if (n <= 0) break;
             hasher.Add(block.data(), static_cast<size_t>(n));
+            left -= n;
+            if (n < want || (left <= 0 && want < static_cast<std::int64_t>(block.size()))) break;
         }
         // A read that failed part way (or a file growing under it) is no
-        // stamp of the file.
+        // stamp of the file; where writers are shut out the size stays.
         const TFileStamp stamp = hasher.Result();
-        if (static_cast<std::int64_t>(stamp.Size) != stream.GetSize()) return TFileStamp{};
+        if (static_cast<std::int64_t>(stamp.Size) != (writersShutOut ? size : stream.GetSize())) return TFileStamp{};
         return stamp;
     } catch (const gcl::Exception&) {
         return TFileStamp{};
@@ -677,9 +704,9 @@ TFileStamp StampFile(const std::string& fileName) {
 }
 
 TDiskState DiskStateOf(const TFileStamp& stamp, const std::string& fileName, gcl::TFileVersion* seen,
-                       bool writersShutOut) {
+                       bool writersShutOut, bool knownFile) {
     if (seen) *seen = gcl::TFileVersion{};
-    switch (gcl::PathKindOf(fileName)) {
+    switch (knownFile ? gcl::TPathKind::File : gcl::PathKindOf(fileName)) {
     // A name without its file while a save of it has the file aside: no
     // proof of anything.
     case gcl::TPathKind::Missing:
@@ -707,11 +734,11 @@ TDiskState DiskStateOf(const TFileStamp& stamp, const std::string& fileName, gcl
 }
 
 TDiskState SettledDiskStateOf(const TFileStamp& stamp, const std::string& fileName, gcl::TFileVersion* seen,
-                              bool writersShutOut) {
-    TDiskState state = DiskStateOf(stamp, fileName, seen, writersShutOut);
+                              bool writersShutOut, bool knownFile) {
+    TDiskState state = DiskStateOf(stamp, fileName, seen, writersShutOut, knownFile);
     for (int look = 0; state == TDiskState::Unreadable && look < UnreadableLooks; ++look) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        state = DiskStateOf(stamp, fileName, seen, writersShutOut);
+        state = DiskStateOf(stamp, fileName, seen, writersShutOut, knownFile);
     }
     return state;
 }

@@ -130,8 +130,11 @@ struct TLoadResult {
 TLoadResult LoadDatabaseFile(TuData& data, const std::string& fileName, bool fileSeen = false);
 // What a start or an open says of a database too large for the memory left.
 std::string TooLargeMessage(const std::string& fileName);
-// RecoverCutShortSave with the moment Waits reached when it must wait.
-gcl::TAsideRecovery RecoverDatabaseFile(const std::string& fileName, TFileMoment waits);
+// RecoverCutShortSave with the moment Waits reached when it must wait,
+// which also removes the temporary files of saves long gone
+// (gcl::RemoveStaleTempFiles); with TellName its look at the folder tells
+// what the name is (TAsideRecovery::Name).
+gcl::TAsideRecovery RecoverDatabaseFile(const std::string& fileName, TFileMoment waits, bool tellName = false);
 // What a save that holds its file moved aside makes a load or save say.
 std::string HeldDatabaseMessage(const std::string& fileName);
 // The note of the earlier versions kept beside their databases since it
@@ -314,15 +317,17 @@ TFileStamp StampBytes(std::string_view bytes);
 // for a missing one), taken before its bytes were read. With
 // WritersShutOut the bytes are read denying writing (Windows): nothing
 // is written meanwhile, and a file another program has open for writing
-// is Unreadable (it may yet write).
+// is Unreadable (it may yet write). KnownFile: the caller knows a plain
+// file is under the name (one its own commit moved aside), so it is read
+// without asking first (a round trip to a share).
 enum class TDiskState { Unchanged, Changed, Unreadable };
 TDiskState DiskStateOf(const TFileStamp& stamp, const std::string& fileName, gcl::TFileVersion* seen = nullptr,
-                       bool writersShutOut = false);
+                       bool writersShutOut = false, bool knownFile = false);
 // DiskStateOf, looked at again for a moment while the file cannot be
 // read: another program's rename holds it for milliseconds, and what it
 // put there is a change to tell of, not a file held open.
 TDiskState SettledDiskStateOf(const TFileStamp& stamp, const std::string& fileName,
-                              gcl::TFileVersion* seen = nullptr, bool writersShutOut = false);
+                              gcl::TFileVersion* seen = nullptr, bool writersShutOut = false, bool knownFile = false);
 inline constexpr int UnreadableLooks = 100;  // every 10 ms: a second
 // True when FileName may hold something other than Stamp recorded
 // (DiskStateOf is not Unchanged).

@@ -54,8 +54,10 @@ bool LoadOptions(const std::string& iniPath, TOptions& options) {
         options.AutoSaveInterval = interval >= 0 && interval <= MaxAutoSaveInterval ? interval : 5;
         options.ListFontSize = std::clamp(ini.ReadInteger(SOptions, "List Font Size", 11), MinFontSize, MaxFontSize);
         options.NoteFontSize = std::clamp(ini.ReadInteger(SOptions, "Lists Font Size", 10), MinFontSize, MaxFontSize);
+        // (Whether it names a folder the start's look at its folder tells:
+        // StartupDatabaseFileName.)
         options.DefaultDatabase =
-            UsableDefaultDatabase(ini.ReadString(SOptions, "Default Database Tasks", DefaultDatabaseFileName()));
+            StoredDefaultDatabase(ini.ReadString(SOptions, "Default Database Tasks", DefaultDatabaseFileName()));
         return true;
     } catch (const gcl::Exception&) {
         return false;
@@ -149,10 +151,13 @@ std::string OptionsNotSavedMessage(const TOptionsSaved& saved, const std::string
     return text;
 }
 
+std::string StoredDefaultDatabase(const std::string& stored) {
+    return stored.empty() ? DefaultDatabaseFileName() : AppPathFromStored(stored);
+}
+
 std::string UsableDefaultDatabase(const std::string& stored) {
-    if (stored.empty()) return DefaultDatabaseFileName();
-    std::string full = AppPathFromStored(stored);
-    if (gcl::DirectoryExists(full)) return DefaultDatabaseFileName();
+    std::string full = StoredDefaultDatabase(stored);
+    if (!stored.empty() && gcl::DirectoryExists(full)) return DefaultDatabaseFileName();
     return full;
 }
 

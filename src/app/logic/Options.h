@@ -70,6 +70,9 @@ inline bool AutoSaveRuns(const TOptions& options) { return options.AutoSave && o
 // one lies in the program's folder (AppPathFromStored); one that names
 // none (empty, a folder) stands for DefaultDatabaseFileName.
 std::string UsableDefaultDatabase(const std::string& stored);
+// The same without asking whether it names a folder (the settings as
+// read; the start tells: StartupDatabaseFileName).
+std::string StoredDefaultDatabase(const std::string& stored);
 
 // ---- The Run value ----------------------------------------------------------------
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <memory>
@@ -299,40 +300,88 @@ struct TTempFile {
     TTempNameParts Parts;
 };
 
+// Whether a listing that ended with the system's code RC saw every
+// entry its mask asks for (it ended at the last one, or there were none,
+// or the folder is not there), rather than failing on its way.
+bool ListingFoundAll(int rc) {
+#ifdef _WIN32
+    // ERROR_FILE_NOT_FOUND, ERROR_PATH_NOT_FOUND, ERROR_NO_MORE_FILES
+    return rc == 2 || rc == 3 || rc == 18;
+#else
+    return rc == ENOENT;
+#endif
+}
+
+// Whether two names, or paths, are one by their text (ignoring the
+// letter case on Windows, whose names do).
+bool SameFileName(const std::string& a, const std::string& b) {
+#ifdef _WIN32
+    return SameText(a, b);
+#else
+    return a == b;
+#endif
+}
+
 // What saves of FileName left in its folder, by one listing: its files
-// moved aside and its temporary files.
+// moved aside and its temporary files, and what the name itself is.
 struct TLeftovers {
     std::vector<TTempFile> Aside, Temp;
+    // File, Folder or Missing as the listing saw the name; Unknown when
+    // it cannot tell (the folder could not be listed, nothing matched, or
+    // the name may be a short one, which a listing shows by its long one).
+    TPathKind Name = TPathKind::Unknown;
 };
-TLeftovers LeftoversOf(const std::string& fileName) {
+TLeftovers LeftoversOf(const std::string& fileName, bool withName) {
     const std::string folder = ExtractFilePath(fileName);
     const std::string base = ExtractFileName(fileName);
     TLeftovers found;
     TSearchRec f;
-    // (Both are named Base.<process>-<number><suffix>: a mask that asks
-    // for the dash leaves out the file itself, which "Base.*" takes in on
-    // Windows, and whose attributes would cost a round trip more.)
-    if (FindFirst(folder + base + ".*-*", 0, f) == 0) {
+    // (Both are named Base.<process>-<number><suffix>. With WithName the
+    // mask takes in the file itself too: its entry tells whether the name
+    // has a file or a folder, which asking apart would cost several round
+    // trips to a share. Without, a mask that asks for the dash leaves it
+    // out, whose attributes would cost a round trip more under Wine.)
+    bool sawName = false;
+    int rc = FindFirst(folder + base + (withName ? "*" : ".*-*"), faHidden | faSysFile | faDirectory, f);
+    if (rc == 0) {
         try {
             do {
+                if (SameFileName(f.Name, base)) {
+                    sawName = true;
+#ifdef _WIN32
+                    // (An empty one may be no plain file: Wine lists a
+                    // pipe of the Unix side so. PathKindOf asks.)
+                    found.Name = (f.Attr & faDirectory) ? TPathKind::Folder
+                                 : f.Size > 0           ? TPathKind::File
+                                                        : TPathKind::Unknown;
+#else
+                    // (Natively a listing tells no device or pipe from a
+                    // file: PathKindOf asks.)
+                    found.Name = (f.Attr & faDirectory) ? TPathKind::Folder : TPathKind::Unknown;
+#endif
+                    continue;
+                }
+                if (f.Attr & (faHidden | faSysFile | faDirectory)) continue;
                 if (const TTempNameParts aside = TempNameOf(f.Name, base, AsideSuffix); aside.Pid)
                     found.Aside.push_back({folder + f.Name, aside});
                 else if (const TTempNameParts temp = TempNameOf(f.Name, base, TempSuffix); temp.Pid)
                     found.Temp.push_back({folder + f.Name, temp});
-            } while (FindNext(f) == 0);
+            } while ((rc = FindNext(f)) == 0);
         } catch (...) {  // out of memory: the folder is not left open
             FindClose(f);
             throw;
         }
         FindClose(f);
     }
+    if (withName && !sawName && ListingFoundAll(rc) && !detail::MayBeShortName(fileName))
+        found.Name = TPathKind::Missing;
     return found;
 }
 
 // The files of FileName's folder named as temporary files of FileName
 // with Suffix (AsideSuffix or TempSuffix).
 std::vector<TTempFile> TempFilesOf(const std::string& fileName, const std::string& suffix) {
-    TLeftovers found = LeftoversOf(fileName);
+    TLeftovers found = LeftoversOf(fileName, false);
     return std::move(suffix == AsideSuffix ? found.Aside : found.Temp);
 }
 
@@ -373,19 +422,11 @@ bool MovedAsideLater(const TTempFile& a, const TTempFile& b) {
 std::mutex OwnAsideLock;
 std::vector<std::string> OwnAside;
 
-// Whether two names of files aside are one: letter case aside on Windows.
-bool SameAsideName(const std::string& a, const std::string& b) {
-#ifdef _WIN32
-    return SameText(a, b);
-#else
-    return a == b;
-#endif
-}
 
 bool IsOwnAside(const std::string& path) {
     std::lock_guard<std::mutex> lock(OwnAsideLock);
     for (const std::string& own : OwnAside)
-        if (SameAsideName(own, path)) return true;
+        if (SameFileName(own, path)) return true;
     return false;
 }
 
@@ -422,7 +463,7 @@ std::vector<TLeftAside> LeftAside;
 bool IsLeftAside(const std::string& path) {
     std::lock_guard<std::mutex> lock(LeftAsideLock);
     for (const TLeftAside& left : LeftAside)
-        if (SameAsideName(left.Aside, path)) return true;
+        if (SameFileName(left.Aside, path)) return true;
     return false;
 }
 
@@ -556,9 +597,10 @@ bool HasFileMovedAside(const std::string& fileName) noexcept {
 namespace {
 
 // RecoverCutShortSave; Temps: the temporary files of FileName its last
-// look at the folder found, when it looked.
+// look at the folder found, when it looked; TellName: the look tells what
+// the name is (TAsideRecovery::Name).
 TAsideRecovery RecoverCutShortSave(const std::string& fileName, int waitMs,
-                                   std::optional<std::vector<TTempFile>>& temps) noexcept {
+                                   std::optional<std::vector<TTempFile>>& temps, bool tellName) noexcept {
     TAsideRecovery result;
     try {
         if (ExtractFileName(fileName).empty()) return result;
@@ -572,8 +614,9 @@ TAsideRecovery RecoverCutShortSave(const std::string& fileName, int waitMs,
         for (;;) {
             // One listing tells both the files aside and the temporary
             // files: each costs a round trip on a share.
-            TLeftovers found = LeftoversOf(fileName);
+            TLeftovers found = LeftoversOf(fileName, tellName);
             temps = std::move(found.Temp);
+            result.Name = found.Name;
             std::vector<TTempFile> aside;
             for (TTempFile& a : found.Aside)
                 if (!NoRecoveryTouches(a.Path)) aside.push_back(std::move(a));
@@ -583,20 +626,24 @@ TAsideRecovery RecoverCutShortSave(const std::string& fileName, int waitMs,
             const bool mayBeShort = detail::MayBeShortName(fileName);
             if (aside.empty() && !mayBeShort) return result;
             // A file reached by its short name goes aside under its own.
-            const bool named = FileExists(fileName);
+            const bool named =
+                found.Name == TPathKind::Unknown ? FileExists(fileName) : found.Name == TPathKind::File;
+            const auto folder = [&found, &fileName] {
+                return found.Name == TPathKind::Unknown ? DirectoryExists(fileName) : found.Name == TPathKind::Folder;
+            };
             if (named && mayBeShort)
                 if (const std::string own = detail::FilesOwnName(fileName); own != fileName)
                     for (TTempFile& a : TempFilesOf(own, AsideSuffix))
                         if (!NoRecoveryTouches(a.Path)) aside.push_back(std::move(a));
             if (aside.empty()) {
-                if (!named && !DirectoryExists(fileName) && detail::PutBackUnderOwnName(fileName)) {
+                if (!named && !folder() && detail::PutBackUnderOwnName(fileName)) {
                     result.PutBack = true;
                     continue;
                 }
                 return result;
             }
             if (!named) {
-                if (DirectoryExists(fileName)) return result;
+                if (folder()) return result;
                 // The latest file moved aside takes the name again, unless
                 // a save still holds it: that one ends in a moment, with
                 // its new file or the old one back under the name (and an
@@ -664,16 +711,24 @@ TAsideRecovery RecoverCutShortSave(const std::string& fileName, int waitMs,
 
 TAsideRecovery RecoverCutShortSave(const std::string& fileName, int waitMs) noexcept {
     std::optional<std::vector<TTempFile>> temps;
-    return RecoverCutShortSave(fileName, waitMs, temps);
+    return RecoverCutShortSave(fileName, waitMs, temps, false);
 }
 
 int RemoveStaleTempFiles(const std::string& fileName) noexcept {
+    TAsideRecovery recovery;
+    return RemoveStaleTempFiles(fileName, AsideWaitMs, recovery, false);
+}
+
+int RemoveStaleTempFiles(const std::string& fileName, int waitMs, TAsideRecovery& recovery, bool tellName) noexcept {
     try {
         if (ExtractFileName(fileName).empty()) return 0;
         // The temporary files the recovery's listing found (the recovery
         // leaves them as they are); listed again when it looked nowhere.
         std::optional<std::vector<TTempFile>> temps;
-        const TAsideRecovery recovery = RecoverCutShortSave(fileName, AsideWaitMs, temps);
+        recovery = RecoverCutShortSave(fileName, waitMs, temps, tellName);
+        // A save that still holds its file aside is under way: its
+        // temporary files are left to it.
+        if (recovery.Held) return 0;
         int removed = recovery.PutBack ? 1 : 0;
         if (!temps) temps = TempFilesOf(fileName, TempSuffix);
         for (const TTempFile& t : *temps)

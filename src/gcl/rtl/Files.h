@@ -287,6 +287,10 @@ struct TAsideRecovery {
     bool Held = false;
     bool PutBack = false;            // a file moved aside took the name again
     std::vector<std::string> Kept;   // the copies kept beside the name
+    // What the name is after the recovery, as its last look at the
+    // folder saw it: File, Folder or Missing, or Unknown when the look
+    // could not tell (PathKindOf then asks).
+    TPathKind Name = TPathKind::Unknown;
 };
 // How long a load or save waits for a save of the same name that holds
 // its file moved aside (a save holds it for milliseconds).
@@ -318,6 +322,12 @@ std::vector<TRecoveredCopy> TakeRecoveredCopies();
 // short are dealt with first (RecoverCutShortSave). Returns how many
 // files went (a file put back counts); never raises.
 int RemoveStaleTempFiles(const std::string& fileName) noexcept;
+// The same by the one listing, its recovery waiting WaitMs for a save
+// that holds its file aside; what the recovery did in Recovery, and with
+// TellName what the name is (TAsideRecovery::Name: the listing then takes
+// in the file itself, a round trip more on a share under Wine).
+int RemoveStaleTempFiles(const std::string& fileName, int waitMs, TAsideRecovery& recovery,
+                         bool tellName) noexcept;
 
 // Directory searches.
 inline constexpr int faReadOnly = 0x01;

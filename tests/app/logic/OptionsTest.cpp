@@ -3,6 +3,7 @@
 
 #include "AppLogicTest.h"
 #include "app/logic/AppMessages.h"
+#include "app/logic/LayoutSettings.h"
 #include "app/logic/Options.h"
 #include "gcl/rtl/Files.h"
 #include "gcl/rtl/IniFiles.h"
@@ -205,10 +206,16 @@ TEST(Options, ADefaultDatabaseNamingNoFileIsTheStandardOne) {
     ASSERT_TRUE(gcl::ForceDirectories(app.Dir() + "Data"));
     gcl::TIniFile ini(SettingsFileName());
     TOptions read;
+    // (The settings as read keep a folder's name; the start's look at its
+    // folder, which it makes anyway, tells it is one.)
     for (const std::string& stored : {std::string(), app.Dir(), app.Dir() + "Data"}) {
         ini.WriteString("Options", "Default Database Tasks", stored);
         ASSERT_TRUE(LoadOptions(SettingsFileName(), read));
-        EXPECT_EQ(standard, read.DefaultDatabase) << stored;
+        EXPECT_EQ(standard, UsableDefaultDatabase(stored)) << stored;
+        bool found = true, folder = false;
+        EXPECT_EQ(standard, StartupDatabaseFileName(read.DefaultDatabase, &found, &folder)) << stored;
+        EXPECT_FALSE(found) << stored;
+        EXPECT_EQ(folder, !stored.empty()) << stored;
     }
     const std::string away = app.Dir() + "Gone" + gcl::PathDelim + "Tasks.kpx";
     ini.WriteString("Options", "Default Database Tasks", away);
