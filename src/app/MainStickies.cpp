@@ -15,21 +15,22 @@
 
 namespace qelvo {
 
-TStickyNotes::TStickyNotes(std::string libraryPath, TScreenSize screenSize)
-    : FLibraryPath(std::move(libraryPath)), FScreenSize(std::move(screenSize)),
-      FCascade(FScreenSize().first, FScreenSize().second) {}
+TStickyNotes::TStickyNotes(std::string libraryPath, TScreen screen)
+    : FLibraryPath(std::move(libraryPath)), FScreen(std::move(screen)),
+      FCascade(FScreen(), JotpaperNoteWidth, JotpaperNoteHeight) {}
 
 TStickyNotes::TStickyNotes(std::string libraryPath, int screenWidth, int screenHeight)
-    : TStickyNotes(std::move(libraryPath), [screenWidth, screenHeight] { return std::pair(screenWidth, screenHeight); }) {}
+    : TStickyNotes(std::move(libraryPath), [screenWidth, screenHeight] {
+          return TNoteScreen{TRect32{0, 0, screenWidth, screenHeight}, 96};
+      }) {}
 
 TStickyNotes::TStickyNotes()
-    : TStickyNotes(AppDir() + JotpaperLibraryName,
-                   [] { return std::pair(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)); }) {}
+    : TStickyNotes(AppDir() + JotpaperLibraryName, [] {
+          const gcl::TRect work = gcl::Screen->GetWorkAreaRect();
+          return TNoteScreen{TRect32{work.Left, work.Top, work.Right, work.Bottom}, gcl::ScreenDpi()};
+      }) {}
 
-void TStickyNotes::FollowScreen() {
-    const auto [width, height] = FScreenSize();
-    FCascade.SetScreen(width, height);
-}
+void TStickyNotes::FollowScreen() { FCascade.SetScreen(FScreen()); }
 
 TStickyNotes::~TStickyNotes() {
     if (!FLibrary) return;

@@ -19,16 +19,17 @@ namespace qelvo {
 
 class TStickyNotes {
 public:
-    // The screen's width and height as they are now.
-    using TScreenSize = std::function<std::pair<int, int>()>;
+    // The screen's work area and dots per inch as they are now.
+    using TScreen = std::function<TNoteScreen()>;
 
     // Notes made through the library at LibraryPath (by default the
-    // program's folder + "Jotpaper.dll"), on a screen whose size ScreenSize
-    // tells each time a note is placed (a display may change while the
-    // program runs), or on a screen of a fixed size.
-    TStickyNotes(std::string libraryPath, TScreenSize screenSize);
+    // program's folder + "Jotpaper.dll"), on the screen Screen tells of
+    // each time a note is placed (a display may change while the program
+    // runs), or on a whole screen of a fixed size at 96 dots per inch.
+    TStickyNotes(std::string libraryPath, TScreen screen);
     TStickyNotes(std::string libraryPath, int screenWidth, int screenHeight);
-    // The primary screen and the library beside the program.
+    // The primary monitor's work area at the screen's dots per inch, and
+    // the library beside the program.
     TStickyNotes();
     // Closes the notes still open before the library goes.
     ~TStickyNotes();
@@ -58,11 +59,11 @@ public:
     const TNoteCascade& GetCascade() const noexcept { return FCascade; }
 
 private:
-    // The cascade takes the screen's size of the moment.
+    // The cascade takes the screen of the moment.
     void FollowScreen();
 
     std::string FLibraryPath;
-    TScreenSize FScreenSize;
+    TScreen FScreen;
     TNoteCascade FCascade;
     HMODULE FLibrary = nullptr;
     TShowDllForm FShowDllForm = nullptr;

@@ -611,10 +611,15 @@ void TKitTrayIcon::PopupAt(TPopupMenu* menu, int x, int y) {
     SetForegroundWindow(GetHandle());
     menu->Popup(x, y);
     PostMessageA(GetHandle(), WM_NULL, 0, 0);
-    // The menu took the foreground for this hidden window; when nothing it
-    // ran took the keyboard, the application's window (shown, not in the
-    // tray) gets it back, so that keys typed next do not go to no window.
-    if (GetActiveWindow() != FHandle || !Application || !IsApplicationVisible()) return;
+    // The menu took the foreground for this hidden window, and its popup the
+    // keyboard; when nothing it ran took the keyboard (it is with this
+    // window, the application's hidden one or none, the popup gone), the
+    // application's window (shown, not in the tray) gets it back, so that
+    // keys typed next do not go to no window.
+    const HWND active = GetActiveWindow();
+    if ((active && active != FHandle && active != ApplicationHandle() && IsWindowVisible(active)) ||
+        !Application || !IsApplicationVisible())
+        return;
     TCustomForm* mainForm = Application->GetMainForm();
     if (mainForm && mainForm->HandleAllocated() && IsWindowVisible(mainForm->GetHandle()))
         SetForegroundWindow(mainForm->GetHandle());

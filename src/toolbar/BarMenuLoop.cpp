@@ -127,6 +127,27 @@ bool KeyDownInView(TBarView* root, TBarView* v, uint16_t& key, gcl::TShiftState 
     return false;
 }
 
+// A popup menu opened while no window of the program that shows holds the
+// keyboard (the notification-area icon's menu, whose owner is a hidden
+// window) takes it itself. Under X the keys go to the window that holds
+// the display's focus, which a hidden window cannot hold: it stayed with
+// the taskbar's window that was clicked, and Esc never reached the menu.
+// Wine stamps the focus request with the time of the last message the
+// thread took, and the display refuses a request older than its last
+// change of the focus (the click that gave it to the taskbar): a message
+// taken now gives the request the time of now.
+void TakeKeyboardForPopup(TBarView* root) {
+    const HWND active = GetActiveWindow();
+    const HWND application = gcl::Application ? gcl::Application->GetHandle() : nullptr;
+    if (active && active != application && IsWindowVisible(active)) return;
+    gcl::TWinControl* window = root->GetWindow();
+    if (!window || !window->HandleAllocated() || !IsWindowVisible(window->GetHandle())) return;
+    const HWND popup = window->GetHandle();
+    MSG msg{};
+    if (PostMessageA(popup, WM_NULL, 0, 0)) PeekMessageA(&msg, popup, WM_NULL, WM_NULL, PM_REMOVE);
+    SetActiveWindow(popup);
+}
+
 } // namespace
 
 // ---- The handler ------------------------------------------------------------------------
@@ -205,6 +226,7 @@ void TBarModalHandler::RunMenuLoop(TBarView* RootView, bool MouseDown, bool Exec
         if (RootView->IsEnding()) return;
     }
 
+    if (RootView->GetIsPopup()) TakeKeyboardForPopup(RootView);
     const HWND activeWnd = GetActiveWindow();
     auto carryOn = [&] {
         return GetCapture() == FWnd && GetActiveWindow() == activeWnd && !RootView->IsEnding();

@@ -214,7 +214,7 @@ TEST_F(StickyNotes, CloseAllClosesEveryNoteEvenAsTheyReportThemselves) {
 TEST_F(StickyNotes, NotesFollowTheScreenWhenTheDisplayChangesWhileTheyAreOpen) {
     // A large display, then a small one (a laptop taken off its monitor):
     // the notes made after the change stay on the small screen.
-    std::pair<int, int> screen(2560, 1440);
+    TNoteScreen screen{TRect32{0, 0, 2560, 1440}, 96};
     TStickyNotes notes(Library, [&screen] { return screen; });
     Owner->Notes = &notes;
     std::vector<TNoteInfo> ten;
@@ -224,7 +224,7 @@ TEST_F(StickyNotes, NotesFollowTheScreenWhenTheDisplayChangesWhileTheyAreOpen) {
     GetWindowRect(NoteAt(9), &r);
     EXPECT_EQ(2560 / 4 + 400, r.left);
     EXPECT_EQ(1440 / 4 + 400, r.top);
-    screen = {1366, 768};
+    screen = TNoteScreen{TRect32{0, 0, 1366, 768}, 96};
     ASSERT_EQ(1, notes.Make(Owner->GetHandle(), {Note("Small")}));
     GetWindowRect(NoteAt(10), &r);
     EXPECT_GE(r.left, 0);

@@ -663,6 +663,27 @@ TEST(SmallScreenScenario, TheWindowsGrowWithTheScreenAndFitIt) {
                 << DescribeRect(tree);
             EXPECT_GE(list.bottom - list.top, 6 * ListTextHeight(dpi)) << DescribeRect(list);
             Shot(p, main, name);
+            // Sticky notes of the six tasks: as large as their text, inside
+            // the work area, one step (40 pixels at 96) apart where the
+            // cascade did not start again.
+            Click(p, CenterOf(parts.List));
+            Key(p, VK_HOME);
+            Key(p, VK_END, Shift);
+            Key(p, 'K', Ctrl);
+            std::vector<HWND> notes;
+            ASSERT_TRUE(WaitUntil([&] { return (notes = VisibleTops(p, "QelvoJotpaperNote")).size() == 6; }))
+                << notes.size() << " sticky notes";
+            const LONG step = MulDiv(40, dpi, 96);
+            bool stepped = false;
+            for (HWND note : notes) {
+                const RECT r = RectOf(note);
+                EXPECT_TRUE(Inside(r, work)) << "a sticky note at " << DescribeRect(r) << " in " << DescribeRect(work);
+                EXPECT_NEAR(r.right - r.left, MulDiv(JotpaperNoteWidth, dpi, 96), 1);
+                for (HWND other : notes)
+                    stepped = stepped || (RectOf(other).left == r.left + step && RectOf(other).top == r.top + step);
+            }
+            EXPECT_TRUE(stepped) << "no two sticky notes " << step << " pixels apart";
+            if (dpi == 192) Shot(p, GetDesktopWindow(), name + "-sticky");
             // File > Print: inside the work area, its whole bar shown.
             ChooseFromMenu(p, main, FileMenuX, PrintSteps);
             HWND print = p.WaitActiveWindow("TPrintF");

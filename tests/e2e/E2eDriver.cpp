@@ -1899,9 +1899,14 @@ unsigned long XWindowOf(HWND w) {
     return static_cast<unsigned long>(reinterpret_cast<uintptr_t>(GetPropA(w, "__wine_x11_whole_window")));
 }
 
-void XClick(const TProgram& p, POINT at) {
-    UnixCommandOutput("/usr/bin/xdotool mousemove " + std::to_string(at.x) + " " + std::to_string(at.y) +
-                      " click 1; echo clicked");
+void XClick(const TProgram& p, POINT at, int button) {
+    UnixCommandOutput("/usr/bin/xdotool mousemove " + std::to_string(at.x) + " " + std::to_string(at.y) + " click " +
+                      std::to_string(button) + "; echo clicked");
+    p.Settle();
+}
+
+void XKey(const TProgram& p, const std::string& key) {
+    UnixCommandOutput("/usr/bin/xdotool key " + key + "; echo pressed");
     p.Settle();
 }
 

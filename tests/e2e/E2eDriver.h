@@ -379,10 +379,15 @@ std::string UnixPathOf(const std::string& windowsPath);
 unsigned long XFocusWindow();
 // The X window Wine shows top-level window W in, 0 when none.
 unsigned long XWindowOf(HWND w);
-// A left click through the X server, as a user's hand makes it: a window
-// manager sees it and hands the keyboard on (SendInput's clicks reach
-// Wine's windows without passing the window manager).
-void XClick(const TProgram& p, POINT at);
+// A click (button 1 the left, 3 the right) through the X server, as a
+// user's hand makes it: a window manager sees it and hands the keyboard
+// on (SendInput's clicks reach Wine's windows without passing the window
+// manager).
+void XClick(const TProgram& p, POINT at, int button = 1);
+// A key (xdotool's name: "Escape", "ctrl+n") pressed and let go through
+// the X server: the X window that has the display's keyboard takes it, as
+// a user's key press (SendInput's keys go to Wine's foreground window).
+void XKey(const TProgram& p, const std::string& key);
 // A drag with the left button through the X server, as a hand makes it:
 // pressed at From and held a moment, moved in Steps a few milliseconds
 // apart, rested over To, let go there.

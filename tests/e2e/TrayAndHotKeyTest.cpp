@@ -427,12 +427,48 @@ void ExpectDialogForwardAndNothingStacked(TProgram& p, HWND main, HWND dialog) {
 // tasks" chosen over the delete question filled the list anew under it,
 // so that Yes deleted nothing. A command of the icon's menu now brings the
 // open dialog forward and runs nothing over it.
-TEST(TrayAndHotKeyScenario, TheTrayMenuOverAnOpenDialogBringsItForwardInsteadOfStackingABox) {
+// The icon's menu, opened with a right click on the icon, also stayed open
+// on Esc pressed on the keyboard, the window shown or in the tray, and the
+// keys typed next went nowhere: the display's keyboard stayed with the
+// notification area's window that was clicked. It closes on Esc and on a
+// click elsewhere, and the window has the keys again.
+TEST(TrayAndHotKeyScenario, TheTrayMenuClosesOnEscAndOverAnOpenDialogBringsItForward) {
     TProgram p("tray-menu-over-dialog");
     const HWND main = StartOnTwoLists(p);
     ASSERT_NE(main, nullptr);
     ASSERT_TRUE(TrayShown());
     const TMainWindowParts parts(main);
+    {
+        SCOPED_TRACE("Esc and a click elsewhere close the icon's menu (keys and clicks through the display)");
+        const auto openMenu = [&] {
+            XClick(p, TrayIconPoint(), 3);
+            return MenusShown(p, 1);
+        };
+        XClick(p, CenterOf(parts.TopEdit));
+        ASSERT_TRUE(openMenu()) << DescribeTray();
+        XKey(p, "Escape");
+        EXPECT_TRUE(MenusShown(p, 0)) << "the icon's menu stayed open on Esc; X focus " << XFocusWindow();
+        XKey(p, "x");
+        EXPECT_TRUE(WaitUntil([&] { return TextOf(parts.TopEdit) == "x"; }))
+            << "a key after Esc went elsewhere: \"" << TextOf(parts.TopEdit) << "\"";
+        Key(p, VK_BACK);
+        // With the window in the tray.
+        Key(p, 'O', Ctrl | Shift);
+        ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(main); }));
+        ASSERT_TRUE(openMenu()) << DescribeTray();
+        XKey(p, "Escape");
+        EXPECT_TRUE(MenusShown(p, 0)) << "the icon's menu stayed open on Esc, the window in the tray";
+        Key(p, 'O', Ctrl | Shift);
+        ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(main) != FALSE; }));
+        // A click on the window closes the menu.
+        ASSERT_TRUE(openMenu()) << DescribeTray();
+        XClick(p, CenterOf(parts.TopEdit));
+        EXPECT_TRUE(MenusShown(p, 0)) << "the icon's menu stayed open on a click elsewhere";
+        XKey(p, "y");
+        EXPECT_TRUE(WaitUntil([&] { return TextOf(parts.TopEdit) == "y"; }))
+            << "a key after the click went elsewhere: \"" << TextOf(parts.TopEdit) << "\"";
+        Key(p, VK_BACK);
+    }
     {
         SCOPED_TRACE("Exit without saving over Options");
         const HWND options = OpenOptionsDialog(p, main).Window;

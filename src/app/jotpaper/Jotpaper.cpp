@@ -18,7 +18,6 @@ using namespace qelvo;
 
 HINSTANCE Instance = nullptr;
 constexpr const char* NoteClassName = "QelvoJotpaperNote";
-constexpr int NoteWidth = 240, NoteHeight = 180;
 constexpr COLORREF NotePaper = RGB(255, 247, 166);
 constexpr COLORREF NoteInk = RGB(60, 50, 20);
 
@@ -246,7 +245,7 @@ __declspec(dllexport) HWND __stdcall ShowDllForm(HWND parent, const char* title,
             data->Due = DueText(due, dateFormat);
             window = CreateWindowExA(WS_EX_TOOLWINDOW, NoteClassName, title ? title : "",
                                      WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME, left, top,
-                                     Scaled(NoteWidth), Scaled(NoteHeight), nullptr, nullptr, Instance, data);
+                                     Scaled(JotpaperNoteWidth), Scaled(JotpaperNoteHeight), nullptr, nullptr, Instance, data);
             if (window)
                 ShowWindow(window, SW_SHOWNOACTIVATE);
             else

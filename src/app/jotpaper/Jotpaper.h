@@ -17,6 +17,9 @@ namespace qelvo {
 
 inline constexpr const char* JotpaperLibraryName = "Jotpaper.dll";
 inline constexpr const char* ShowDllFormName = "ShowDllForm";
+// A note window's size in pixels at 96 dots per inch; the library brings
+// it to the screen's.
+inline constexpr int JotpaperNoteWidth = 240, JotpaperNoteHeight = 180;
 
 // Opens a note window at (Left, Top) showing Title, Note and the due date
 // (a date-time; a year before 1902 means none) in DateFormat. The two

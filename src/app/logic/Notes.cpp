@@ -70,33 +70,36 @@ TNoteInfo NoteInfoFor(const TuTask& task, const std::string& dateTimeFormat) {
     return info;
 }
 
-TNoteCascade::TNoteCascade(int screenWidth, int screenHeight)
-    : FScreenWidth(screenWidth), FScreenHeight(screenHeight), FLeft(screenWidth / 4), FTop(screenHeight / 4) {}
+TNoteCascade::TNoteCascade(const TNoteScreen& screen, int noteWidth, int noteHeight)
+    : FScreen(screen), FNoteWidth(noteWidth), FNoteHeight(noteHeight) {
+    Reset();
+}
 
 void TNoteCascade::Next(int& left, int& top) {
-    FLeft += 40;
-    FTop += 40;
-    if (FTop > FScreenHeight - 300) {
+    const int width = FScreen.WorkArea.Width(), height = FScreen.WorkArea.Height();
+    const int step = Scaled(40), noteWidth = Scaled(FNoteWidth), noteHeight = Scaled(FNoteHeight);
+    const int below = std::clamp(height - noteHeight - height / 6 - 3 * step, 0, Scaled(120));
+    const int beside = std::clamp(width - noteWidth - width / 4 - 3 * step, 0, Scaled(160));
+    FLeft += step;
+    FTop += step;
+    if (FTop > height - noteHeight - below) {
         FLeft -= FLeft / 3;
-        FTop = FScreenHeight / 6;
+        FTop = height / 6;
     }
-    if (FLeft > FScreenWidth - 400) {
+    if (FLeft > width - noteWidth - beside) {
         FLeft /= 8;
-        FTop = FScreenHeight / 6;
+        FTop = height / 6;
     }
-    left = FLeft;
-    top = FTop;
+    left = FScreen.WorkArea.Left + std::max(0, std::min(FLeft, width - noteWidth));
+    top = FScreen.WorkArea.Top + std::max(0, std::min(FTop, height - noteHeight));
 }
 
 void TNoteCascade::Reset() {
-    FLeft = FScreenWidth / 4;
-    FTop = FScreenHeight / 4;
+    FLeft = FScreen.WorkArea.Width() / 4;
+    FTop = FScreen.WorkArea.Height() / 4;
 }
 
-void TNoteCascade::SetScreen(int screenWidth, int screenHeight) {
-    FScreenWidth = screenWidth;
-    FScreenHeight = screenHeight;
-}
+void TNoteCascade::SetScreen(const TNoteScreen& screen) { FScreen = screen; }
 
 bool TNoteWindowList::Remove(std::uintptr_t handle) {
     const auto it = std::find(FHandles.begin(), FHandles.end(), handle);

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "app/logic/LayoutSettings.h"
+
 namespace qelvo {
 
 class TuData;
@@ -71,25 +73,42 @@ struct TNoteInfo {
 };
 TNoteInfo NoteInfoFor(const TuTask& task, const std::string& dateTimeFormat);
 
-// The cascade of new note windows over a screen of the given size.
+// The screen new note windows go on: its work area and dots per inch.
+struct TNoteScreen {
+    TRect32 WorkArea;
+    int Dpi = 96;
+};
+
+// The cascade of new note windows inside a work area. Its steps and
+// margins are 96-dpi pixels brought to the screen's dots per inch, as the
+// notes' own size is (NoteWidth x NoteHeight at 96).
 class TNoteCascade {
 public:
-    TNoteCascade(int screenWidth, int screenHeight);
-    // The position of the next note: 40 pixels right and down; near the
-    // bottom it restarts a sixth down and a third further left, near the
-    // right edge at an eighth of the current left.
+    TNoteCascade(const TNoteScreen& screen, int noteWidth, int noteHeight);
+    // The position of the next note: a step (40) right and down. Past the
+    // bottom limit it restarts a sixth down and a third further left, past
+    // the right one at an eighth of the current left. A limit leaves a
+    // margin (120 below, 160 to the right) between the note and the work
+    // area's edge, less where the area has too little room for three steps
+    // after the first place; the note always lies inside the work area
+    // where it fits.
     void Next(int& left, int& top);
-    // Back to a quarter of the screen (when no note is open any more).
+    // Back to the first place, a quarter into the work area (when no note
+    // is open any more).
     void Reset();
-    // The screen's size from now on (the display was changed): the next
-    // places are kept on it by the rules above.
-    void SetScreen(int screenWidth, int screenHeight);
-    int GetLeft() const { return FLeft; }
-    int GetTop() const { return FTop; }
+    // The screen from now on (the display was changed): the next places
+    // are kept on it by the rules above.
+    void SetScreen(const TNoteScreen& screen);
+    int GetLeft() const { return FScreen.WorkArea.Left + FLeft; }
+    int GetTop() const { return FScreen.WorkArea.Top + FTop; }
 
 private:
-    int FScreenWidth, FScreenHeight;
-    int FLeft, FTop;
+    int Scaled(int pixels) const { return MulDiv96(pixels, FScreen.Dpi); }
+
+    TNoteScreen FScreen;
+    int FNoteWidth, FNoteHeight;
+    // The last place, from the work area's top left.
+    int FLeft = 0, FTop = 0;
 };
 
 // The open note windows by their handle values. Entries are found by

@@ -130,7 +130,7 @@ TEST(Notes, EscAfterASaveInTheMiddleOfTheTypingGoesBackToTheNoteBeforeTheEdit) {
 }
 
 TEST(Notes, Cascade) {
-    TNoteCascade c(1024, 768);
+    TNoteCascade c(TNoteScreen{TRect32{0, 0, 1024, 768}, 96}, 240, 180);
     int left = 0, top = 0;
     c.Next(left, top);
     EXPECT_EQ(256 + 40, left);
@@ -146,7 +146,7 @@ TEST(Notes, Cascade) {
     EXPECT_EQ(536 - 536 / 3, left);
     EXPECT_EQ(128, top);
     // Near the right edge (left > 624): an eighth of the left.
-    TNoteCascade r(1024, 2000);
+    TNoteCascade r(TNoteScreen{TRect32{0, 0, 1024, 2000}, 96}, 240, 180);
     for (int i = 0; i < 9; ++i) r.Next(left, top);
     EXPECT_EQ(616, left);
     r.Next(left, top);
@@ -155,6 +155,40 @@ TEST(Notes, Cascade) {
     r.Reset();
     EXPECT_EQ(256, r.GetLeft());
     EXPECT_EQ(500, r.GetTop());
+}
+
+// At 192 dots per inch on a laptop's screen (1280 by 720, a taskbar of 40
+// at the top): the notes (480 by 360) cascaded 40 apart, and with the
+// limits of notes of 240 by 180 they went partly past the screen's bottom
+// and right edges. They step 80 apart inside the work area, and come back
+// inside it after the display shrank.
+TEST(Notes, CascadeAtMoreDotsPerInchStaysInsideTheWorkArea) {
+    const TRect32 work{0, 40, 1280, 720};
+    TNoteCascade c(TNoteScreen{work, 192}, 240, 180);
+    EXPECT_EQ(320, c.GetLeft());
+    EXPECT_EQ(40 + 170, c.GetTop());
+    std::vector<std::pair<int, int>> places;
+    for (int i = 0; i < 12; ++i) {
+        int left = 0, top = 0;
+        c.Next(left, top);
+        places.emplace_back(left, top);
+        EXPECT_GE(left, work.Left);
+        EXPECT_GE(top, work.Top);
+        EXPECT_LE(left + 480, work.Right) << "note " << i;
+        EXPECT_LE(top + 360, work.Bottom) << "note " << i;
+    }
+    EXPECT_EQ(std::make_pair(400, 40 + 250), places[0]);
+    // The second passes the bottom: a sixth down, a third further left.
+    EXPECT_EQ(std::make_pair(320, 40 + 680 / 6), places[1]);
+    EXPECT_EQ(std::make_pair(400, 40 + 680 / 6 + 80), places[2]) << "a step of 40 at 96 dots per inch";
+    for (size_t i = 1; i < places.size(); ++i) EXPECT_NE(places[i - 1], places[i]) << "two notes in one place";
+    // The work area shrank to less than a note: the note starts at its
+    // top left.
+    c.SetScreen(TNoteScreen{TRect32{0, 0, 400, 300}, 192});
+    int left = -1, top = -1;
+    c.Next(left, top);
+    EXPECT_EQ(0, left);
+    EXPECT_EQ(0, top);
 }
 
 TEST(Notes, WindowListAndMessages) {
