@@ -9,6 +9,7 @@
 #include "gcl/rtl/Files.h"
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <set>
 #include <thread>
@@ -793,6 +794,21 @@ TEST(MainShell, ASaveGoesThroughWhileAnotherProgramReadsTheFile) {
     EXPECT_EQ(test::FileNamesIn(app.Dir()), std::set<std::string>{"db.kpx"});
 }
 
+// Holds a save that has moved the old file aside until another thread's
+// rename over the name has happened (bounded).
+class TRenameComesFirst final : public IFileMoments {
+public:
+    explicit TRenameComesFirst(const std::atomic<bool>& renamed) : FRenamed(renamed) {}
+    void Reached(TFileMoment moment, const std::string&) override {
+        if (moment != TFileMoment::SaveMovedAside) return;
+        for (int waited = 0; !FRenamed && waited < 20000; ++waited) Sleep(1);
+        EXPECT_TRUE(FRenamed);
+    }
+
+private:
+    const std::atomic<bool>& FRenamed;
+};
+
 // Another program's rename over the database holds the file for a moment
 // (Windows' rename opens it, and one tried again while refused does so
 // again and again): a check that meets it looks again, and tells of the
@@ -811,6 +827,7 @@ TEST(MainShell, ASaveThatMeetsAnotherProgramsRenameAsksAboutItsChange) {
     // with their version renamed in. Their rename is refused while the
     // check has the file open to read it, and is tried again then, as the
     // programs that replace files do.
+    std::atomic<bool> renamed{false};
     std::thread other([&] {
         while (test::FileNamesIn(app.Dir()).size() < 3) Sleep(1);
         Sleep(20);
@@ -822,9 +839,18 @@ TEST(MainShell, ASaveThatMeetsAnotherProgramsRenameAsksAboutItsChange) {
             if (!moved) Sleep(1);
         }
         EXPECT_TRUE(moved) << GetLastError();
+        renamed = true;
     });
+    // Their rename comes before the new file takes the name, however the
+    // two threads are scheduled: a save that got the old file aside first
+    // waits there for it (without, a thread held back past the whole save
+    // renames over a save that had ended, which is no conflict).
+    TRenameComesFirst first(renamed);
     data.Modified = true;
-    r = SaveDatabase(data, file, At(9, 1, 0), &mine);
+    {
+        gcl::ServiceOverride<IFileMoments> use(FileMoments, first);
+        r = SaveDatabase(data, file, At(9, 1, 0), &mine);
+    }
     other.join();
     EXPECT_FALSE(r.Saved);
     EXPECT_TRUE(r.Conflict);
