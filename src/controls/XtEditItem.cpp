@@ -360,14 +360,13 @@ void TXtEditItemViewer::Paint(gcl::TCanvas* Canvas, TRect R, bool IsSelected, bo
     Canvas->GetBrush()->SetColor(info.Enabled ? gcl::clWindow : gcl::clBtnFace);
     Canvas->GetBrush()->SetStyle(gcl::bsClear);
     Canvas->RequiredState({gcl::csHandleValid, gcl::csFontValid, gcl::csBrushValid});
-    const COLORREF given = GetTextColor(Canvas->GetHandle());
+    const gcl::TTextColorScope given(Canvas->GetHandle());
     KeepFieldTextReadable(Canvas->GetHandle(), box, info.Enabled);
     const UINT align = item->GetAlignment() == gcl::taRightJustify ? DT_RIGHT
                        : item->GetAlignment() == gcl::taCenter     ? DT_CENTER
                                                                    : DT_LEFT;
     // The user's text as it stands (no caption conventions apply).
     DrawWideTextRaw(Canvas->GetHandle(), shown, box, 0, align | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
-    SetTextColor(Canvas->GetHandle(), given);  // the canvas takes its font's colour to be the DC's
     Canvas->GetBrush()->SetStyle(gcl::bsSolid);
 }
 

@@ -258,6 +258,21 @@ void KeepTextReadable(HDC dc, const RECT& rect) noexcept;
 // changed, under an ordinary scheme, where the theme's own dim colour or
 // embossing says "disabled".
 bool KeepDisabledTextReadable(HDC dc, const RECT& rect) noexcept;
+// Puts the DC's text colour back as it stood when the scope began: a
+// colour KeepTextReadable or KeepDisabledTextReadable gave way to is the
+// one text's drawn in the scope, while a canvas takes its font's colour to
+// be the DC's still and would hand it on to the next text of that colour.
+class TTextColorScope {
+public:
+    explicit TTextColorScope(HDC dc) noexcept : FDC(dc), FGiven(GetTextColor(dc)) {}
+    ~TTextColorScope() { SetTextColor(FDC, FGiven); }
+    TTextColorScope(const TTextColorScope&) = delete;
+    TTextColorScope& operator=(const TTextColorScope&) = delete;
+
+private:
+    HDC FDC;
+    COLORREF FGiven;
+};
 
 // The colour names ("clRed", "clBtnFace", "clNone", ...), for published
 // colour properties and the text forms below.

@@ -332,9 +332,7 @@ void DrawCaptionText(TCanvas* canvas, const TRect& rect, const std::string& capt
     HDC dc = canvas->GetHandle();
     SetBkMode(dc, TRANSPARENT);
     const bool painting = !(format & DT_CALCRECT);
-    // The colour given way to is this caption's: the canvas takes its
-    // font's colour to be the DC's still.
-    const COLORREF given = GetTextColor(dc);
+    const gcl::TTextColorScope given(dc);
     if (ink == TCaptionInk::Disabled && painting) gcl::KeepDisabledTextReadable(dc, gcl::ToRECT(rect));
     if (rotated) {
         DrawRotatedText(dc, caption, rect, format);
@@ -343,7 +341,6 @@ void DrawCaptionText(TCanvas* canvas, const TRect& rect, const std::string& capt
         if (ink == TCaptionInk::Readable && painting) gcl::KeepTextReadable(dc, r);
         DrawTextA(dc, caption.c_str(), static_cast<int>(caption.size()), &r, format);
     }
-    SetTextColor(dc, given);
     canvas->GetBrush()->SetStyle(gcl::bsSolid);
 }
 

@@ -199,7 +199,7 @@ void TTxDefaultTheme::PaintCaption(TCanvas* canvas, const TRect& rect, const TTx
         canvas->RequiredState(TCanvasState{csHandleValid, csFontValid, csBrushValid});
         HDC dc = canvas->GetHandle();
         SetBkMode(dc, TRANSPARENT);
-        const COLORREF given = GetTextColor(dc);
+        const gcl::TTextColorScope given(dc);
         if (disabled && !(format & DT_CALCRECT)) gcl::KeepDisabledTextReadable(dc, ToRECT(r));
         if (rotated) {
             DrawRotatedText(dc, caption, r, format);
@@ -207,7 +207,6 @@ void TTxDefaultTheme::PaintCaption(TCanvas* canvas, const TRect& rect, const TTx
             RECT wr = ToRECT(r);
             DrawTextA(dc, caption.c_str(), static_cast<int>(caption.size()), &wr, format);
         }
-        SetTextColor(dc, given);  // the canvas takes its font's colour to be the DC's
     };
     const bool toolbarStyle = (itemInfo.ItemOptions & IO_TOOLBARSTYLE) != 0;
     TRect r = rect;
