@@ -1072,7 +1072,9 @@ bool TMainForm::SaveCopyAs(TCopyTarget Target) {
     // since stays.
     const gcl::TFileVersion agreed = gcl::FileVersionOf(fileName);
     gcl::TCommitGuard guard;
-    guard.IsExpected = [&agreed](const std::string& aside) { return agreed.Exists && gcl::FileVersionOf(aside) == agreed; };
+    guard.IsExpected = [&agreed](const std::string& aside, std::intptr_t held) {
+        return agreed.Exists && (held != -1 ? gcl::FileVersionOfHandle(held) : gcl::FileVersionOf(aside)) == agreed;
+    };
     std::string leftAside;
     guard.LeftAside = &leftAside;
     unsigned long error = 0;

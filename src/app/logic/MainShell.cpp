@@ -541,8 +541,9 @@ TSaveResult SaveDatabaseWith(const std::string& fileName, double now, const TFil
         return true;
     };
     if (expected)
-        guard.IsExpected = [&](const std::string& aside) {
-            state = SettledDiskStateOf(*expected, aside, nullptr, true, true);
+        guard.IsExpected = [&](const std::string& aside, std::intptr_t held) {
+            state = held != -1 ? HeldDiskStateOf(*expected, held)
+                               : SettledDiskStateOf(*expected, aside, nullptr, true, true);
             return state == TDiskState::Unchanged;
         };
     guard.Reached = [&fileName](gcl::TCommitStep step) {
@@ -691,6 +692,9 @@ namespace {
 // has just found a plain file under the name, so it is opened without
 // another look (a round trip to a share); should the open fail, the look
 // tells a file gone meanwhile (no file, as before) from an unreadable one.
+TFileStamp StampOfStream(gcl::THandleStream& stream, std::int64_t sizeWanted, gcl::TFileVersion* seen,
+                         bool writersShutOut);
+
 TFileStamp ReadStamp(const std::string& fileName, std::int64_t sizeWanted, bool* unreadable = nullptr,
                      gcl::TFileVersion* seen = nullptr, bool writersShutOut = false, bool knownFile = false) {
     if (!knownFile && !gcl::FileExists(fileName)) return TFileStamp{};
@@ -704,7 +708,16 @@ TFileStamp ReadStamp(const std::string& fileName, std::int64_t sizeWanted, bool*
             if (unreadable) *unreadable = true;
             return TFileStamp{};
         }
-        gcl::TFileStream& stream = *opened;
+        return StampOfStream(*opened, sizeWanted, seen, writersShutOut);
+    } catch (const gcl::Exception&) {
+        return TFileStamp{};
+    }
+}
+
+// ReadStamp of a file open as Stream, read from its start.
+TFileStamp StampOfStream(gcl::THandleStream& stream, std::int64_t sizeWanted, gcl::TFileVersion* seen,
+                         bool writersShutOut) {
+    try {
         if (seen) *seen = gcl::FileVersionOfHandle(stream.GetHandle());
         const std::int64_t size = stream.GetSize();
         if (sizeWanted >= 0 && size != sizeWanted) return TFileStamp{true, static_cast<std::uint64_t>(size), 0};
@@ -766,6 +779,18 @@ TDiskState DiskStateOf(const TFileStamp& stamp, const std::string& fileName, gcl
     if (unreadable) return TDiskState::Unreadable;
     // A file that exists but was not read whole (it grew or shrank under
     // the reading) is not taken for unchanged.
+    if (!now.Exists) return TDiskState::Changed;
+    return now == stamp ? TDiskState::Unchanged : TDiskState::Changed;
+}
+
+TDiskState HeldDiskStateOf(const TFileStamp& stamp, std::intptr_t held) {
+    gcl::THandleStream stream(held);
+    try {
+        stream.Seek(0, gcl::soBeginning);
+    } catch (const gcl::Exception&) {
+        return TDiskState::Unreadable;
+    }
+    const TFileStamp now = StampOfStream(stream, stamp.Exists ? static_cast<std::int64_t>(stamp.Size) : -1, nullptr, true);
     if (!now.Exists) return TDiskState::Changed;
     return now == stamp ? TDiskState::Unchanged : TDiskState::Changed;
 }

@@ -328,6 +328,10 @@ TDiskState DiskStateOf(const TFileStamp& stamp, const std::string& fileName, gcl
 // put there is a change to tell of, not a file held open.
 TDiskState SettledDiskStateOf(const TFileStamp& stamp, const std::string& fileName,
                               gcl::TFileVersion* seen = nullptr, bool writersShutOut = false, bool knownFile = false);
+// DiskStateOf of a file a commit holds open as Held (a handle that reads
+// with every other writer shut out, TCommitGuard::IsExpected): read
+// through it from its start, with no open of its own.
+TDiskState HeldDiskStateOf(const TFileStamp& stamp, std::intptr_t held);
 inline constexpr int UnreadableLooks = 100;  // every 10 ms: a second
 // True when FileName may hold something other than Stamp recorded
 // (DiskStateOf is not Unchanged).

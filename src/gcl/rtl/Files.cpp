@@ -14,6 +14,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace gcl {
@@ -741,17 +742,25 @@ int RemoveStaleTempFiles(const std::string& fileName, int waitMs, TAsideRecovery
 
 namespace {
 
-// A file a commit has moved aside, held while it is aside (HoldFile).
+// A file a commit has moved aside, held while it is aside (HoldFile, or
+// the handle that moved it: MoveAsideHeld).
 class TAsideFile {
 public:
     TAsideFile() = default;
     TAsideFile(const TAsideFile&) = delete;
     TAsideFile& operator=(const TAsideFile&) = delete;
     ~TAsideFile() { Release(); }
-    void Take(std::string path) {
+    // The file at Path, held by Held (-1: held here, when it can be).
+    void Take(std::string path, std::intptr_t held = -1) {
         Release();
         FPath = std::move(path);
-        FHeld = detail::HoldFile(FPath);
+        FHeld = held != -1 ? held : detail::HoldFile(FPath);
+    }
+    // Takes Other's file and hold over; Other names none after.
+    void TakeFrom(TAsideFile& other) {
+        Release();
+        FPath = std::exchange(other.FPath, std::string());
+        FHeld = std::exchange(other.FHeld, std::intptr_t(-1));
     }
     const std::string& Path() const noexcept { return FPath; }
     std::intptr_t Held() const noexcept { return FHeld; }
@@ -762,10 +771,12 @@ public:
         FHeld = -1;
     }
     // False when another program holds the file, sharing no removal (it
-    // stays, and this no longer names it).
+    // stays, and this no longer names it). Removed through its hold when
+    // that may (no second open: a round trip less on a share).
     bool Remove() {
+        const bool marked = FHeld != -1 && !FPath.empty() && detail::MarkHeldForRemoval(FHeld, FPath);
         Release();
-        const bool removed = FPath.empty() || detail::RemoveName(FPath);
+        const bool removed = marked || FPath.empty() || detail::RemoveName(FPath);
         FPath.clear();
         return removed;
     }
@@ -863,7 +874,7 @@ bool TAtomicFileWriter::PutInPlaceGuarded(const TCommitGuard& guard) {
     // aside, it could be left without its name.
     if (!detail::NoReplaceMovesWork(FTemp, detail::AtomicTempName(FFileName, detail::CurrentProcessId(),
                                                                  ProbeNumber++))) {
-        if (FileExists(FFileName) && !guard.IsExpected(FFileName)) {
+        if (FileExists(FFileName) && !guard.IsExpected(FFileName, -1)) {
             RemoveTemp();
             foundAnother();
             return false;
@@ -874,12 +885,16 @@ bool TAtomicFileWriter::PutInPlaceGuarded(const TCommitGuard& guard) {
     for (int round = 0;; ++round) {
         // The file there goes aside under a name of this writer's own, in
         // one rename: whatever file has the name at that moment is moved.
+        // Moved through a handle that holds it from then on where the
+        // file system lets it (one open less), by name elsewhere.
         std::string asideName;
+        std::intptr_t held = -1;
         TMoveResult moved = TMoveResult::TargetExists;
         for (int attempt = 0; attempt < 100 && moved == TMoveResult::TargetExists; ++attempt) {
             asideName = detail::AsideTempName(own, detail::CurrentProcessId(), NextAsideNumber());
             ownNames.push_back(std::make_unique<TOwnAsideName>(asideName));
-            moved = detail::MoveNoReplaceRetried(own, asideName, false);
+            moved = detail::MoveAsideHeld(own, asideName, held);
+            if (moved == TMoveResult::Unsupported) moved = detail::MoveNoReplaceRetried(own, asideName, false);
         }
         removeSuperseded(replaced, std::string());
         // No file there: writing it again replaces nobody's work, unless
@@ -892,9 +907,11 @@ bool TAtomicFileWriter::PutInPlaceGuarded(const TCommitGuard& guard) {
             return false;
         }
         TAsideFile aside;
-        if (hadOld) aside.Take(asideName);
+        if (hadOld) aside.Take(asideName, held);
         reached(TCommitStep::MovedAside);
-        if (hadOld && !guard.IsExpected(asideName)) {
+        // (Only the moving handle shuts writers out: a hold taken after a
+        // move by name lets a writer that had the file open write on.)
+        if (hadOld && !guard.IsExpected(asideName, held)) {
             putBack(aside);
             RemoveTemp();
             foundAnother();
@@ -940,8 +957,7 @@ bool TAtomicFileWriter::PutInPlaceGuarded(const TCommitGuard& guard) {
         }
         if (!note.empty()) detail::RemoveName(note);
         if (put == TMoveResult::TargetExists && round < 2) {
-            aside.Release();
-            if (hadOld) replaced.Take(asideName);
+            if (hadOld) replaced.TakeFrom(aside);
             continue;
         }
         if (put != TMoveResult::TargetExists) {

@@ -181,8 +181,13 @@ struct TCommitGuard {
     std::function<bool()> MayReplace;
     // Given the name the file FileName named was moved to: whether it is
     // the file the caller expects to replace (a missing FileName is not
-    // asked about: writing it again replaces nobody's work).
-    std::function<bool(const std::string& aside)> IsExpected;
+    // asked about: writing it again replaces nobody's work). Held is the
+    // commit's handle on it (-1: none), which reads from any position
+    // while every other writer is shut out (on Windows; natively it only
+    // reads): read through it, the file needs no open of its own, a
+    // round trip less on a share. While it is held, an open of the name
+    // on Windows shares removal, or is refused.
+    std::function<bool(const std::string& aside, std::intptr_t held)> IsExpected;
     // Told of each step reached (tests).
     std::function<void(TCommitStep)> Reached;
     // Set (when given) to whether the commit failed because another file
@@ -432,6 +437,19 @@ bool RemoveName(const std::string& path) noexcept;
 // a mark), asked in place of the names: a round trip less each on a share.
 bool CopyReadOnlyFlag(const std::string& from, const std::string& to, std::intptr_t fromHeld = -1,
                       std::intptr_t toHeld = -1) noexcept;
+// MoveNoReplace of From to To, a name of the caller's own, through a
+// handle that holds the file from then on as HoldFile does and also reads
+// it, sharing reading only (no program writes it while it is held), and
+// may remove it (MarkHeldForRemoval): Held receives it when the move is
+// made (-1 otherwise). Moving, holding and reading take one open: a round
+// trip each less on a share. Unsupported (nothing done) where the file
+// cannot be held so (another program has it open for writing or sharing
+// no removal, a link, natively always): the caller moves it by name.
+TMoveResult MoveAsideHeld(const std::string& from, const std::string& to, std::intptr_t& held) noexcept;
+// Marks the name Path of the file Held holds (MoveAsideHeld) for removal
+// when Held closes, read-only or not; false when Held may not (another
+// hold, natively always), for the caller to remove it by name.
+bool MarkHeldForRemoval(std::intptr_t held, const std::string& path) noexcept;
 // Whether process Pid runs now (true when the system does not say).
 bool ProcessRuns(unsigned long pid) noexcept;
 // MoveNoReplace, tried again for a moment while another program holds

@@ -559,6 +559,14 @@ bool CopyReadOnlyFlag(const std::string& from, const std::string& to, std::intpt
     return stat(from.c_str(), &st) == 0 && chmod(to.c_str(), st.st_mode & 07777) == 0;
 }
 
+// (A hold here is a lock that moves nothing: the move is by name.)
+TMoveResult MoveAsideHeld(const std::string&, const std::string&, std::intptr_t& held) noexcept {
+    held = -1;
+    return TMoveResult::Unsupported;
+}
+
+bool MarkHeldForRemoval(std::intptr_t, const std::string&) noexcept { return false; }
+
 bool ProcessRuns(unsigned long pid) noexcept {
     // Ids this system never gives a process (kill would reach a group).
     if (pid == 0 || pid > static_cast<unsigned long>(INT_MAX)) return true;

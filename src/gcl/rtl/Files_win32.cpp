@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <vector>
 
 namespace gcl {
@@ -856,6 +857,59 @@ bool RemoveName(const std::string& path) noexcept {
         if (h != INVALID_HANDLE_VALUE) return RemoveOpened(h, name);
         const DWORD error = GetLastError();
         return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+    } catch (...) {
+        return false;
+    }
+}
+
+TMoveResult MoveAsideHeld(const std::string& from, const std::string& to, std::intptr_t& held) noexcept {
+    held = -1;
+    HANDLE h = INVALID_HANDLE_VALUE;
+    try {
+        const std::wstring source = UnlimitedPath(from), target = UnlimitedPath(to);
+        if (source.empty() || target.empty()) return TMoveResult::Unsupported;
+        // (A link is opened as such, and then moved by name: its file may
+        // be elsewhere, and only the link has the name.)
+        h = CreateFileW(source.c_str(), GENERIC_READ | DELETE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                        FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+        if (h == INVALID_HANDLE_VALUE) return TMoveResult::Unsupported;
+        FILE_BASIC_INFO basic{};
+        if (!GetFileInformationByHandleEx(h, FileBasicInfo, &basic, sizeof basic) ||
+            (basic.FileAttributes &
+             (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE))) {
+            CloseHandle(h);
+            return TMoveResult::Unsupported;
+        }
+        const DWORD nameBytes = DWORD(target.size() * sizeof(wchar_t));
+        std::vector<unsigned char> buffer(sizeof(FILE_RENAME_INFO) + nameBytes, 0);
+        auto* rename = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+        // (Zeroed: no replacing, no root folder.)
+        rename->FileNameLength = nameBytes;
+        std::memcpy(rename->FileName, target.c_str(), nameBytes);
+        if (!SetFileInformationByHandle(h, FileRenameInfo, rename, DWORD(buffer.size()))) {
+            const DWORD error = GetLastError();
+            CloseHandle(h);
+            // Another file has the name; any other refusal is the move by
+            // name's to tell.
+            if (MoveResultOf(error) == TMoveResult::TargetExists) {
+                SetLastError(error);
+                return TMoveResult::TargetExists;
+            }
+            return TMoveResult::Unsupported;
+        }
+        LockMark(h);
+        held = reinterpret_cast<std::intptr_t>(h);
+        return TMoveResult::Moved;
+    } catch (...) {  // out of memory
+        if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+        return TMoveResult::Unsupported;
+    }
+}
+
+bool MarkHeldForRemoval(std::intptr_t held, const std::string& path) noexcept {
+    try {
+        const std::wstring name = UnlimitedPath(path);
+        return held != -1 && !name.empty() && MarkForRemoval(reinterpret_cast<HANDLE>(held), name);
     } catch (...) {
         return false;
     }

@@ -419,14 +419,28 @@ TEST(MainShell, ASaveKeepsAReadOnlyFlagSetMeanwhileAndLeavesNothingAside) {
     TToolAt holding(TFileMoment::SaveInPlace, TToolAt::TAct::HoldAside, app.Dir());
     r = save(holding, "Mine 3");
     EXPECT_TRUE(r.Saved) << r.Message;
+#ifdef _WIN32
+    // The save holds the file aside, sharing no removal, until it has
+    // removed it: the tool is refused it, and nothing is left.
+    ASSERT_TRUE(holding.Held);
+    EXPECT_FALSE(holding.Held->Held()) << "the tool took the file aside from the save";
+    EXPECT_EQ(r.LeftAside, "");
+    EXPECT_EQ(test::FileNamesIn(app.Dir()), std::set<std::string>{"db.kpx"});
+    // (Where the save could not hold it so, the message reads:)
+    holding.Aside = app.File("db.kpx.1-2.aside");
+    r.LeftAside = holding.Aside;
+#else
     ASSERT_TRUE(holding.Held && holding.Held->Held());
     EXPECT_EQ(r.LeftAside, holding.Aside);
+#endif
     EXPECT_EQ(LeftAsideMessage(file, r.LeftAside),
               "The database was saved to: " + file + "\r\nThe earlier version it set aside, " + holding.Aside +
                   ", could not be removed yet: another program holds it open. Qelvo removes it at a save after that "
                   "program lets it go; nothing was lost.");
+#ifndef _WIN32
     EXPECT_TRUE(gcl::FileExists(holding.Aside));
     EXPECT_FALSE(gcl::HasFileMovedAside(file));
+#endif
     holding.Held.reset();
     r = save(none, "Mine 4");
     EXPECT_TRUE(r.Saved) << r.Message;

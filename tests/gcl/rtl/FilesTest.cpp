@@ -43,6 +43,17 @@ std::set<std::string> Entries(const std::string& folder, int attr = faAnyFile) {
     return names;
 }
 
+// The bytes of the file a guarded commit moved aside to Aside, read as
+// IsExpected may: through the commit's hold Held when it has one.
+std::string HeldBytes(const std::string& aside, std::intptr_t held) {
+    if (held == -1) return ReadFileBytes(aside);
+    THandleStream stream(held);
+    stream.Seek(0, soBeginning);
+    std::string bytes(static_cast<size_t>(stream.GetSize()), '\0');
+    bytes.resize(static_cast<size_t>(stream.Read(bytes.data(), static_cast<int32_t>(bytes.size()))));
+    return bytes;
+}
+
 void LinkFile(const std::string& existing, const std::string& newName) {
 #ifdef _WIN32
     ASSERT_TRUE(CreateHardLinkA(newName.c_str(), existing.c_str(), nullptr));
@@ -652,8 +663,8 @@ TEST(FilesTest, AGuardedCommitNeverReplacesAnotherWritersFile) {
         std::vector<TCommitStep> reached;
         bool foundAnother = false;
         TCommitGuard guard;
-        guard.IsExpected = [&](const std::string& aside) {
-            asked.push_back(ReadFileBytes(aside));
+        guard.IsExpected = [&](const std::string& aside, std::intptr_t held) {
+            asked.push_back(HeldBytes(aside, held));
             // Aside under a name of the writer's own; the name is free.
             EXPECT_NE(aside, target);
             EXPECT_FALSE(FileExists(target) && ReadFileBytes(target) == asked.back());
@@ -685,7 +696,7 @@ TEST(FilesTest, AGuardedCommitNeverReplacesAnotherWritersFile) {
     std::vector<TCommitStep> reached;
     bool foundAnother = true;
     TCommitGuard guard;
-    guard.IsExpected = [](const std::string& aside) { return ReadFileBytes(aside) == "old"; };
+    guard.IsExpected = [](const std::string& aside, std::intptr_t held) { return HeldBytes(aside, held) == "old"; };
     guard.Reached = [&](TCommitStep at) { reached.push_back(at); };
     guard.FoundAnother = &foundAnother;
     {
@@ -701,7 +712,7 @@ TEST(FilesTest, AGuardedCommitNeverReplacesAnotherWritersFile) {
     // No file to move aside: nothing to ask about, the new file takes the
     // name; MayReplace's No still leaves everything as it was.
     ASSERT_TRUE(DeleteFile(target));
-    guard.IsExpected = [](const std::string&) {
+    guard.IsExpected = [](const std::string&, std::intptr_t) {
         ADD_FAILURE() << "asked about a file that was not there";
         return false;
     };
@@ -731,7 +742,7 @@ TEST(FilesTest, AGuardedCommitLeavesANameWhoseSaveWasCutShort) {
     qelvo::test::WriteTestFile(aside, "old");
     bool foundAnother = false;
     TCommitGuard guard;
-    guard.IsExpected = [](const std::string&) { return true; };
+    guard.IsExpected = [](const std::string&, std::intptr_t) { return true; };
     guard.FoundAnother = &foundAnother;
     {
         TAtomicFileWriter file(target);
@@ -759,7 +770,7 @@ TEST(FilesTest, AReadOnlyFlagSetDuringAGuardedCommitStaysWithTheFileAndNothingIs
         SCOPED_TRACE(static_cast<int>(step));
         ASSERT_TRUE(WriteFileAtomic(target, "old", 3));
         TCommitGuard guard;
-        guard.IsExpected = [](const std::string& aside) { return ReadFileBytes(aside) == "old"; };
+        guard.IsExpected = [](const std::string& aside, std::intptr_t held) { return HeldBytes(aside, held) == "old"; };
         guard.Reached = [&](TCommitStep at) {
             if (at != step) return;
             // (Moved aside, the file is reached by its aside name only.)
@@ -801,9 +812,9 @@ TEST(FilesTest, AFileAsideHeldWhenTheCommitWouldRemoveItGoesLaterAndNoneIsKeptTw
     std::unique_ptr<qelvo::test::THeldFile> held;
     std::string aside, left;
     TCommitGuard guard;
-    guard.IsExpected = [&aside](const std::string& file) {
+    guard.IsExpected = [&aside](const std::string& file, std::intptr_t held) {
         aside = file;
-        return ReadFileBytes(file) == "old";
+        return HeldBytes(file, held) == "old";
     };
     guard.Reached = [&](TCommitStep at) {
         if (at == TCommitStep::InPlace) held = std::make_unique<qelvo::test::THeldFile>(aside);
@@ -814,6 +825,16 @@ TEST(FilesTest, AFileAsideHeldWhenTheCommitWouldRemoveItGoesLaterAndNoneIsKeptTw
         ASSERT_TRUE(file.Write("new", 3));
         EXPECT_TRUE(file.Commit(guard));
     }
+#ifdef _WIN32
+    // Here the commit holds the file aside, sharing no removal, until it
+    // has removed it: the tool is refused it, and nothing is left. (The
+    // rest holds where the commit moves the file by name.)
+    ASSERT_TRUE(held);
+    EXPECT_FALSE(held->Held()) << "the tool took the file aside from the commit";
+    EXPECT_EQ(left, "");
+    EXPECT_EQ(Entries(dir.Path()), std::set<std::string>{"tasks.kpx"});
+    held.reset();
+#else
     ASSERT_TRUE(held && held->Held());
     EXPECT_EQ(left, aside);
     EXPECT_EQ(ReadFileBytes(target), "new");
@@ -826,6 +847,7 @@ TEST(FilesTest, AFileAsideHeldWhenTheCommitWouldRemoveItGoesLaterAndNoneIsKeptTw
     EXPECT_TRUE(RecoverCutShortSave(target, 0).Kept.empty());
     EXPECT_EQ(Entries(dir.Path()), std::set<std::string>{"tasks.kpx"});
     EXPECT_TRUE(TakeRecoveredCopies().empty());
+#endif
 
     const std::string linked = detail::AsideTempName(target, 1, 930000000);
     const std::string copy = dir.File("tasks (recovered).kpx");
@@ -912,8 +934,8 @@ TEST(FilesTest, WithoutLinksOrARefusingRenameAGuardedCommitReplacesInOneStep) {
     std::vector<std::string> asked;
     bool foundAnother = false;
     TCommitGuard guard;
-    guard.IsExpected = [&](const std::string& file) {
-        asked.push_back(ReadFileBytes(file));
+    guard.IsExpected = [&](const std::string& file, std::intptr_t held) {
+        asked.push_back(HeldBytes(file, held));
         return asked.back() == "old";
     };
     guard.Reached = [&](TCommitStep) { EXPECT_TRUE(FileExists(target)) << "the name left without its file"; };
@@ -968,9 +990,21 @@ TEST(FilesTest, ASavesTemporaryFileIsMarkedWhileItIsNeeded) {
         EXPECT_TRUE(detail::MarkedInUse(temp));
         EXPECT_TRUE(detail::TempFileWriterMayRun(temp, elsewhere));
         TCommitGuard guard;
-        guard.IsExpected = [&](const std::string& aside) {
+        guard.IsExpected = [&](const std::string& aside, std::intptr_t held) {
             EXPECT_TRUE(detail::MarkedInUse(temp)) << "unmarked while the commit runs";
             EXPECT_TRUE(detail::MarkedInUse(aside)) << "the file aside unmarked";
+#ifdef _WIN32
+            // Held by the handle that moved it, which reads it with every
+            // other writer shut out.
+            EXPECT_NE(held, -1);
+            const HANDLE writer = CreateFileA(aside.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                              nullptr, OPEN_EXISTING, 0, nullptr);
+            EXPECT_EQ(writer, INVALID_HANDLE_VALUE) << "written while the commit reads it";
+            if (writer != INVALID_HANDLE_VALUE) CloseHandle(writer);
+            EXPECT_EQ(HeldBytes(aside, held), "old");
+#else
+            (void)held;
+#endif
             return true;
         };
         EXPECT_TRUE(file.Commit(guard));
@@ -1024,7 +1058,7 @@ TEST(FilesTest, WithoutLinksAFileAsideOfAFinishedSaveIsToldFromOneOfASaveCutShor
     TPulledNoLinksDrive drive;
     ASSERT_TRUE(detail::NoReplaceMovesWork(target, target + ".1-4000000000.tmp"));
     TCommitGuard guard;
-    guard.IsExpected = [](const std::string&) { return true; };
+    guard.IsExpected = [](const std::string&, std::intptr_t) { return true; };
     guard.Reached = [&](TCommitStep step) {
         if (step == TCommitStep::InPlace) drive.Pull();
     };
@@ -1093,8 +1127,8 @@ TEST(FilesTest, AFileReachedByItsShortNameIsCommittedUnderItsOwnNameAndGuarded) 
     int asked = 0;
     bool foundAnother = false;
     TCommitGuard guard;
-    guard.IsExpected = [&](const std::string& file) {
-        const bool expected = ReadFileBytes(file) == "old";
+    guard.IsExpected = [&](const std::string& file, std::intptr_t held) {
+        const bool expected = HeldBytes(file, held) == "old";
         if (asked++ == 0) {
             writeWide(folder + L"theirs.tmp", "theirs");
             EXPECT_TRUE(MoveFileExW((folder + L"theirs.tmp").c_str(), tokyo.c_str(), MOVEFILE_REPLACE_EXISTING));
@@ -1111,7 +1145,7 @@ TEST(FilesTest, AFileReachedByItsShortNameIsCommittedUnderItsOwnNameAndGuarded) 
     EXPECT_EQ(readWide(tokyo), "theirs");
     EXPECT_EQ(Entries(dir.Path()).size(), 1u);
     // Nothing in between: the new file under the file's own name.
-    guard.IsExpected = [](const std::string& file) { return ReadFileBytes(file) == "theirs"; };
+    guard.IsExpected = [](const std::string& file, std::intptr_t held) { return HeldBytes(file, held) == "theirs"; };
     {
         TAtomicFileWriter file(AnsiFilePath(tokyo));
         ASSERT_TRUE(file.Write("new", 3));
