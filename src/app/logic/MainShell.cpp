@@ -293,11 +293,15 @@ private:
 
 } // namespace
 
-gcl::TAsideRecovery RecoverDatabaseFile(const std::string& fileName, TFileMoment waits, bool tellName) {
+gcl::TAsideRecovery RecoverDatabaseFile(const std::string& fileName, TFileMoment waits, bool tellName,
+                                        TStaleTemps temps) {
     // The same look at the folder removes the temporary files of saves
     // long gone.
     gcl::TAsideRecovery recovery;
-    gcl::RemoveStaleTempFiles(fileName, 0, recovery, tellName);
+    if (temps == TStaleTemps::Leave && !tellName)
+        recovery = gcl::RecoverCutShortSave(fileName, 0);
+    else
+        gcl::RemoveStaleTempFiles(fileName, 0, recovery, tellName);
     if (!recovery.Held) return recovery;
     FileMoments->Reached(waits, fileName);
     gcl::TAsideRecovery waited = gcl::RecoverCutShortSave(fileName);
@@ -475,7 +479,10 @@ TSaveResult SaveDatabaseWith(const std::string& fileName, double now, const TFil
         if (recovered) return !recoveryHeld;
         recovered = true;
         try {
-            const gcl::TAsideRecovery recovery = RecoverDatabaseFile(fileName, TFileMoment::SaveWaits);
+            // (Late, the folder holds this save's own temporary file, which
+            // is no leftover to ask about.)
+            const gcl::TAsideRecovery recovery = RecoverDatabaseFile(
+                fileName, TFileMoment::SaveWaits, false, recoverLate ? TStaleTemps::Leave : TStaleTemps::Remove);
             recoveryHeld = recovery.Held;
             putBackReadOnly = recovery.PutBack && recoverLate && gcl::detail::IsReadOnlyFile(fileName);
         } catch (...) {
