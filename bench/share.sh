@@ -34,4 +34,4 @@ finish() { rm -f "$LINK"; fusermount3 -u "$MNT" 2>/dev/null || umount -l "$MNT";
 trap finish EXIT
 echo "delay $DELAY" > "$MNT/.slowfs"
 bench_load
-wine "$HARNESS" "$(winepath -w "$WORK/program")" 'Q:\' "$(winepath -w "$WORK/backing")" "$RUNS" | tr -d '\r'
+wine "$HARNESS" "$(winepath -w "$WORK/program")" 'Q:\' "$(winepath -w "$WORK/backing")" "$RUNS" "$DELAY" | tr -d '\r'

@@ -6,7 +6,9 @@
 // done here by plain calls. The share is the tests' slowfs (share.sh
 // mounts it as DRIVE, with a delay per operation); its count is read from
 // its switch board before and after each step.
-//   share_bench PROGRAM_FOLDER DRIVE BACKING RUNS
+//   share_bench PROGRAM_FOLDER DRIVE BACKING RUNS [DELAY]
+// With DELAY (the share's delay in ms, which it sets back), each run also
+// times a start with no delay: what the window itself takes.
 // PROGRAM_FOLDER holds qelvo.exe and settings.ini naming DRIVE\todo.kpx
 // as the default database; BACKING is the folder under the share (as a
 // local path), where the harness looks for the save's end without asking
@@ -134,17 +136,44 @@ void Print(const char* what, const TFigures& program, const TFigures& floor) {
                 pt, fo, ft, fo > 0 ? po / fo : 0.0, ft > 0 ? pt / ft : 0.0);
 }
 
+// Starts qelvo.exe in Folder and waits for its main window (Main).
+bool StartProgram(const std::string& folder, PROCESS_INFORMATION& pi, HWND& main) {
+    STARTUPINFOA si{};
+    si.cb = sizeof si;
+    pi = PROCESS_INFORMATION{};
+    std::string line = "\"" + folder + "\\qelvo.exe\"";
+    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &si, &pi)) {
+        std::fprintf(stderr, "share_bench: qelvo.exe does not start\n");
+        return false;
+    }
+    main = nullptr;
+    if (!WaitFor([&] { return (main = ShownWindow(pi.dwProcessId, "TMainForm")) != nullptr; }, 120)) {
+        std::fprintf(stderr, "share_bench: no main window\n");
+        TerminateProcess(pi.hProcess, 1);
+        return false;
+    }
+    return true;
+}
+
+void EndProgram(PROCESS_INFORMATION& pi) {
+    TerminateProcess(pi.hProcess, 0);
+    WaitForSingleObject(pi.hProcess, 10000);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     if (argc < 5) {
-        std::fprintf(stderr, "usage: share_bench PROGRAM_FOLDER DRIVE BACKING RUNS\n");
+        std::fprintf(stderr, "usage: share_bench PROGRAM_FOLDER DRIVE BACKING RUNS [DELAY]\n");
         return 2;
     }
     const std::string folder = argv[1];
     Drive = argv[2];
     const std::string backing = argv[3];
     const int runs = std::atoi(argv[4]);
+    const std::string delay = argc > 5 ? argv[5] : "";
     const std::string database = Drive + "todo.kpx";
     const std::string floorFile = Drive + "floor.kpx";
     const std::string bytes = FloorRead(database);
@@ -159,6 +188,7 @@ int main(int argc, char** argv) {
         CloseHandle(h);
     }
     TFigures floorSave, floorRead, save, start;
+    std::vector<double> undelayedStart;
     for (int run = 0; run < runs; ++run) {
         Control("reset");
         double t = Now();
@@ -175,22 +205,11 @@ int main(int argc, char** argv) {
         floorRead.Ops.push_back(double(Operations()));
 
         // The program's start, until its main window shows.
-        STARTUPINFOA si{};
-        si.cb = sizeof si;
         PROCESS_INFORMATION pi{};
-        std::string line = "\"" + folder + "\\qelvo.exe\"";
+        HWND main = nullptr;
         Control("reset");
         t = Now();
-        if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &si, &pi)) {
-            std::fprintf(stderr, "share_bench: qelvo.exe does not start\n");
-            return 1;
-        }
-        HWND main = nullptr;
-        if (!WaitFor([&] { return (main = ShownWindow(pi.dwProcessId, "TMainForm")) != nullptr; }, 120)) {
-            std::fprintf(stderr, "share_bench: no main window\n");
-            TerminateProcess(pi.hProcess, 1);
-            return 1;
-        }
+        if (!StartProgram(folder, pi, main)) return 1;
         start.Times.push_back(Now() - t);
         start.Ops.push_back(double(Operations()));
         WaitForInputIdle(pi.hProcess, 10000);
@@ -209,13 +228,24 @@ int main(int argc, char** argv) {
         }
         save.Times.push_back(Now() - t);
         save.Ops.push_back(double(Operations()));
-        TerminateProcess(pi.hProcess, 0);
-        WaitForSingleObject(pi.hProcess, 10000);
-        CloseHandle(pi.hThread);
-        CloseHandle(pi.hProcess);
+        EndProgram(pi);
+
+        // The same start with no delay: the time the window itself takes,
+        // which no share adds to.
+        if (!delay.empty()) {
+            Control("delay 0");
+            t = Now();
+            if (!StartProgram(folder, pi, main)) return 1;
+            undelayedStart.push_back(Now() - t);
+            EndProgram(pi);
+            Control(("delay " + delay).c_str());
+        }
     }
     std::printf("medians of %d runs, %zu bytes:\n", runs, bytes.size());
     Print("save", save, floorSave);
     Print("start", start, floorRead);
+    if (!undelayedStart.empty())
+        std::printf("start with no delay: program %.3f s (the window's own time; floor and ratio as above)\n",
+                    Median(undelayedStart));
     return 0;
 }

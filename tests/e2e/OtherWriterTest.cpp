@@ -441,9 +441,9 @@ const std::vector<std::string> SaveMoments = {"save-started",      "save-temp-wr
 // save cut short again, taller with each copy. Now the save removes the
 // file it moved aside, read-only or not, and the new file keeps the flag
 // the tool set until the tool clears it; nothing is left beside the
-// database and nothing is said. A file aside another program holds open
-// when the save would remove it is told of once and removed by the next
-// save. Then the flag comes and goes at random moments of 20 saves: each
+// database and nothing is said. A tool that would hold the file aside
+// open when the save removes it is refused it, and nothing stays. Then
+// the flag comes and goes at random moments of 20 saves: each
 // time the folder holds the database alone, with the flag the tool gave
 // it last, and the tasks of every save that was not refused (a save
 // refused because the file was read-only when it began says so).
@@ -487,45 +487,28 @@ TEST(OtherWriterScenario, AReadOnlyFlagSetDuringASaveLeavesNothingAsideAndStaysU
         }
     }
     {
-        SCOPED_TRACE("the file aside held open when the save would remove it");
-        // The tool holds each file aside it finds at the moment the new
-        // file is in place, sharing no removal, for two saves.
-        std::vector<HANDLE> held;
-        std::vector<std::string> heldNames;
-        const auto holdNewAside = [&] {
+        SCOPED_TRACE("the file aside, which a tool would hold when the save removes it");
+        // The save holds the file it moved aside, sharing no removal, from
+        // the move to the removal: a tool that would open it meanwhile
+        // sharing no removal (to upload it) is refused, and nothing stays.
+        const auto refusedTheAside = [&] {
             for (const std::string& name : FolderFileNames(p.PathOf("Data"))) {
                 if (name.size() < 6 || name.compare(name.size() - 6, 6, ".aside") != 0) continue;
-                if (std::find(heldNames.begin(), heldNames.end(), name) != heldNames.end()) continue;
                 const HANDLE h = CreateFileA(p.PathOf("Data\\" + name).c_str(), GENERIC_READ,
                                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
-                if (h == INVALID_HANDLE_VALUE) return false;
-                held.push_back(h);
-                heldNames.push_back(name);
-                return true;
+                if (h == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_SHARING_VIOLATION;
+                CloseHandle(h);
+                return false;
             }
             return false;
         };
-        for (int save = 5; save <= 6; ++save) {
-            titles.push_back("Mine " + std::to_string(save));
-            AddTask(p, titles.back());
-            {
-                TActsAtMoments tool(prefix, {{"save-in-place", holdNewAside}});
-                Key(p, 'S', Ctrl);
-                ASSERT_EQ(tool.Done(), std::vector<bool>{true});
-            }
-            // Said by the first save only.
-            if (save == 5)
-                ASSERT_TRUE(Answer(p, "could not be removed yet: another program holds it open", "OK"));
-            else
-                EXPECT_TRUE(p.NoDialogFor(200)) << BoxText(p);
-            EXPECT_EQ(TitlesIn(db), titles);
-            for (const std::string& name : heldNames) EXPECT_TRUE(FileExists(p.PathOf("Data\\" + name))) << name;
-        }
-        for (HANDLE h : held) CloseHandle(h);
-        // Let go: the next save removes both, and no copy is made of either.
-        titles.push_back("Mine 7");
+        titles.push_back("Mine 5");
         AddTask(p, titles.back());
-        Key(p, 'S', Ctrl);
+        {
+            TActsAtMoments tool(prefix, {{"save-in-place", refusedTheAside}});
+            Key(p, 'S', Ctrl);
+            ASSERT_EQ(tool.Done(), std::vector<bool>{true}) << "the tool took the file aside from the save";
+        }
         EXPECT_TRUE(p.NoDialogFor(200)) << BoxText(p);
         EXPECT_EQ(TitlesIn(db), titles);
         EXPECT_TRUE(onlyTheDatabase()) << Listed(FolderFileNames(p.PathOf("Data")));
