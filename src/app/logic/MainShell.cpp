@@ -299,7 +299,7 @@ gcl::TAsideRecovery RecoverDatabaseFile(const std::string& fileName, TFileMoment
     // long gone.
     gcl::TAsideRecovery recovery;
     if (temps == TStaleTemps::Leave && !tellName)
-        recovery = gcl::RecoverCutShortSave(fileName, 0);
+        recovery = gcl::RecoverCutShortSave(fileName, 0, true);
     else
         gcl::RemoveStaleTempFiles(fileName, 0, recovery, tellName);
     if (!recovery.Held) return recovery;

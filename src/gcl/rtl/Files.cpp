@@ -384,7 +384,7 @@ TLeftovers LeftoversOf(const std::string& fileName, bool withName, const char* s
 // The files of FileName's folder named as temporary files of FileName
 // with Suffix (AsideSuffix or TempSuffix).
 std::vector<TTempFile> TempFilesOf(const std::string& fileName, const std::string& suffix) {
-    TLeftovers found = LeftoversOf(fileName, false, suffix.c_str());
+    TLeftovers found = LeftoversOf(fileName, false);
     return std::move(suffix == AsideSuffix ? found.Aside : found.Temp);
 }
 
@@ -602,8 +602,7 @@ namespace {
 // RecoverCutShortSave; Temps: the temporary files of FileName its last
 // look at the folder found, when it looked for them (WantTemps, or
 // TellName); TellName: the look tells what the name is
-// (TAsideRecovery::Name). A look for the files aside alone spares the
-// attributes of temporary files there, a running save's own among them.
+// (TAsideRecovery::Name).
 TAsideRecovery RecoverCutShortSave(const std::string& fileName, int waitMs,
                                    std::optional<std::vector<TTempFile>>& temps, bool tellName,
                                    bool wantTemps) noexcept {
@@ -720,9 +719,9 @@ TAsideRecovery RecoverCutShortSave(const std::string& fileName, int waitMs,
 
 } // namespace
 
-TAsideRecovery RecoverCutShortSave(const std::string& fileName, int waitMs) noexcept {
+TAsideRecovery RecoverCutShortSave(const std::string& fileName, int waitMs, bool asidesAlone) noexcept {
     std::optional<std::vector<TTempFile>> temps;
-    return RecoverCutShortSave(fileName, waitMs, temps, false, false);
+    return RecoverCutShortSave(fileName, waitMs, temps, false, !asidesAlone);
 }
 
 int RemoveStaleTempFiles(const std::string& fileName) noexcept {
