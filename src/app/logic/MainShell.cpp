@@ -368,6 +368,24 @@ TLoadResult LoadDatabaseFile(TuData& data, const std::string& fileName, bool fil
             return false;
         }
     };
+    // A file another program holds for a moment, sharing no reading (a
+    // save removing the temporary name of the file it has just put in
+    // place, a rename), is read once it lets go, within a second: only
+    // one still held then is told of. One that opens and still fails is
+    // damaged, which no wait mends.
+    const auto loadSettled = [&] {
+        bool loadedNow = load();
+        for (int look = 0; !loadedNow && !result.TooLarge && look < UnreadableLooks && gcl::FileExists(fileName);
+             ++look) {
+            if (FileOpensForReading(fileName)) {
+                read = TStampHasher();
+                loadedNow = load();
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return loadedNow;
+    };
     // A file the start has just found, its folder looked at for what a
     // save cut short left, is read at once: on a share each look is a
     // round trip. One gone since (another PC's save moves it aside for a
@@ -376,7 +394,7 @@ TLoadResult LoadDatabaseFile(TuData& data, const std::string& fileName, bool fil
     gcl::TPathKind kind = gcl::TPathKind::File;
     bool loaded = false;
     if (fileSeen) {
-        loaded = load();
+        loaded = loadSettled();
         if (!loaded && !result.TooLarge) kind = gcl::PathKindOf(fileName);
     }
     if (!fileSeen || kind == gcl::TPathKind::Missing) {
@@ -386,7 +404,7 @@ TLoadResult LoadDatabaseFile(TuData& data, const std::string& fileName, bool fil
         // (The recovery never takes a file from its name.)
         kind = recovery.Name == gcl::TPathKind::Unknown || gcl::IsDeviceName(fileName) ? gcl::PathKindOf(fileName)
                                                                                       : recovery.Name;
-        if (!held && kind == gcl::TPathKind::File) loaded = load();
+        if (!held && kind == gcl::TPathKind::File) loaded = loadSettled();
     }
     if (held) {
         result.Held = true;

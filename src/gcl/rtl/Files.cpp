@@ -992,7 +992,22 @@ TMoveResult MoveNoReplaceRetried(const std::string& from, const std::string& to,
     }
 }
 
+bool RemoveNameRetried(const std::string& path) noexcept {
+    for (int attempt = 0;; ++attempt) {
+        if (RemoveName(path)) return true;
+        if (WriteFailureOfCode(LastSystemError()) != TWriteFailure::InUse || attempt == 200) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
 } // namespace detail
+
+void TAtomicFileWriter::RemoveTemp() noexcept {
+    const unsigned long saved = detail::LastSystemError();
+    if (!FTemp.empty()) detail::RemoveNameRetried(FTemp);
+    FTemp.clear();
+    detail::SetLastSystemError(saved);
+}
 
 void TAtomicFileWriter::Fail(unsigned long code) noexcept {
     unsigned long none = 0;

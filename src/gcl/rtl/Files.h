@@ -436,6 +436,11 @@ extern TPosixMoveCalls PosixMoveCalls;
 // false when it stays (another program holds the file, sharing no
 // removal), with the system's error code.
 bool RemoveName(const std::string& path) noexcept;
+// RemoveName, tried again for a moment while another program holds the
+// file, sharing no removal: a program reading the file under another of
+// its names (another copy's load of the file a save put in place, whose
+// temporary name goes last) holds it for as long as the read takes.
+bool RemoveNameRetried(const std::string& path) noexcept;
 // Gives the file To the read-only flag the file From has now (natively
 // From's permissions). False when either cannot be asked or set. FromHeld
 // and ToHeld (-1: none) are handles open on them that may read (HoldFile,
@@ -447,9 +452,10 @@ bool CopyReadOnlyFlag(const std::string& from, const std::string& to, std::intpt
 // it, sharing reading only (no program writes it while it is held), and
 // may remove it (MarkHeldForRemoval): Held receives it when the move is
 // made (-1 otherwise). Moving, holding and reading take one open: a round
-// trip each less on a share. Unsupported (nothing done) where the file
-// cannot be held so (another program has it open for writing or sharing
-// no removal, a link, natively always): the caller moves it by name.
+// trip each less on a share. SourceMissing when From names no file;
+// Unsupported (nothing done) where the file cannot be held so (another
+// program has it open for writing or sharing no removal, a link,
+// natively always): the caller moves it by name.
 TMoveResult MoveAsideHeld(const std::string& from, const std::string& to, std::intptr_t& held) noexcept;
 // Marks the name Path of the file Held holds (MoveAsideHeld) for removal
 // when Held closes, read-only or not; false when Held may not (another

@@ -332,13 +332,6 @@ bool TAtomicFileWriter::Replace() noexcept {
     return true;
 }
 
-void TAtomicFileWriter::RemoveTemp() noexcept {
-    const int saved = errno;
-    if (!FTemp.empty()) detail::RemoveName(FTemp);
-    FTemp.clear();
-    errno = saved;
-}
-
 void TAtomicFileWriter::Abort() noexcept {
     int saved = errno;
     Unmark();

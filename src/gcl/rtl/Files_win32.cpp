@@ -432,13 +432,6 @@ bool TAtomicFileWriter::Replace() noexcept {
     return ok;
 }
 
-void TAtomicFileWriter::RemoveTemp() noexcept {
-    const DWORD saved = GetLastError();
-    if (!FTemp.empty()) detail::RemoveName(FTemp);
-    FTemp.clear();
-    SetLastError(saved);
-}
-
 void TAtomicFileWriter::Abort() noexcept {
     DWORD saved = GetLastError();
     Unmark();
@@ -872,7 +865,9 @@ TMoveResult MoveAsideHeld(const std::string& from, const std::string& to, std::i
         // be elsewhere, and only the link has the name.)
         h = CreateFileW(source.c_str(), GENERIC_READ | DELETE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                         FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-        if (h == INVALID_HANDLE_VALUE) return TMoveResult::Unsupported;
+        // (No file: the move by name would find none either.)
+        if (h == INVALID_HANDLE_VALUE)
+            return GetLastError() == ERROR_FILE_NOT_FOUND ? TMoveResult::SourceMissing : TMoveResult::Unsupported;
         FILE_BASIC_INFO basic{};
         if (!GetFileInformationByHandleEx(h, FileBasicInfo, &basic, sizeof basic) ||
             (basic.FileAttributes &

@@ -977,6 +977,31 @@ TEST(MainShell, LoadingKeepsTheOpenDatabaseOnFailure) {
     EXPECT_TRUE(r.Loaded);
     EXPECT_EQ("Qelvo v1.1 - open.kpx", r.Caption);
     EXPECT_EQ("d_id-0000000007", other.DbId);
+#ifdef _WIN32
+    // Held by another program sharing nothing: read once it lets go
+    // within a second (another copy's save removing the temporary name of
+    // the file it put in place holds it so for a moment), told of when it
+    // keeps it.
+    for (const bool letsGo : {true, false}) {
+        SCOPED_TRACE(letsGo);
+        const HANDLE holder =
+            CreateFileA(app.File("open.kpx").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+        std::thread lettingGo([holder, letsGo] {
+            if (!letsGo) return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            CloseHandle(holder);
+        });
+        TuData held;
+        r = LoadDatabaseFile(held, app.File("open.kpx"), true);
+        lettingGo.join();
+        if (!letsGo) CloseHandle(holder);
+        EXPECT_EQ(r.Loaded, letsGo) << r.Message;
+        if (!letsGo) {
+            EXPECT_EQ(std::string(msg::LoadFailedHead) + app.File("open.kpx") + msg::LoadFileInUseTail, r.Message);
+        }
+    }
+#endif
 
     TOptions o;
     o.DefaultDatabase = app.File("open.kpx");

@@ -970,6 +970,39 @@ TEST(FilesTest, WithoutLinksOrARefusingRenameAGuardedCommitReplacesInOneStep) {
 }
 #endif
 
+#ifdef _WIN32
+// Another copy of the program read the database a save had just put in
+// place, sharing no removal, as the save removed the file's temporary
+// name: the name stayed beside the database until the next start. The
+// commit now waits a moment for such a reader.
+TEST(FilesTest, AReaderOfTheNewFileKeepsNoTemporaryNameBesideIt) {
+    qelvo::test::TempDir dir;
+    const std::string target = dir.File("tasks.kpx");
+    ASSERT_TRUE(WriteFileAtomic(target, "old", 3));
+    TCommitGuard guard;
+    guard.IsExpected = [](const std::string& aside, std::intptr_t held) { return HeldBytes(aside, held) == "old"; };
+    std::thread lettingGo;
+    guard.Reached = [&](TCommitStep at) {
+        if (at != TCommitStep::InPlace) return;
+        const HANDLE reader = CreateFileA(target.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                          OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+        lettingGo = std::thread([reader] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            CloseHandle(reader);
+        });
+    };
+    {
+        TAtomicFileWriter file(target);
+        ASSERT_TRUE(file.Write("new", 3));
+        EXPECT_TRUE(file.Commit(guard));
+    }
+    if (lettingGo.joinable()) lettingGo.join();
+    EXPECT_EQ(ReadFileBytes(target), "new");
+    EXPECT_EQ(Entries(dir.Path()), std::set<std::string>{"tasks.kpx"});
+}
+#endif
+
 // A save marks its temporary file for every other process, another
 // machine's too, whose process ids tell nothing here: no clean-up takes it
 // for one a killed save left while the save needs it, and one left
