@@ -851,6 +851,17 @@ TEST(SavingAndExitsScenario, ADatabaseOnAStallingShareKeepsTheWindowAnswering) {
         EXPECT_TRUE(WaitUntil([&] { return TextOf(main).find(waiting) != std::string::npos; })) << TextOf(main);
         // Keys typed now are taken now, in order.
         AddTask(p, "Typed during the stall");
+        // Save as meanwhile: the dialog comes at once, in a folder that
+        // answers, and the copy holds every task typed so far.
+        const std::string copy = p.PathOf("local\\Elsewhere.kpx");
+        ASSERT_TRUE(CreateDirectoryA(p.PathOf("local").c_str(), nullptr));
+        FileMenuItem(p, 4);  // New task, New List, Open..., Save, Save as...
+        ASSERT_TRUE(SaveDialogAnswer(p, copy)) << "no Save as while the save waits";
+        EXPECT_TRUE(WaitUntil([&] {
+            const TTitles saved = TitlesIn(copy);
+            return saved.size() == 2 && Holds(saved, "Before the stall") && Holds(saved, "Typed during the stall");
+        })) << "copy: " << ::testing::PrintToString(TitlesIn(copy));
+        EXPECT_NE(TextOf(main).find(waiting), std::string::npos) << TextOf(main);
         Key(p, 'N', Ctrl);
         Type(p, std::string("typed while frozen"));
         EXPECT_EQ(TextOf(parts.TopEdit), "typed while frozen");

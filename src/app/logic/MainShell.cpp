@@ -293,11 +293,15 @@ private:
 
 } // namespace
 
-gcl::TAsideRecovery RecoverDatabaseFile(const std::string& fileName, TFileMoment waits, bool tellName) {
+gcl::TAsideRecovery RecoverDatabaseFile(const std::string& fileName, TFileMoment waits, bool tellName,
+                                        TStaleTemps temps) {
     // The same look at the folder removes the temporary files of saves
     // long gone.
     gcl::TAsideRecovery recovery;
-    gcl::RemoveStaleTempFiles(fileName, 0, recovery, tellName);
+    if (temps == TStaleTemps::Leave && !tellName)
+        recovery = gcl::RecoverCutShortSave(fileName, 0, true);
+    else
+        gcl::RemoveStaleTempFiles(fileName, 0, recovery, tellName);
     if (!recovery.Held) return recovery;
     FileMoments->Reached(waits, fileName);
     gcl::TAsideRecovery waited = gcl::RecoverCutShortSave(fileName);
@@ -468,19 +472,42 @@ namespace {
 // the file, and puts the file in place as Guard says; true when it did.
 using TDatabaseWriter = std::function<bool(const TuData::TWrittenBytes& written, const gcl::TCommitGuard& guard)>;
 
+// RecoverLate: the look at the folder waits until the file under the
+// name is first read or replaced (see SaveDatabaseText).
 TSaveResult SaveDatabaseWith(const std::string& fileName, double now, const TFileStamp* expected, bool keepSameFile,
-                             const TDatabaseWriter& write, const TFileStamp* sameAs) {
+                             const TDatabaseWriter& write, const TFileStamp* sameAs, bool recoverLate) {
     TSaveResult result;
     FileMoments->Reached(TFileMoment::SaveStarted, fileName);
-    // What a save of the name cut short left goes back first; one still
-    // held means nothing is written under the name.
-    if (RecoverDatabaseFile(fileName, TFileMoment::SaveWaits).Held) {
+    const auto held = [&] {
         FileMoments->Reached(TFileMoment::SaveNotWritten, fileName);
+        result = TSaveResult();
         result.Held = true;
         result.Message = std::string(msg::SaveFailedHead) + fileName + "\r\n" + HeldDatabaseMessage(fileName) +
                          msg::SaveFailedTail;
         return result;
-    }
+    };
+    // What a save of the name cut short left goes back before the file
+    // under the name is read or replaced; one still held means nothing is
+    // written under the name. Held: the recovery found it so.
+    bool recovered = false, recoveryHeld = false;
+    // A file put back that is read-only now (the flag set while that save
+    // ran) is refused as the writer refuses one it finds.
+    bool putBackReadOnly = false;
+    const auto recover = [&]() noexcept {
+        if (recovered) return !recoveryHeld;
+        recovered = true;
+        try {
+            // (Late, the folder holds this save's own temporary file, which
+            // is no leftover to ask about.)
+            const gcl::TAsideRecovery recovery = RecoverDatabaseFile(
+                fileName, TFileMoment::SaveWaits, false, recoverLate ? TStaleTemps::Leave : TStaleTemps::Remove);
+            recoveryHeld = recovery.Held;
+            putBackReadOnly = recovery.PutBack && recoverLate && gcl::detail::IsReadOnlyFile(fileName);
+        } catch (...) {
+        }
+        return !recoveryHeld;
+    };
+    if (!recoverLate && !recover()) return held();
     // Stamped from the bytes written rather than read back.
     TStampHasher written;
     bool firstWritten = true;
@@ -497,6 +524,7 @@ TSaveResult SaveDatabaseWith(const std::string& fileName, double now, const TFil
     const auto answer = [&]() noexcept {
         if (!answered) {
             answered = true;
+            recover();
             try {
                 state = SettledDiskStateOf(*expected, fileName, &seen);
             } catch (...) {
@@ -524,6 +552,7 @@ TSaveResult SaveDatabaseWith(const std::string& fileName, double now, const TFil
     gcl::TCommitGuard guard;
     guard.MayReplace = [&] {
         FileMoments->Reached(TFileMoment::SaveClosed, fileName);
+        if (!recover() || putBackReadOnly) return false;
         // Bytes the file held already (known only once they are made)
         // leave the file as it is when it still holds them.
         if (keepSameFile && expected && written.Result() == *expected) {
@@ -554,6 +583,7 @@ TSaveResult SaveDatabaseWith(const std::string& fileName, double now, const TFil
     if (keepSameFile && expected && sameAs && *sameAs == *expected) {
         // The very bytes the file held when this run last read or wrote it:
         // nothing is written when it still holds them.
+        if (!recover()) return held();
         if (answer() == TDiskState::Unchanged && seen.Exists) holdsThem = true;
     } else {
         saved = write(
@@ -570,7 +600,16 @@ TSaveResult SaveDatabaseWith(const std::string& fileName, double now, const TFil
         saved = true;
         result.Stamp = *expected;
     }
+    // A save that failed before it looked at the folder looks now, as
+    // every save does, before the file under the name is read.
+    if (!saved && !recover()) return held();
     FileMoments->Reached(saved ? TFileMoment::SaveWritten : TFileMoment::SaveNotWritten, fileName);
+    if (!saved && putBackReadOnly) {
+        result.Failure = gcl::TWriteFailure::ReadOnly;
+        result.Message = std::string(msg::SaveFailedHead) + fileName + "\r\n" +
+                         WriteFailureReason(gcl::TWriteFailure::ReadOnly, 0) + msg::SaveFailedTail;
+        return result;
+    }
     // Another file that took the name while the new one was put in place
     // is another writer's change as well.
     if (foundAnother && state == TDiskState::Unchanged) state = TDiskState::Changed;
@@ -627,7 +666,7 @@ TSaveResult SaveDatabase(TuData& data, const std::string& fileName, double now, 
     };
     // Whether the file would get the bytes it holds is known only once
     // they are made: the writer's check decides then.
-    TSaveResult result = SaveDatabaseWith(fileName, now, expected, keepSameFile, write, nullptr);
+    TSaveResult result = SaveDatabaseWith(fileName, now, expected, keepSameFile, write, nullptr, false);
     if (result.Saved) data.Modified.Saved();
     return result;
 }
@@ -636,9 +675,14 @@ TSaveResult SaveDatabaseText(const std::string& text, const std::string& fileNam
                              const TFileStamp* expected, bool keepSameFile) {
     const TDatabaseWriter write = [&text, &fileName](const TuData::TWrittenBytes& written,
                                                      const gcl::TCommitGuard& guard) {
-        // What a save cut short left aside went back before (each listing
-        // of the folder is round trips on a share); the temporary files
-        // of saves killed in other processes go at the next load.
+        // The new file is made and written before the look at the folder
+        // for what a save cut short left (SaveDatabaseWith runs it before
+        // the commit): under Wine a folder listing holds every other
+        // listing of the process, the Save As dialog's too, and a share
+        // that stalls as the save starts then holds the save at its
+        // file's name or its first bytes instead, with nothing else held.
+        // The temporary files of saves killed in other processes go at
+        // the next load.
         gcl::TAtomicFileWriter file(fileName);
         if (guard.Error) *guard.Error = 0;
         if (!file.IsOpen() || !file.Write(text.data(), text.size())) {
@@ -651,7 +695,7 @@ TSaveResult SaveDatabaseText(const std::string& text, const std::string& fileNam
         return done;
     };
     const TFileStamp same = StampBytes(text);
-    return SaveDatabaseWith(fileName, now, expected, keepSameFile, write, &same);
+    return SaveDatabaseWith(fileName, now, expected, keepSameFile, write, &same, true);
 }
 
 TFileStamp StampBytes(std::string_view bytes) {

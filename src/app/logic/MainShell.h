@@ -132,9 +132,15 @@ TLoadResult LoadDatabaseFile(TuData& data, const std::string& fileName, bool fil
 std::string TooLargeMessage(const std::string& fileName);
 // RecoverCutShortSave with the moment Waits reached when it must wait,
 // which also removes the temporary files of saves long gone
-// (gcl::RemoveStaleTempFiles); with TellName its look at the folder tells
-// what the name is (TAsideRecovery::Name).
-gcl::TAsideRecovery RecoverDatabaseFile(const std::string& fileName, TFileMoment waits, bool tellName = false);
+// (gcl::RemoveStaleTempFiles) unless Temps says to leave them: its look
+// then asks for the files moved aside alone, since the attributes of each
+// temporary file there (a running save's own too) and whether its writer
+// still runs cost round trips to a share. With TellName its look at the
+// folder tells what the name is (TAsideRecovery::Name), and removes them
+// all the same.
+enum class TStaleTemps { Remove, Leave };
+gcl::TAsideRecovery RecoverDatabaseFile(const std::string& fileName, TFileMoment waits, bool tellName = false,
+                                        TStaleTemps temps = TStaleTemps::Remove);
 // What a save that holds its file moved aside makes a load or save say.
 std::string HeldDatabaseMessage(const std::string& fileName);
 // The note of the earlier versions kept beside their databases since it

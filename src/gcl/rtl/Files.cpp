@@ -332,7 +332,7 @@ struct TLeftovers {
     // the name may be a short one, which a listing shows by its long one).
     TPathKind Name = TPathKind::Unknown;
 };
-TLeftovers LeftoversOf(const std::string& fileName, bool withName) {
+TLeftovers LeftoversOf(const std::string& fileName, bool withName, const char* suffix = nullptr) {
     const std::string folder = ExtractFilePath(fileName);
     const std::string base = ExtractFileName(fileName);
     TLeftovers found;
@@ -341,9 +341,11 @@ TLeftovers LeftoversOf(const std::string& fileName, bool withName) {
     // mask takes in the file itself too: its entry tells whether the name
     // has a file or a folder, which asking apart would cost several round
     // trips to a share. Without, a mask that asks for the dash leaves it
-    // out, whose attributes would cost a round trip more under Wine.)
+    // out, whose attributes would cost a round trip more under Wine; and
+    // so does one that asks for Suffix alone the other kind.)
     bool sawName = false;
-    int rc = FindFirst(folder + base + (withName ? "*" : ".*-*"), faHidden | faSysFile | faDirectory, f);
+    int rc = FindFirst(folder + base + (withName ? std::string("*") : std::string(".*-*") + (suffix ? suffix : "")),
+                       faHidden | faSysFile | faDirectory, f);
     if (rc == 0) {
         try {
             do {
@@ -598,10 +600,12 @@ bool HasFileMovedAside(const std::string& fileName) noexcept {
 namespace {
 
 // RecoverCutShortSave; Temps: the temporary files of FileName its last
-// look at the folder found, when it looked; TellName: the look tells what
-// the name is (TAsideRecovery::Name).
+// look at the folder found, when it looked for them (WantTemps, or
+// TellName); TellName: the look tells what the name is
+// (TAsideRecovery::Name).
 TAsideRecovery RecoverCutShortSave(const std::string& fileName, int waitMs,
-                                   std::optional<std::vector<TTempFile>>& temps, bool tellName) noexcept {
+                                   std::optional<std::vector<TTempFile>>& temps, bool tellName,
+                                   bool wantTemps) noexcept {
     TAsideRecovery result;
     try {
         if (ExtractFileName(fileName).empty()) return result;
@@ -615,8 +619,12 @@ TAsideRecovery RecoverCutShortSave(const std::string& fileName, int waitMs,
         for (;;) {
             // One listing tells both the files aside and the temporary
             // files: each costs a round trip on a share.
-            TLeftovers found = LeftoversOf(fileName, tellName);
-            temps = std::move(found.Temp);
+            const bool listTemps = wantTemps || tellName;
+            TLeftovers found = LeftoversOf(fileName, tellName, listTemps ? nullptr : AsideSuffix);
+            if (listTemps)
+                temps = std::move(found.Temp);
+            else
+                temps.reset();
             result.Name = found.Name;
             std::vector<TTempFile> aside;
             for (TTempFile& a : found.Aside)
@@ -674,6 +682,7 @@ TAsideRecovery RecoverCutShortSave(const std::string& fileName, int waitMs,
             }
             // The name has a file. Each file moved aside that is no save's
             // of this moment is shown superseded or kept as a copy.
+            if (!temps) temps = TempFilesOf(fileName, TempSuffix);
             bool busy = false;
             for (const TTempFile& a : aside) {
                 // A running save's, of this machine or another.
@@ -710,9 +719,9 @@ TAsideRecovery RecoverCutShortSave(const std::string& fileName, int waitMs,
 
 } // namespace
 
-TAsideRecovery RecoverCutShortSave(const std::string& fileName, int waitMs) noexcept {
+TAsideRecovery RecoverCutShortSave(const std::string& fileName, int waitMs, bool asidesAlone) noexcept {
     std::optional<std::vector<TTempFile>> temps;
-    return RecoverCutShortSave(fileName, waitMs, temps, false);
+    return RecoverCutShortSave(fileName, waitMs, temps, false, !asidesAlone);
 }
 
 int RemoveStaleTempFiles(const std::string& fileName) noexcept {
@@ -726,7 +735,7 @@ int RemoveStaleTempFiles(const std::string& fileName, int waitMs, TAsideRecovery
         // The temporary files the recovery's listing found (the recovery
         // leaves them as they are); listed again when it looked nowhere.
         std::optional<std::vector<TTempFile>> temps;
-        recovery = RecoverCutShortSave(fileName, waitMs, temps, tellName);
+        recovery = RecoverCutShortSave(fileName, waitMs, temps, tellName, true);
         // A save that still holds its file aside is under way: its
         // temporary files are left to it.
         if (recovery.Held) return 0;

@@ -300,7 +300,12 @@ struct TAsideRecovery {
 // How long a load or save waits for a save of the same name that holds
 // its file moved aside (a save holds it for milliseconds).
 inline constexpr int AsideWaitMs = 3000;
-TAsideRecovery RecoverCutShortSave(const std::string& fileName, int waitMs = AsideWaitMs) noexcept;
+// AsidesAlone: the look at the folder asks for the files moved aside
+// alone, and for the temporary files only when a file aside needs them
+// (a caller that leaves temporary files be spares the attributes of each,
+// a running save's own among them).
+TAsideRecovery RecoverCutShortSave(const std::string& fileName, int waitMs = AsideWaitMs,
+                                   bool asidesAlone = false) noexcept;
 // Whether a file moved aside by a save of FileName is there (a name
 // missing while one is, is a save cut short or still running; one this
 // process's commit left superseded does not count).

@@ -5,11 +5,13 @@
 #include "AppLogicTest.h"
 #include "app/logic/AppMessages.h"
 #include "app/logic/MainShell.h"
+#include "app/logic/WriteFailure.h"
 #include "data/uDataMan.h"
 #include "gcl/rtl/Files.h"
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <set>
 #include <thread>
@@ -1046,49 +1048,84 @@ TEST(MainShell, ProgramDateFormats) {
 // save was cut short puts the file moved aside back first: the name is
 // never taken for a missing file, and never for an unchanged one. One
 // still held (a save of another copy) is waited for; held beyond that,
-// nothing is read or written, and the load and save say why.
+// nothing is read or written, and the load and save say why. The same
+// holds for the window's save of a text made beforehand, which looks at
+// the folder only once its new file is written, before it reads or
+// replaces the file under the name; a file it puts back that is
+// read-only is refused as the writer refuses one it finds.
 TEST(MainShell, ASaveOrLoadOfANameCutShortPutsItBackFirstAndWritesNothingWhileItIsHeld) {
-    test::TProgramFolder app;
-    TuData data;
-    const std::string file = app.File("db.kpx");
-    const TFileStamp mine = SaveManyTasks(data, file);
-    const std::string mineBytes = gcl::ReadFileBytes(file);
-    const std::string aside = gcl::detail::AsideTempName(file, 1, 930000000);
-    ASSERT_TRUE(gcl::RenameFile(file, aside));
-    EXPECT_EQ(DiskStateOf(mine, file), TDiskState::Unreadable);
-    const std::intptr_t held = gcl::detail::HoldFile(aside);
-    ASSERT_NE(held, -1);
-    test::AddTask(data, "Mine");
-    data.Modified = true;
-    TSaveResult r = SaveDatabase(data, file, At(9, 1, 0), &mine, true);
-    EXPECT_FALSE(r.Saved);
-    EXPECT_TRUE(r.Held);
-    EXPECT_NE(r.Message.find("is being saved by another program"), std::string::npos) << r.Message;
-    EXPECT_FALSE(gcl::FileExists(file));
-    TuData other;
-    const TLoadResult held1 = LoadDatabaseFile(other, file);
-    EXPECT_FALSE(held1.Loaded);
-    EXPECT_TRUE(held1.Held);
-    EXPECT_EQ(held1.Message, HeldDatabaseMessage(file));
-    gcl::detail::ReleaseFile(held);
-    // Let go: put back, and the save goes on as over the file it read.
-    r = SaveDatabase(data, file, At(9, 1, 0), &mine, true);
-    EXPECT_TRUE(r.Saved) << r.Message;
-    EXPECT_TRUE(gcl::ReadFileBytes(file) == data.GetFileText());
-    EXPECT_EQ(test::FileNamesIn(app.Dir()), std::set<std::string>{"db.kpx"});
-    // What comes back is not the file this run read: a change, asked about.
-    const TFileStamp now = r.Stamp;
-    ASSERT_TRUE(gcl::RenameFile(file, aside));
-    std::string theirs = mineBytes;
-    theirs[theirs.size() / 2] ^= 1;
-    ASSERT_TRUE(gcl::WriteFileAtomic(aside + ".x", theirs.data(), theirs.size()));
-    ASSERT_TRUE(gcl::DeleteFile(aside));
-    ASSERT_TRUE(gcl::RenameFile(aside + ".x", aside));
-    r = SaveDatabase(data, file, At(9, 2, 0), &now);
-    EXPECT_FALSE(r.Saved);
-    EXPECT_TRUE(r.Conflict);
-    EXPECT_TRUE(gcl::ReadFileBytes(file) == theirs);
-    EXPECT_EQ(RecoveredCopiesNote(), "");
+    using TSave = std::function<TSaveResult(TuData&, const std::string&, const TFileStamp*, bool)>;
+    const std::vector<std::pair<const char*, TSave>> saves = {
+        {"SaveDatabase",
+         [](TuData& d, const std::string& f, const TFileStamp* e, bool k) {
+             return SaveDatabase(d, f, At(9, 1, 0), e, k);
+         }},
+        {"SaveDatabaseText", [](TuData& d, const std::string& f, const TFileStamp* e, bool k) {
+             TSaveResult r = SaveDatabaseText(d.GetFileText(), f, At(9, 1, 0), e, k);
+             if (r.Saved) d.Modified.Saved();
+             return r;
+         }}};
+    for (const auto& [name, save] : saves) {
+        SCOPED_TRACE(name);
+        test::TProgramFolder app;
+        TuData data;
+        const std::string file = app.File("db.kpx");
+        const TFileStamp mine = SaveManyTasks(data, file);
+        const std::string mineBytes = gcl::ReadFileBytes(file);
+        const std::string aside = gcl::detail::AsideTempName(file, 1, 930000000);
+        ASSERT_TRUE(gcl::RenameFile(file, aside));
+        EXPECT_EQ(DiskStateOf(mine, file), TDiskState::Unreadable);
+        const std::intptr_t held = gcl::detail::HoldFile(aside);
+        ASSERT_NE(held, -1);
+        test::AddTask(data, "Mine");
+        data.Modified = true;
+        TSaveResult r = save(data, file, &mine, true);
+        EXPECT_FALSE(r.Saved);
+        EXPECT_TRUE(r.Held);
+        EXPECT_NE(r.Message.find("is being saved by another program"), std::string::npos) << r.Message;
+        EXPECT_FALSE(gcl::FileExists(file));
+        EXPECT_EQ(test::FileNamesIn(app.Dir()), std::set<std::string>{gcl::ExtractFileName(aside)});
+        if (name == saves.front().first) {  // (each wait is seconds long)
+            TuData other;
+            const TLoadResult held1 = LoadDatabaseFile(other, file);
+            EXPECT_FALSE(held1.Loaded);
+            EXPECT_TRUE(held1.Held);
+            EXPECT_EQ(held1.Message, HeldDatabaseMessage(file));
+        }
+        gcl::detail::ReleaseFile(held);
+        // Let go: put back, and the save goes on as over the file it read.
+        r = save(data, file, &mine, true);
+        EXPECT_TRUE(r.Saved) << r.Message;
+        EXPECT_TRUE(gcl::ReadFileBytes(file) == data.GetFileText());
+        EXPECT_EQ(test::FileNamesIn(app.Dir()), std::set<std::string>{"db.kpx"});
+        // What comes back is not the file this run read: a change, asked about.
+        const TFileStamp now = r.Stamp;
+        ASSERT_TRUE(gcl::RenameFile(file, aside));
+        std::string theirs = mineBytes;
+        theirs[theirs.size() / 2] ^= 1;
+        ASSERT_TRUE(gcl::WriteFileAtomic(aside + ".x", theirs.data(), theirs.size()));
+        ASSERT_TRUE(gcl::DeleteFile(aside));
+        ASSERT_TRUE(gcl::RenameFile(aside + ".x", aside));
+        r = save(data, file, &now, false);
+        EXPECT_FALSE(r.Saved);
+        EXPECT_TRUE(r.Conflict);
+        EXPECT_TRUE(gcl::ReadFileBytes(file) == theirs);
+        EXPECT_EQ(RecoveredCopiesNote(), "");
+        // The file this run read comes back read-only (the flag set while
+        // that save ran): it stays as it is, and the save says why.
+        ASSERT_TRUE(gcl::DeleteFile(file));
+        ASSERT_TRUE(gcl::WriteFileAtomic(aside, mineBytes.data(), mineBytes.size()));
+        test::SetFileReadOnly(aside, true);
+        r = save(data, file, &mine, false);
+        EXPECT_FALSE(r.Saved);
+        EXPECT_FALSE(r.Conflict);
+        EXPECT_EQ(r.Failure, gcl::TWriteFailure::ReadOnly) << r.Message;
+        EXPECT_NE(r.Message.find(WriteFailureReason(gcl::TWriteFailure::ReadOnly, 0)), std::string::npos) << r.Message;
+        EXPECT_TRUE(gcl::ReadFileBytes(file) == mineBytes);
+        EXPECT_TRUE(test::FileIsReadOnly(file));
+        EXPECT_EQ(test::FileNamesIn(app.Dir()), std::set<std::string>{"db.kpx"});
+        test::SetFileReadOnly(file, false);
+    }
 }
 
 #ifndef _WIN32
