@@ -706,40 +706,8 @@ TFileStamp StampBytes(std::string_view bytes) {
 
 namespace {
 
-// The stamp of the file as it is now; when the file's size is not
-// SizeWanted (-1: any), only its size is read (a stamp with that size).
-// Unreadable (when given) tells a file that could not be opened; Seen
-// (when given) receives the version of the file opened, taken before its
-// bytes are read, so that a write during the read shows as a change of it.
-// With WritersShutOut, the file is opened denying writing (Windows): no
-// other program may write it while it is read, and the open is refused
-// (Unreadable) while one has it open for writing. KnownFile: the caller
-// has just found a plain file under the name, so it is opened without
-// another look (a round trip to a share); should the open fail, the look
-// tells a file gone meanwhile (no file, as before) from an unreadable one.
-TFileStamp StampOfStream(gcl::THandleStream& stream, std::int64_t sizeWanted, gcl::TFileVersion* seen,
-                         bool writersShutOut);
-
-TFileStamp ReadStamp(const std::string& fileName, std::int64_t sizeWanted, bool* unreadable = nullptr,
-                     gcl::TFileVersion* seen = nullptr, bool writersShutOut = false, bool knownFile = false) {
-    if (!knownFile && !gcl::FileExists(fileName)) return TFileStamp{};
-    try {
-        std::unique_ptr<gcl::TFileStream> opened;
-        try {
-            opened = std::make_unique<gcl::TFileStream>(
-                fileName, gcl::fmOpenRead | (writersShutOut ? gcl::fmShareDenyWrite : gcl::fmShareDenyNone));
-        } catch (const gcl::Exception&) {
-            if (knownFile && !gcl::FileExists(fileName)) return TFileStamp{};
-            if (unreadable) *unreadable = true;
-            return TFileStamp{};
-        }
-        return StampOfStream(*opened, sizeWanted, seen, writersShutOut);
-    } catch (const gcl::Exception&) {
-        return TFileStamp{};
-    }
-}
-
-// ReadStamp of a file open as Stream, read from its start.
+// The stamp of a file open as Stream, read from its start, as ReadStamp
+// tells it.
 TFileStamp StampOfStream(gcl::THandleStream& stream, std::int64_t sizeWanted, gcl::TFileVersion* seen,
                          bool writersShutOut) {
     try {
@@ -772,6 +740,50 @@ TFileStamp StampOfStream(gcl::THandleStream& stream, std::int64_t sizeWanted, gc
     }
 }
 
+// The stamp of the file as it is now; when the file's size is not
+// SizeWanted (-1: any), only its size is read (a stamp with that size).
+// Unreadable (when given) tells a file that could not be opened; Seen
+// (when given) receives the version of the file opened, taken before its
+// bytes are read, so that a write during the read shows as a change of it.
+// With WritersShutOut, the file is opened denying writing (Windows): no
+// other program may write it while it is read, and the open is refused
+// (Unreadable) while one has it open for writing. KnownFile: the caller
+// has just found a plain file under the name, so it is opened without
+// another look (a round trip to a share); should the open fail, the look
+// tells a file gone meanwhile (no file, as before) from an unreadable one.
+TFileStamp ReadStamp(const std::string& fileName, std::int64_t sizeWanted, bool* unreadable = nullptr,
+                     gcl::TFileVersion* seen = nullptr, bool writersShutOut = false, bool knownFile = false) {
+    if (!knownFile && !gcl::FileExists(fileName)) return TFileStamp{};
+    try {
+        std::unique_ptr<gcl::TFileStream> opened;
+        try {
+            opened = std::make_unique<gcl::TFileStream>(
+                fileName, gcl::fmOpenRead | (writersShutOut ? gcl::fmShareDenyWrite : gcl::fmShareDenyNone));
+        } catch (const gcl::Exception&) {
+            if (knownFile && !gcl::FileExists(fileName)) return TFileStamp{};
+            if (unreadable) *unreadable = true;
+            return TFileStamp{};
+        }
+        return StampOfStream(*opened, sizeWanted, seen, writersShutOut);
+    } catch (const gcl::Exception&) {
+        return TFileStamp{};
+    }
+}
+
+// The size a file must have to hold Stamp's bytes, for ReadStamp (-1:
+// any, when Stamp is of no file).
+std::int64_t SizeWanted(const TFileStamp& stamp) {
+    return stamp.Exists ? static_cast<std::int64_t>(stamp.Size) : -1;
+}
+
+// The state of a file read as Now against Stamp: a file that exists but
+// was not read whole (it grew or shrank under the reading) is not taken
+// for unchanged.
+TDiskState StateAgainst(const TFileStamp& stamp, const TFileStamp& now) {
+    if (!now.Exists) return TDiskState::Changed;
+    return now == stamp ? TDiskState::Unchanged : TDiskState::Changed;
+}
+
 } // namespace
 
 TFileStamp StampFile(const std::string& fileName) {
@@ -799,13 +811,9 @@ TDiskState DiskStateOf(const TFileStamp& stamp, const std::string& fileName, gcl
     // back, as copying and synchronising tools do; so then the bytes are
     // compared.
     bool unreadable = false;
-    const TFileStamp now = ReadStamp(fileName, stamp.Exists ? static_cast<std::int64_t>(stamp.Size) : -1,
-                                     &unreadable, seen, writersShutOut, true);
+    const TFileStamp now = ReadStamp(fileName, SizeWanted(stamp), &unreadable, seen, writersShutOut, true);
     if (unreadable) return TDiskState::Unreadable;
-    // A file that exists but was not read whole (it grew or shrank under
-    // the reading) is not taken for unchanged.
-    if (!now.Exists) return TDiskState::Changed;
-    return now == stamp ? TDiskState::Unchanged : TDiskState::Changed;
+    return StateAgainst(stamp, now);
 }
 
 TDiskState HeldDiskStateOf(const TFileStamp& stamp, std::intptr_t held) {
@@ -815,9 +823,7 @@ TDiskState HeldDiskStateOf(const TFileStamp& stamp, std::intptr_t held) {
     } catch (const gcl::Exception&) {
         return TDiskState::Unreadable;
     }
-    const TFileStamp now = StampOfStream(stream, stamp.Exists ? static_cast<std::int64_t>(stamp.Size) : -1, nullptr, true);
-    if (!now.Exists) return TDiskState::Changed;
-    return now == stamp ? TDiskState::Unchanged : TDiskState::Changed;
+    return StateAgainst(stamp, StampOfStream(stream, SizeWanted(stamp), nullptr, true));
 }
 
 TDiskState SettledDiskStateOf(const TFileStamp& stamp, const std::string& fileName, gcl::TFileVersion* seen,
